@@ -7,6 +7,7 @@
 #include "host/StartupConfig.h"
 #include "host/SystemAppearance.h"
 #include "ui/Theme.h"
+#include "ui/UiSetup.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -34,10 +35,9 @@ int main(int argc, char *argv[])
     tw::host::Preferences preferences;
     tw::host::SystemAppearance appearance;
     tw::ui::Theme theme(&preferences, &appearance);
-    tw::ui::registerTheme(&theme);
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
+    tw::ui::installUi(engine, &theme);
     engine.load(QUrl(QStringLiteral("qrc:/Tarnwick/App/Main.qml")));
     QQuickWindow *window = tw::app::setUpMainWindow(engine, config.window);
     if (!window) {

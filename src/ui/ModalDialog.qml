@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tarnwick.Ui
+
+// A centred modal dialog with a title, free content and a row of buttons at the bottom.
+// Put the body in `content` and the buttons in `buttons`.
+T.Popup {
+    id: dialog
+    property string title
+    default property alias content: body.data
+    property alias buttons: buttonRow.data
+
+    modal: true
+    dim: true
+    anchors.centerIn: T.Overlay.overlay
+    width: 420
+    padding: 20
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+
+    T.Overlay.modal: Rectangle {
+        color: Theme.dark ? "#99000000" : "#660F172A"
+    }
+
+    background: Rectangle {
+        radius: Theme.radius + 4
+        color: Theme.card
+        border.color: Theme.border
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+        Text {
+            text: dialog.title
+            visible: text.length > 0
+            font.family: Theme.fontSans
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: Theme.foreground
+            Layout.fillWidth: true
+        }
+        ColumnLayout {
+            id: body
+            spacing: 10
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            id: buttonRow
+            spacing: 8
+            Layout.alignment: Qt.AlignRight
+        }
+    }
+}

@@ -1,0 +1,17 @@
+#include "UiSetup.h"
+
+#include "IconProvider.h"
+#include "Theme.h"
+
+#include <QQmlEngine>
+
+namespace tw::ui {
+
+void installUi(QQmlEngine &engine, Theme *theme)
+{
+    registerTheme(theme);
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
+}
+
+} // namespace tw::ui
