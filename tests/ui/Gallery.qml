@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Layouts
+import Tarnwick.Ui
+
+// Every shared control once, for a person to look at in both themes.
+Rectangle {
+    width: 640
+    height: 360
+    color: Theme.background
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 14
+        Label { text: "Tarnwick controls"; font.pixelSize: 20; font.weight: Font.DemiBold }
+        RowLayout {
+            spacing: 8
+            ActionButton { text: "Primary" }
+            ActionButton { text: "Ghost"; variant: "ghost" }
+            ActionButton { text: "Outline"; variant: "outline" }
+            ActionButton { text: "Delete"; variant: "destructive" }
+            ActionButton { text: "Saving"; busy: true }
+            ActionButton { text: "Disabled"; enabled: false }
+        }
+        RowLayout {
+            spacing: 4
+            Repeater {
+                model: ["house", "grid", "folder", "notebook", "building", "arrows", "people", "lock", "gear",
+                        "panel", "vault", "bell", "search", "chevron-left", "check", "plus", "alert", "sync",
+                        "board", "list", "doc"]
+                IconButton { iconName: modelData; tooltip: modelData }
+            }
+        }
+        RowLayout {
+            spacing: 8
+            InputField { placeholderText: "e.g. Acme Corp" }
+            InputField { text: "01HXZ"; monospace: true; implicitWidth: 140 }
+            Chip { text: "⌘K" }
+            Spinner {}
+        }
+        ErrorBox { text: "Failed to create workspace"; Layout.fillWidth: true }
+        Label { text: "Muted text for hints"; muted: true }
+    }
+}
