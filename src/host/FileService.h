@@ -6,12 +6,15 @@
 #include <QFuture>
 #include <QObject>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace tw::host {
 
 // The asynchronous face of the scoped file operations (ScopedFiles.h) for UI-thread callers:
 // each call runs on a worker thread and its QFuture resolves there; continue on the UI thread
-// with `future.then(contextObject, ...)`.
+// with `future.then(contextObject, ...)`. Operations run one at a time, in the order started.
 class FileService : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +27,14 @@ public:
     QFuture<Status> writeTextFile(const QString &path, const QString &text);
     QFuture<Status> remove(const QString &path, bool recursive);
     QFuture<Status> rename(const QString &from, const QString &to);
+
+    // Runs `job` (a function of several ScopedFiles calls) as one operation on the service's
+    // worker, in order with the operations above.
+    template <typename Job>
+    auto run(Job job)
+    {
+        return QtConcurrent::run(&m_pool, std::move(job));
+    }
 
     QThreadPool *pool() { return &m_pool; }
 
