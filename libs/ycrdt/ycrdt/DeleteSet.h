@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ycrdt/Decoder.h"
+#include "ycrdt/Encoder.h"
+#include "ycrdt/Id.h"
+
+#include <map>
+#include <vector>
+
+namespace ycrdt {
+
+struct DeleteRange {
+    uint64_t clock = 0;
+    uint64_t len = 0;
+    friend bool operator==(const DeleteRange &a, const DeleteRange &b) = default;
+};
+
+// The ids deleted, as clock ranges per client. After sortAndMerge() the ranges of each client are sorted and
+// do not touch or overlap.
+class DeleteSet {
+public:
+    void add(uint64_t client, uint64_t clock, uint64_t len);
+    void sortAndMerge();
+    void merge(const DeleteSet &other); // adds other's ranges, then sorts and merges
+    bool contains(const ID &id) const;
+    bool empty() const { return m_clients.empty(); }
+    const std::map<uint64_t, std::vector<DeleteRange>> &clients() const { return m_clients; }
+    std::map<uint64_t, std::vector<DeleteRange>> &clients() { return m_clients; }
+
+    // Clients in descending order, as Yjs writes them.
+    void write(Encoder &enc) const;
+    static DeleteSet read(Decoder &dec);
+
+    friend bool operator==(const DeleteSet &a, const DeleteSet &b) = default;
+
+private:
+    std::map<uint64_t, std::vector<DeleteRange>> m_clients;
+};
+
+} // namespace ycrdt

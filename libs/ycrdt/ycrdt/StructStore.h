@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ycrdt/Id.h"
+#include "ycrdt/Item.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace ycrdt {
+
+// All structs of a document, per client in clock order, with no gaps. Owns the items.
+class StructStore {
+public:
+    StructStore() = default;
+    StructStore(const StructStore &) = delete;
+    StructStore &operator=(const StructStore &) = delete;
+    ~StructStore();
+
+    uint64_t state(uint64_t client) const;
+    StateVector stateVector() const;
+    std::vector<Item *> *structs(uint64_t client);
+    const std::unordered_map<uint64_t, std::vector<Item *>> &clients() const { return m_clients; }
+    std::unordered_map<uint64_t, std::vector<Item *>> &clients() { return m_clients; }
+
+    // Appends a struct that continues its client's sequence.
+    void add(Item *item);
+    // Index of the struct holding the clock; the clock must be below the client's state.
+    static size_t findIndex(const std::vector<Item *> &structs, uint64_t clock);
+    Item *find(const ID &id);
+
+private:
+    std::unordered_map<uint64_t, std::vector<Item *>> m_clients;
+};
+
+} // namespace ycrdt

@@ -1,0 +1,3 @@
+#include "ycrdt/XmlText.h"
+
+// XmlText shares Text's implementation; only its rendering differs (Branch::toXmlString).
