@@ -1,0 +1,92 @@
+#include "Server.h"
+
+#include "agents/AgentCatalog.h"
+#include "agents/ProviderProbe.h"
+#include "api/AgentsApi.h"
+#include "api/Authenticator.h"
+#include "api/DevApi.h"
+#include "api/IdentityApi.h"
+#include "api/KeysApi.h"
+#include "api/SyncApi.h"
+#include "api/WorkspacesApi.h"
+#include "http/HttpServer.h"
+#include "security/KeyVault.h"
+#include "security/PasswordHasher.h"
+#include "security/SecretFile.h"
+#include "security/TokenSigner.h"
+#include "storage/SqliteStorage.h"
+
+#include <QDir>
+#include <sodium.h>
+
+namespace tw::server {
+
+Server::Server(ServerConfig config, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+{
+}
+
+Server::~Server() = default;
+
+bool Server::start(QString *error)
+{
+    if (sodium_init() < 0) {
+        *error = QStringLiteral("libsodium could not be initialised");
+        return false;
+    }
+    const QDir data(m_config.dataDir);
+    if (!SecretFile::ensurePrivateFolder(data.absolutePath(), error))
+        return false;
+    const QByteArray signingKey = SecretFile::loadOrCreate(data.filePath(kSigningKeyFile), 32, error);
+    if (signingKey.isEmpty())
+        return false;
+    const QByteArray kek = SecretFile::loadOrCreate(data.filePath(kKeyEncryptionKeyFile), 32, error);
+    if (kek.isEmpty())
+        return false;
+    try {
+        m_storage = std::make_unique<SqliteStorage>(QFile::encodeName(data.filePath(kDatabaseFile)).toStdString());
+    } catch (const std::exception &e) {
+        *error = QStringLiteral("cannot open the database: %1").arg(QString::fromStdString(e.what()));
+        return false;
+    }
+    m_catalog = std::make_unique<AgentCatalog>();
+    if (!m_catalog->load(m_config.catalogPath.isEmpty() ? AgentCatalog::builtInPath() : m_config.catalogPath, error))
+        return false;
+
+    m_hasher = std::make_unique<PasswordHasher>();
+    m_signer = std::make_unique<TokenSigner>(signingKey);
+    m_vault = std::make_unique<KeyVault>(kek);
+    m_auth = std::make_unique<Authenticator>(*m_storage, *m_signer, m_clock);
+    m_probe = new ProviderProbe(m_config.anthropicBaseUrl, m_config.openaiBaseUrl, this);
+
+    m_identity = std::make_unique<IdentityApi>(*m_storage, *m_hasher, *m_signer, *m_auth, m_clock,
+        IdentityApi::Settings { m_config.accessTokenTtlSec, m_config.sessionTtlDays });
+    m_identity->registerRoutes(m_router, QString());
+    m_identity->registerRoutes(m_router, QStringLiteral("/clerk-proxy"));
+    m_agents = std::make_unique<AgentsApi>(*m_catalog, *m_auth);
+    m_agents->registerRoutes(m_router);
+    m_keys = std::make_unique<KeysApi>(*m_storage, *m_vault, *m_probe, *m_auth, m_clock);
+    m_keys->registerRoutes(m_router);
+    m_workspaces = std::make_unique<WorkspacesApi>(*m_storage, *m_auth, m_clock);
+    m_workspaces->registerRoutes(m_router);
+    m_sync = std::make_unique<SyncApi>(*m_storage, *m_auth, m_clock);
+    m_sync->registerRoutes(m_router);
+    if (m_config.devRoutes) {
+        m_dev = std::make_unique<DevApi>(m_clock);
+        m_dev->registerRoutes(m_router);
+    }
+
+    m_http = new HttpServer(m_router, this);
+    m_port = m_http->listenOn(m_config.listenAddress, m_config.port, error);
+    if (m_port == 0) {
+        *error = QStringLiteral("cannot listen on %1:%2: %3")
+                     .arg(m_config.listenAddress.toString())
+                     .arg(m_config.port)
+                     .arg(*error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tw::server

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Clock.h"
+#include "ServerConfig.h"
+#include "http/Router.h"
+
+#include <QObject>
+#include <memory>
+
+namespace tw::server {
+
+class AgentCatalog;
+class AgentsApi;
+class Authenticator;
+class DevApi;
+class HttpServer;
+class IdentityApi;
+class KeyVault;
+class KeysApi;
+class PasswordHasher;
+class ProviderProbe;
+class Storage;
+class SyncApi;
+class TokenSigner;
+class WorkspacesApi;
+
+// The whole server: opens the data folder (database, key files), loads the catalog, wires the
+// APIs into one router and listens.
+class Server : public QObject {
+    Q_OBJECT
+public:
+    explicit Server(ServerConfig config, QObject *parent = nullptr);
+    ~Server() override;
+
+    // Returns false with `error` set when the data folder, catalog or address is unusable.
+    bool start(QString *error);
+    quint16 port() const { return m_port; }
+
+    static constexpr const char *kDatabaseFile = "tarnwick.sqlite";
+    static constexpr const char *kSigningKeyFile = "token-signing.key";
+    static constexpr const char *kKeyEncryptionKeyFile = "provider-keys.kek";
+
+private:
+    ServerConfig m_config;
+    Clock m_clock;
+    Router m_router;
+    quint16 m_port = 0;
+    std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<PasswordHasher> m_hasher;
+    std::unique_ptr<TokenSigner> m_signer;
+    std::unique_ptr<KeyVault> m_vault;
+    std::unique_ptr<AgentCatalog> m_catalog;
+    std::unique_ptr<Authenticator> m_auth;
+    ProviderProbe *m_probe = nullptr;
+    std::unique_ptr<IdentityApi> m_identity;
+    std::unique_ptr<AgentsApi> m_agents;
+    std::unique_ptr<KeysApi> m_keys;
+    std::unique_ptr<WorkspacesApi> m_workspaces;
+    std::unique_ptr<SyncApi> m_sync;
+    std::unique_ptr<DevApi> m_dev;
+    HttpServer *m_http = nullptr;
+};
+
+} // namespace tw::server

@@ -1,0 +1,245 @@
+#include "IdentityApi.h"
+
+#include "Clock.h"
+#include "Ids.h"
+#include "api/WireFormat.h"
+#include "http/JsonBody.h"
+#include "http/Router.h"
+#include "security/PasswordHasher.h"
+#include "security/TokenSigner.h"
+#include "storage/Storage.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace tw::server {
+
+namespace {
+
+using Method = QHttpServerRequest::Method;
+
+constexpr int kMinPasswordLength = 8;
+constexpr int kMaxPasswordLength = 256; // bounds the hashing work one request can ask for
+constexpr int kMaxNameLength = 100;
+
+std::string tokenHash(const QByteArray &token)
+{
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::string trimmed(const std::string &text)
+{
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+bool plausibleEmail(const std::string &email)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)"));
+    return email.size() <= 254 && pattern.match(QString::fromStdString(email)).hasMatch();
+}
+
+qint64 characterCount(const std::string &text)
+{
+    return QString::fromStdString(text).size();
+}
+
+HttpResponse sessionEnded()
+{
+    return HttpResponse::error(401, "Your session has ended. Sign in again.");
+}
+
+} // namespace
+
+IdentityApi::IdentityApi(Storage &storage, const PasswordHasher &hasher, const TokenSigner &signer,
+    const Authenticator &auth, Clock &clock, Settings settings)
+    : m_storage(storage)
+    , m_hasher(hasher)
+    , m_signer(signer)
+    , m_auth(auth)
+    , m_clock(clock)
+    , m_settings(settings)
+    , m_accountFailures(5, 15 * 60 * 1000)
+    , m_addressFailures(20, 15 * 60 * 1000)
+{
+}
+
+void IdentityApi::registerRoutes(Router &router, const QString &prefix)
+{
+    const auto sync = [](auto member) {
+        return [member](const HttpRequest &request, Reply reply) { reply(member(request)); };
+    };
+    router.add(Method::Post, prefix + "/auth/sign-up", sync([this](const HttpRequest &r) { return signUp(r); }));
+    router.add(Method::Post, prefix + "/auth/sign-in", sync([this](const HttpRequest &r) { return signIn(r); }));
+    router.add(Method::Post, prefix + "/auth/token", sync([this](const HttpRequest &r) { return refresh(r); }));
+    router.add(Method::Post, prefix + "/auth/sign-out", sync([this](const HttpRequest &r) { return signOut(r); }));
+    router.add(Method::Get, prefix + "/auth/me",
+        m_auth.guard([this](const HttpRequest &, const Caller &caller) { return me(caller); }));
+    router.add(Method::Patch, prefix + "/auth/me", m_auth.guard([this](const HttpRequest &r, const Caller &caller) {
+        return updateMe(r, caller);
+    }));
+}
+
+Json IdentityApi::accessToken(const std::string &userId, const std::string &sessionId)
+{
+    const std::int64_t nowSec = m_clock.nowMs() / 1000;
+    const std::int64_t expiresAt = nowSec + m_settings.accessTokenTtlSec;
+    const QByteArray token = m_signer.sign(TokenSigner::Claims { userId, sessionId, expiresAt }, nowSec);
+    return Json { { "accessToken", token.toStdString() }, { "accessTokenExpiresAt", WireFormat::isoTime(expiresAt * 1000) } };
+}
+
+HttpResponse IdentityApi::startSession(const UserRecord &user, int status)
+{
+    const std::int64_t now = m_clock.nowMs();
+    SessionRecord session;
+    session.id = Ids::make("sess");
+    session.userId = user.id;
+    session.createdAt = now;
+    session.expiresAt = now + std::int64_t(m_settings.sessionTtlDays) * 24 * 3600 * 1000;
+    const QByteArray sessionToken = Ids::randomToken(32);
+    m_storage.insertSession(session, tokenHash(sessionToken));
+
+    Json body { { "user", WireFormat::user(user) },
+        { "session", { { "id", session.id }, { "token", sessionToken.toStdString() },
+                         { "expiresAt", WireFormat::isoTime(session.expiresAt) } } } };
+    body.update(accessToken(user.id, session.id));
+    return HttpResponse::json(body, status);
+}
+
+HttpResponse IdentityApi::signUp(const HttpRequest &request)
+{
+    HttpResponse failure;
+    const auto body = JsonBody::parseObject(request, &failure);
+    if (!body)
+        return failure;
+    FieldReader fields(*body);
+    const auto email = fields.string("email", Need::Required);
+    const auto password = fields.string("password", Need::Required);
+    const auto firstName = fields.string("firstName", Need::Optional);
+    const auto lastName = fields.string("lastName", Need::Optional);
+    if (!fields.ok())
+        return fields.failure();
+
+    const std::string address = trimmed(*email);
+    if (!plausibleEmail(address))
+        return HttpResponse::error(400, "Enter a valid e-mail address, like name@example.com.");
+    const qint64 length = characterCount(*password);
+    if (length < kMinPasswordLength)
+        return HttpResponse::error(400, "Choose a password of at least 8 characters.");
+    if (length > kMaxPasswordLength)
+        return HttpResponse::error(400, "Choose a password of at most 256 characters.");
+    UserRecord user;
+    user.firstName = trimmed(firstName.value_or(""));
+    user.lastName = trimmed(lastName.value_or(""));
+    if (characterCount(user.firstName) > kMaxNameLength || characterCount(user.lastName) > kMaxNameLength)
+        return HttpResponse::error(400, "Names can be at most 100 characters long.");
+
+    if (m_storage.userByEmail(address))
+        return HttpResponse::error(409, "An account with this e-mail address already exists. Sign in instead.");
+    user.id = Ids::make("user");
+    user.email = address;
+    user.passwordHash = m_hasher.hash(*password);
+    user.createdAt = m_clock.nowMs();
+    if (!m_storage.insertUser(user))
+        return HttpResponse::error(409, "An account with this e-mail address already exists. Sign in instead.");
+    return startSession(user, 201);
+}
+
+HttpResponse IdentityApi::signIn(const HttpRequest &request)
+{
+    HttpResponse failure;
+    const auto body = JsonBody::parseObject(request, &failure);
+    if (!body)
+        return failure;
+    FieldReader fields(*body);
+    const auto email = fields.string("email", Need::Required);
+    const auto password = fields.string("password", Need::Required);
+    if (!fields.ok())
+        return fields.failure();
+
+    const std::string accountKey = "account:" + QString::fromStdString(*email).trimmed().toCaseFolded().toStdString();
+    const std::string addressKey = "address:" + request.remoteAddress.toString().toStdString();
+    const std::int64_t now = m_clock.nowMs();
+    const std::int64_t wait = std::max(m_accountFailures.retryAfterMs(accountKey, now),
+        m_addressFailures.retryAfterMs(addressKey, now));
+    if (wait > 0) {
+        const int minutes = int(std::ceil(double(wait) / 60000.0));
+        return HttpResponse::error(429,
+            "Too many failed sign-in attempts. Try again in " + std::to_string(minutes)
+                + (minutes == 1 ? " minute." : " minutes."));
+    }
+
+    const auto user = m_storage.userByEmail(trimmed(*email));
+    const bool passwordOk = characterCount(*password) <= kMaxPasswordLength
+        && (user ? m_hasher.verify(user->passwordHash, *password) : (m_hasher.verifyNothing(*password), false));
+    if (!user || !passwordOk) {
+        m_accountFailures.recordFailure(accountKey, now);
+        m_addressFailures.recordFailure(addressKey, now);
+        return HttpResponse::error(401, "The e-mail address or password is incorrect.");
+    }
+    m_accountFailures.clear(accountKey);
+    return startSession(*user, 200);
+}
+
+HttpResponse IdentityApi::refresh(const HttpRequest &request)
+{
+    const QByteArray token = Authenticator::bearerToken(request);
+    if (token.isEmpty())
+        return HttpResponse::error(401, "Send the session token as \"Authorization: Bearer <token>\".");
+    const auto session = m_storage.sessionByTokenHash(tokenHash(token));
+    if (!session || session->revoked || session->expiresAt <= m_clock.nowMs())
+        return sessionEnded();
+    return HttpResponse::json(accessToken(session->userId, session->id));
+}
+
+HttpResponse IdentityApi::signOut(const HttpRequest &request)
+{
+    // Either token names the session: the long-lived one directly, an access token by its "sid".
+    const QByteArray token = Authenticator::bearerToken(request);
+    if (token.isEmpty())
+        return sessionEnded();
+    if (const auto session = m_storage.sessionByTokenHash(tokenHash(token))) {
+        m_storage.revokeSession(session->id);
+        return HttpResponse::noContent();
+    }
+    if (const auto caller = m_auth.authenticate(request)) {
+        m_storage.revokeSession(caller->sessionId);
+        return HttpResponse::noContent();
+    }
+    return sessionEnded();
+}
+
+HttpResponse IdentityApi::me(const Caller &caller)
+{
+    const auto user = m_storage.userById(caller.userId);
+    if (!user)
+        return sessionEnded();
+    return HttpResponse::json(WireFormat::user(*user));
+}
+
+HttpResponse IdentityApi::updateMe(const HttpRequest &request, const Caller &caller)
+{
+    HttpResponse failure;
+    const auto body = JsonBody::parseObject(request, &failure);
+    if (!body)
+        return failure;
+    auto user = m_storage.userById(caller.userId);
+    if (!user)
+        return sessionEnded();
+    FieldReader fields(*body);
+    // A field left out keeps its value; null or blank clears it.
+    const auto firstName = fields.string("firstName", Need::Optional);
+    const auto lastName = fields.string("lastName", Need::Optional);
+    if (!fields.ok())
+        return fields.failure();
+    if (body->contains("firstName"))
+        user->firstName = trimmed(firstName.value_or(""));
+    if (body->contains("lastName"))
+        user->lastName = trimmed(lastName.value_or(""));
+    if (characterCount(user->firstName) > kMaxNameLength || characterCount(user->lastName) > kMaxNameLength)
+        return HttpResponse::error(400, "Names can be at most 100 characters long.");
+    m_storage.updateUserName(user->id, user->firstName, user->lastName);
+    return HttpResponse::json(WireFormat::user(*user));
+}
+
+} // namespace tw::server

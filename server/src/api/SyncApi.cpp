@@ -1,0 +1,62 @@
+#include "SyncApi.h"
+
+#include "Clock.h"
+#include "Ids.h"
+#include "api/WireFormat.h"
+#include "http/JsonBody.h"
+#include "storage/Storage.h"
+
+namespace tw::server {
+
+using Method = QHttpServerRequest::Method;
+
+SyncApi::SyncApi(Storage &storage, const Authenticator &auth, const Clock &clock)
+    : m_storage(storage)
+    , m_auth(auth)
+    , m_clock(clock)
+{
+}
+
+void SyncApi::registerRoutes(Router &router)
+{
+    router.add(Method::Get, "/api/sync/status",
+        m_auth.guard([this](const HttpRequest &r, const Caller &caller) { return status(r, caller); }));
+    router.add(Method::Post, "/api/sync/setup",
+        m_auth.guard([this](const HttpRequest &r, const Caller &caller) { return setup(r, caller); }));
+}
+
+HttpResponse SyncApi::status(const HttpRequest &request, const Caller &caller)
+{
+    const std::string workspaceId = request.queryValue(QStringLiteral("workspaceId")).toStdString();
+    if (workspaceId.empty())
+        return HttpResponse::error(400, "Add the workspace to the address: ?workspaceId=<id>.");
+    if (!m_storage.memberRole(workspaceId, caller.userId))
+        return HttpResponse::error(404, "Workspace not found.");
+    return HttpResponse::json(WireFormat::sync(m_storage.syncStatus(workspaceId)));
+}
+
+HttpResponse SyncApi::setup(const HttpRequest &request, const Caller &caller)
+{
+    HttpResponse failure;
+    const auto body = JsonBody::parseObject(request, &failure);
+    if (!body)
+        return failure;
+    FieldReader fields(*body);
+    const auto workspaceId = fields.string("workspaceId", Need::Required);
+    if (!fields.ok())
+        return fields.failure();
+    const auto role = m_storage.memberRole(*workspaceId, caller.userId);
+    if (!role)
+        return HttpResponse::error(404, "Workspace not found.");
+    if (*role == "viewer")
+        return HttpResponse::error(403, "Viewers cannot set up sync. Ask a workspace owner or admin.");
+    // A second set-up would replace the salt and make every copy already uploaded unreadable,
+    // so it is refused; members unlock with the passphrase chosen the first time.
+    const std::string salt = Ids::randomHex(16);
+    if (!m_storage.setupSync(*workspaceId, salt, m_clock.nowMs()))
+        return HttpResponse::error(409,
+            "Sync is already set up for this workspace. Unlock it with the workspace's sync passphrase.");
+    return HttpResponse::json(Json { { "salt", salt }, { "configured", true }, { "enabled", true } });
+}
+
+} // namespace tw::server

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "api/Authenticator.h"
+
+namespace tw::server {
+
+class Clock;
+class Storage;
+
+// Sync settings of a workspace: GET /api/sync/status?workspaceId= and POST /api/sync/setup.
+// The encrypted files themselves are served elsewhere; this is the salt and the quota.
+class SyncApi {
+public:
+    SyncApi(Storage &storage, const Authenticator &auth, const Clock &clock);
+    void registerRoutes(Router &router);
+
+private:
+    HttpResponse status(const HttpRequest &request, const Caller &caller);
+    HttpResponse setup(const HttpRequest &request, const Caller &caller);
+
+    Storage &m_storage;
+    const Authenticator &m_auth;
+    const Clock &m_clock;
+};
+
+} // namespace tw::server

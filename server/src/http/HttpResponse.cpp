@@ -1,0 +1,50 @@
+#include "HttpResponse.h"
+
+namespace tw::server {
+
+HttpResponse HttpResponse::json(const Json &value, int status)
+{
+    HttpResponse response;
+    response.status = status;
+    // Invalid UTF-8 from stored text is replaced rather than thrown on.
+    response.body = QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return response;
+}
+
+HttpResponse HttpResponse::error(int status, const std::string &message)
+{
+    return json(Json { { "error", message } }, status);
+}
+
+HttpResponse HttpResponse::noContent()
+{
+    HttpResponse response;
+    response.status = 204;
+    response.contentType.clear();
+    return response;
+}
+
+QByteArray HttpResponse::statusLine(int status)
+{
+    const char *reason = "Unknown";
+    switch (status) {
+    case 200: reason = "OK"; break;
+    case 201: reason = "Created"; break;
+    case 204: reason = "No Content"; break;
+    case 400: reason = "Bad Request"; break;
+    case 401: reason = "Unauthorized"; break;
+    case 403: reason = "Forbidden"; break;
+    case 404: reason = "Not Found"; break;
+    case 405: reason = "Method Not Allowed"; break;
+    case 409: reason = "Conflict"; break;
+    case 413: reason = "Payload Too Large"; break;
+    case 429: reason = "Too Many Requests"; break;
+    case 500: reason = "Internal Server Error"; break;
+    case 502: reason = "Bad Gateway"; break;
+    case 503: reason = "Service Unavailable"; break;
+    default: break;
+    }
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+}
+
+} // namespace tw::server

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace tw::server {
+
+using Json = nlohmann::ordered_json;
+
+// What a handler answers: a status, a body and its type. Errors are always {"error": "..."}
+// with a sentence a person can act on.
+struct HttpResponse {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+
+    static HttpResponse json(const Json &value, int status = 200);
+    static HttpResponse error(int status, const std::string &message);
+    static HttpResponse noContent();
+
+    // The first line of an HTTP/1.1 answer for `status`, e.g. "HTTP/1.1 404 Not Found\r\n".
+    static QByteArray statusLine(int status);
+};
+
+using Reply = std::function<void(HttpResponse)>;
+
+} // namespace tw::server

@@ -1,0 +1,79 @@
+// tarnwick-server: Tarnwick's self-hosted backend. See server/README.md for flags and routes.
+#include "Server.h"
+#include "ServerConfig.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = { -1, -1 };
+
+// Only async-signal-safe work here: wake the event loop, which then quits normally.
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+bool installSignalHandlers(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        std::fprintf(stdout, "tarnwick-server shutting down\n");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The data folder holds password hashes and sealed keys: files are the owner's alone.
+    ::umask(077);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarnwick-server"));
+
+    QString error;
+    const auto config = tw::server::ServerConfig::fromArguments(app.arguments(), &error);
+    if (!config) {
+        const bool help = app.arguments().contains(QStringLiteral("--help")) || app.arguments().contains(QStringLiteral("-h"));
+        std::fprintf(help ? stdout : stderr, "%s\n", qPrintable(error));
+        return help ? 0 : 2;
+    }
+    if (!installSignalHandlers(app)) {
+        std::fprintf(stderr, "tarnwick-server: cannot install signal handlers\n");
+        return 1;
+    }
+
+    tw::server::Server server(*config);
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "tarnwick-server: %s\n", qPrintable(error));
+        return 1;
+    }
+    QString host = config->listenAddress.toString();
+    if (config->listenAddress.protocol() == QAbstractSocket::IPv6Protocol)
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    // Tests and scripts read the port from this line; keep its form.
+    std::fprintf(stdout, "tarnwick-server listening on http://%s:%u (data folder: %s)\n", qPrintable(host),
+        unsigned(server.port()), qPrintable(config->dataDir));
+    std::fflush(stdout);
+    return app.exec();
+}
