@@ -332,6 +332,20 @@ Any handle(const Any &cmd)
         }
         return Any::object({{"snapshot", canonical(Any(std::move(out)))}});
     }
+    if (c == "dump") {
+        // The raw item list of a type, for debugging differences against yjs.
+        Any::ArrayT items;
+        for (const Item *i = resolve(doc, cmd)->start; i; i = i->right) {
+            std::string s = std::to_string(i->id.client) + ":" + std::to_string(i->id.clock) + "+" + std::to_string(i->length)
+                + (i->deleted() ? " D" : "") + " ref" + std::to_string(int(i->content.ref()));
+            if (i->content.ref() == ContentRef::Format)
+                s += " " + i->content.as<ContentFormat>().key + "=" + i->content.as<ContentFormat>().value.toJson();
+            items.push_back(Any(s));
+        }
+        for (const auto &m : resolve(doc, cmd)->markers)
+            items.push_back(Any("marker " + std::to_string(m.p->id.client) + ":" + std::to_string(m.p->id.clock) + " @" + std::to_string(m.index)));
+        return Any::object({{"items", Any(std::move(items))}});
+    }
     if (c == "observe") {
         Branch *b = resolve(doc, cmd);
         bool text = b->ref == TypeRef::Text || b->ref == TypeRef::XmlText;

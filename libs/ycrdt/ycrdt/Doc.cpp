@@ -172,6 +172,8 @@ void Doc::cleanup(Transaction &t)
         Branch *type = t.changed[i].first;
         if (!type || type->isDeleted())
             continue;
+        if (!t.local)
+            type->markers.clear(); // remote changes may have moved anything; item flags stay as in Yjs
         auto event = std::make_unique<Event>(type, &t, t.changed[i].second);
         Event *e = event.get();
         t.events.push_back(std::move(event));
@@ -296,8 +298,8 @@ void Doc::gcItem(Item *item, bool parentGCd)
         item->parentSub = nullptr;
         item->left = item->right = nullptr;
     } else {
+        // The countable flag stays, as in Yjs: deleted items are skipped before it is looked at.
         item->content = Content::deleted(item->length);
-        item->flags &= ~Item::Countable;
     }
 }
 

@@ -209,7 +209,10 @@ void Transaction::integrate(Item *self, uint64_t offset)
             ct.branch = doc.createBranch(ct.ref, ct.nodeName);
         ct.branch->item = self;
     } else if (self->content.ref() == ContentRef::Format) {
+        // Search markers do not account for formatting: rich texts always search from the start.
         parent->hasFormatting = true;
+        parent->useMarkers = false;
+        parent->markers.clear();
     }
     addChanged(parent, self->parentSub);
     if ((parent->item && parent->item->deleted()) || (self->parentSub && self->right))
