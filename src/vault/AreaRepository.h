@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/records/Area.h"
+#include "vault/IndexRepository.h"
+
+namespace tw::vault {
+
+// Areas in the index: default areas first, then by name in SQLite's binary collation (capitals
+// before lower case).
+class AreaRepository : public IndexRepository {
+public:
+    using IndexRepository::IndexRepository;
+
+    QFuture<host::Result<QList<model::Area>>> loadAll() const;
+    QFuture<host::Result<QList<model::Area>>> loadForWorkspace(const QString &workspaceId) const;
+    // Inserts the area or updates its name, description, colour, members and default flag.
+    QFuture<host::Status> upsert(const model::Area &area) const;
+    QFuture<host::Status> remove(const QString &areaId) const;
+
+    static host::Result<model::Area> fromRow(const host::SqlRow &row);
+};
+
+} // namespace tw::vault

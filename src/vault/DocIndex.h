@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/records/VaultDoc.h"
+#include "vault/IndexRepository.h"
+
+#include <QStringList>
+
+namespace tw::vault {
+
+// The index of the vault's markdown documents: one `docs` row per file for listing, and one
+// `docs_fts` row (title, body, tags) for full-text search. The two rows of a document are
+// written together in one transaction, so a failure never leaves one without the other.
+class DocIndex : public IndexRepository {
+public:
+    using IndexRepository::IndexRepository;
+
+    // Inserts or refreshes the document; a re-indexed document keeps its first `createdAt`.
+    // `doc.body` is the searchable text (empty when unset).
+    QFuture<host::Status> upsert(const model::VaultDoc &doc) const;
+    // The same for many documents in one transaction (the start-up scan). A document that fails
+    // is left out and the rest are kept; the error then names how many failed and the first reason.
+    QFuture<host::Status> upsertMany(const QList<model::VaultDoc> &docs) const;
+    QFuture<host::Status> remove(const QString &filePath) const;
+    // The workspace's documents, most recently updated first (without bodies).
+    QFuture<host::Result<QList<model::VaultDoc>>> loadAll(const QString &workspaceId) const;
+    // Paths of the workspace's documents matching every word of `text` as a prefix, best match
+    // first. Text with no searchable words gives an empty list without a query.
+    QFuture<host::Result<QStringList>> search(const QString &text, const QString &workspaceId) const;
+
+    static host::Result<model::VaultDoc> fromRow(const host::SqlRow &row);
+
+private:
+    static host::Status upsertOn(host::SqlConnection &c, const model::VaultDoc &doc);
+};
+
+} // namespace tw::vault

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "host/Result.h"
+#include "host/SqlConnection.h"
+#include "vault/IndexDatabase.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+namespace tw::vault {
+
+// What every repository shares: which connection it uses and how rows become records.
+// A default-made repository reaches the process-wide connection through getDb() at each call,
+// so it fails with getDb()'s error while the index is not open; one made with a connection uses
+// that one (tests, tools). Calls return at once; writes resolve to a Status, loads to records.
+// Row mapping runs on the database worker thread, off the UI thread.
+class IndexRepository {
+public:
+    IndexRepository() = default;
+    explicit IndexRepository(IndexDatabase &db)
+        : m_db(&db)
+    {
+    }
+
+protected:
+    host::Result<IndexDatabase *> db() const { return m_db ? host::Result<IndexDatabase *>(m_db) : getDb(); }
+
+    template <typename T> static QFuture<host::Result<T>> failed(const QString &error)
+    {
+        return QtFuture::makeReadyFuture(host::Result<T>::failure(error));
+    }
+
+    // NULL for an absent or null field.
+    static QVariant orNull(const std::optional<QString> &value)
+    {
+        return value ? QVariant(*value) : QVariant();
+    }
+    // A list as the JSON text its column holds.
+    static QString jsonList(const QStringList &list);
+
+    // One statement whose only outcome of interest is success.
+    QFuture<host::Status> write(const QString &sql, const QVariantList &values) const;
+
+    // A query whose rows become records through `map`; the first row that fails fails the load.
+    template <typename T>
+    QFuture<host::Result<QList<T>>> load(const QString &sql, const QVariantList &values,
+        std::function<host::Result<T>(const host::SqlRow &)> map) const
+    {
+        auto database = db();
+        if (!database)
+            return failed<QList<T>>(database.error());
+        return database.value()
+            ->select(sql, values)
+            .then([map = std::move(map)](host::Result<QList<host::SqlRow>> rows) -> host::Result<QList<T>> {
+                if (!rows)
+                    return host::Result<QList<T>>::failure(rows.error());
+                QList<T> records;
+                records.reserve(rows.value().size());
+                for (const host::SqlRow &row : rows.value()) {
+                    auto record = map(row);
+                    if (!record)
+                        return host::Result<QList<T>>::failure(record.error());
+                    records.append(std::move(record).value());
+                }
+                return records;
+            });
+    }
+
+private:
+    IndexDatabase *m_db = nullptr;
+};
+
+} // namespace tw::vault

@@ -1,0 +1,184 @@
+#include "vault/IndexSchema.h"
+
+#include "host/SqlConnection.h"
+
+namespace tw::vault {
+
+using host::SqlConnection;
+using host::Status;
+
+const QList<SchemaStep> &indexSchemaSteps()
+{
+    static const QList<SchemaStep> steps = {
+        { SchemaStep::Create,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS areas ("
+                           "id TEXT PRIMARY KEY, "
+                           "workspace_id TEXT NOT NULL, "
+                           "name TEXT NOT NULL, "
+                           "description TEXT NOT NULL DEFAULT '', "
+                           "color TEXT NOT NULL DEFAULT 'emerald', "
+                           "member_ids TEXT NOT NULL DEFAULT '[]', "
+                           "is_default INTEGER NOT NULL DEFAULT 0, "
+                           "created_at TEXT NOT NULL DEFAULT (datetime('now')), "
+                           "updated_at TEXT NOT NULL DEFAULT (datetime('now')))") },
+        { SchemaStep::Create,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS docs ("
+                           "file_path TEXT PRIMARY KEY, "
+                           "workspace_id TEXT NOT NULL, "
+                           "title TEXT NOT NULL DEFAULT '', "
+                           "preview TEXT NOT NULL DEFAULT '', "
+                           "tags TEXT NOT NULL DEFAULT '[]', "
+                           "updated_at TEXT NOT NULL, "
+                           "created_at TEXT NOT NULL)") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE docs ADD COLUMN project_id TEXT") },
+        { SchemaStep::Create,
+            QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING fts5("
+                           "file_path UNINDEXED, workspace_id UNINDEXED, title, body, tags)") },
+        { SchemaStep::Create,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS templates ("
+                           "id TEXT PRIMARY KEY, "
+                           "workspace_id TEXT NOT NULL DEFAULT '', "
+                           "name TEXT NOT NULL, "
+                           "description TEXT NOT NULL DEFAULT '', "
+                           "tags TEXT NOT NULL DEFAULT '[]', "
+                           "tasks TEXT NOT NULL DEFAULT '[]', "
+                           "flow_depends_on_template_ids TEXT NOT NULL DEFAULT '[]', "
+                           "created_at TEXT NOT NULL, "
+                           "updated_at TEXT NOT NULL)") },
+        { SchemaStep::AddColumn,
+            QStringLiteral("ALTER TABLE templates ADD COLUMN workspace_id TEXT NOT NULL DEFAULT ''") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE templates ADD COLUMN area_id TEXT") },
+        { SchemaStep::AddColumn,
+            QStringLiteral("ALTER TABLE templates ADD COLUMN flow_depends_on_template_ids "
+                           "TEXT NOT NULL DEFAULT '[]'") },
+        { SchemaStep::Create,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS projects ("
+                           "id TEXT PRIMARY KEY, "
+                           "workspace_id TEXT NOT NULL, "
+                           "area_id TEXT, "
+                           "name TEXT NOT NULL, "
+                           "description TEXT NOT NULL DEFAULT '', "
+                           "goal TEXT NOT NULL DEFAULT '', "
+                           "owner TEXT NOT NULL DEFAULT '', "
+                           "start_date TEXT, "
+                           "due_date TEXT, "
+                           "status TEXT NOT NULL DEFAULT 'active', "
+                           "created_at TEXT NOT NULL, "
+                           "updated_at TEXT NOT NULL)") },
+        { SchemaStep::AddColumn,
+            QStringLiteral("ALTER TABLE projects ADD COLUMN goal TEXT NOT NULL DEFAULT ''") },
+        { SchemaStep::AddColumn,
+            QStringLiteral("ALTER TABLE projects ADD COLUMN owner TEXT NOT NULL DEFAULT ''") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE projects ADD COLUMN start_date TEXT") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE projects ADD COLUMN due_date TEXT") },
+        { SchemaStep::AddColumn,
+            QStringLiteral("ALTER TABLE projects ADD COLUMN area_ids TEXT NOT NULL DEFAULT '[]'") },
+        { SchemaStep::Create,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS workflow_runs ("
+                           "id TEXT PRIMARY KEY, "
+                           "template_id TEXT NOT NULL, "
+                           "project_id TEXT NOT NULL, "
+                           "name TEXT NOT NULL, "
+                           "status TEXT NOT NULL DEFAULT 'active', "
+                           "task_ids TEXT NOT NULL DEFAULT '[]', "
+                           "depends_on_run_ids TEXT NOT NULL DEFAULT '[]', "
+                           "area_id TEXT, "
+                           "created_at TEXT NOT NULL, "
+                           "updated_at TEXT NOT NULL)") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE workflow_runs ADD COLUMN area_id TEXT") },
+        { SchemaStep::AddColumn,
+            QStringLiteral("ALTER TABLE workflow_runs ADD COLUMN depends_on_run_ids "
+                           "TEXT NOT NULL DEFAULT '[]'") },
+        { SchemaStep::Create,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS tasks ("
+                           "id TEXT PRIMARY KEY, "
+                           "workflow_run_id TEXT NOT NULL, "
+                           "title TEXT NOT NULL, "
+                           "description TEXT NOT NULL DEFAULT '', "
+                           "status TEXT NOT NULL DEFAULT 'backlog', "
+                           "priority TEXT NOT NULL DEFAULT 'medium', "
+                           "sort_order INTEGER NOT NULL DEFAULT 0, "
+                           "depends_on TEXT NOT NULL DEFAULT '[]', "
+                           "assignee_id TEXT, "
+                           "assignee_type TEXT, "
+                           "is_personal INTEGER NOT NULL DEFAULT 0, "
+                           "requires_review INTEGER NOT NULL DEFAULT 0, "
+                           "reviewer_id TEXT, "
+                           "tags TEXT NOT NULL DEFAULT '[]', "
+                           "file_path TEXT NOT NULL DEFAULT '', "
+                           "skill_id TEXT, "
+                           "due_date TEXT, "
+                           "output TEXT, "
+                           "parent_task_id TEXT, "
+                           "created_at TEXT NOT NULL, "
+                           "updated_at TEXT NOT NULL)") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE tasks ADD COLUMN parent_task_id TEXT") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE tasks ADD COLUMN area_id TEXT") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE tasks ADD COLUMN inputs TEXT") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE tasks ADD COLUMN context_files TEXT") },
+    };
+    return steps;
+}
+
+Status applyIndexSchema(SqlConnection &db)
+{
+    for (const SchemaStep &step : indexSchemaSteps()) {
+        auto done = db.execute(step.sql);
+        if (!done && step.kind == SchemaStep::Create)
+            return Status::failure(done.error());
+    }
+    return {};
+}
+
+Status checkFts5(SqlConnection &db)
+{
+    auto probe
+        = db.execute(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.tw_fts5_probe USING fts5(x)"));
+    if (!probe) {
+        return Status::failure(
+            QStringLiteral("this SQLite has no FTS5 full-text search, which the index needs (%1)")
+                .arg(probe.error()));
+    }
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tw_fts5_probe"));
+    return {};
+}
+
+void tuneForIndexing(SqlConnection &db)
+{
+    db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    db.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+Status linkDocsFtsRowids(SqlConnection &db)
+{
+    // The check reads every search row once; only a database that is out of line pays for more.
+    auto stray = db.select(QStringLiteral("SELECT count(*) AS n FROM docs_fts AS f "
+                                          "LEFT JOIN docs AS d ON d.file_path = f.file_path "
+                                          "WHERE d.rowid IS NOT f.rowid"));
+    if (!stray)
+        return Status::failure(stray.error());
+    if (stray.value().value(0).value(QStringLiteral("n")).toLongLong() == 0)
+        return {};
+
+    return db.transaction([&db]() -> Status {
+        const QString steps[] = {
+            QStringLiteral("CREATE TEMP TABLE tw_fts_relink AS "
+                           "SELECT f.rowid AS old_rowid, d.rowid AS new_rowid, f.file_path, f.workspace_id, "
+                           "f.title, f.body, f.tags FROM docs_fts AS f "
+                           "LEFT JOIN docs AS d ON d.file_path = f.file_path WHERE d.rowid IS NOT f.rowid"),
+            QStringLiteral("DELETE FROM docs_fts WHERE rowid IN (SELECT old_rowid FROM tw_fts_relink)"),
+            QStringLiteral("INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
+                           "SELECT new_rowid, file_path, workspace_id, title, body, tags FROM tw_fts_relink "
+                           "WHERE new_rowid IS NOT NULL AND new_rowid NOT IN (SELECT rowid FROM docs_fts) "
+                           "GROUP BY new_rowid"),
+            QStringLiteral("DROP TABLE temp.tw_fts_relink"),
+        };
+        for (const QString &sql : steps) {
+            if (auto done = db.execute(sql); !done)
+                return Status::failure(done.error());
+        }
+        return {};
+    });
+}
+
+} // namespace tw::vault

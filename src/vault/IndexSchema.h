@@ -1,0 +1,43 @@
+#pragma once
+
+#include "host/Result.h"
+
+#include <QList>
+#include <QString>
+
+namespace tw::host {
+class SqlConnection;
+}
+
+namespace tw::vault {
+
+// The index's tables are made and migrated by a fixed list of idempotent steps run on every
+// open; there is no schema version. A create step that fails stops the list; an add-column
+// step fails harmlessly when its column is already there, so its error is ignored.
+struct SchemaStep {
+    enum Kind { Create, AddColumn };
+    Kind kind;
+    QString sql;
+};
+
+// The 22 steps in the order they run.
+const QList<SchemaStep> &indexSchemaSteps();
+
+// Runs every step on `db`. Returns the first create step's error.
+host::Status applyIndexSchema(host::SqlConnection &db);
+
+// Fails with a clear message when this SQLite cannot make FTS5 tables.
+host::Status checkFts5(host::SqlConnection &db);
+
+// WAL journaling with synchronous=NORMAL: one fsync per checkpoint instead of per statement.
+// Changes no stored row; when the file system refuses WAL the default journal stays in use.
+void tuneForIndexing(host::SqlConnection &db);
+
+// Each docs_fts row shares its rowid with the docs row of the same file_path, so a document's
+// search row is found by key instead of by scanning the whole search table. This brings a
+// database where that does not hold (made elsewhere, or renumbered by VACUUM) back in line:
+// rows are moved to their document's rowid, duplicates dropped, rows with no document removed.
+// Visible columns are unchanged.
+host::Status linkDocsFtsRowids(host::SqlConnection &db);
+
+} // namespace tw::vault
