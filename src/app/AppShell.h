@@ -1,0 +1,47 @@
+#pragma once
+
+#include "host/Preferences.h"
+#include "host/StartupConfig.h"
+#include "host/SystemAppearance.h"
+#include "host/WindowServices.h"
+#include "ui/Theme.h"
+
+#include <QQmlApplicationEngine>
+
+class QQuickWindow;
+
+namespace tw::app {
+
+// Process-wide settings taken from the start-up configuration: application identity, the
+// Quick Controls style and the interface fonts. Call once, after the QGuiApplication exists.
+void configureApplication(const host::StartupConfig &config);
+
+// Everything the process builds to show the window "main": preferences, the system
+// appearance, the theme, the window services for the views, and the QML engine with the
+// application's root QML. main() and the window tests and start-up benchmark build the same.
+// One per process (the theme is registered with QML globally).
+class AppShell {
+public:
+    explicit AppShell(const host::StartupConfig &config);
+    AppShell(const AppShell &) = delete;
+    AppShell &operator=(const AppShell &) = delete;
+
+    // Loads qrc:/Tarnwick/App/Main.qml and applies the window configuration to the window
+    // "main" (not shown yet). Returns nullptr when the QML did not produce that window.
+    QQuickWindow *load();
+
+    QQuickWindow *window() const { return m_window; }
+    host::Preferences &preferences() { return m_preferences; }
+    QQmlApplicationEngine &engine() { return m_engine; }
+
+private:
+    host::StartupConfig m_config;
+    host::Preferences m_preferences;
+    host::SystemAppearance m_appearance;
+    ui::Theme m_theme;
+    host::WindowServices m_windowServices;
+    QQuickWindow *m_window = nullptr;
+    QQmlApplicationEngine m_engine; // last: destroyed first, while what the QML uses still exists
+};
+
+} // namespace tw::app
