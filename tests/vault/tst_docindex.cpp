@@ -1,0 +1,286 @@
+// The document index: upserts keep one row per file in both tables, removal, listing, and
+// full-text search in rank order, scoped to a workspace, with hostile text taken literally.
+#include "host/SqlService.h"
+#include "model/records/VaultDoc.h"
+#include "vault/DocIndex.h"
+#include "vault/FtsQuery.h"
+#include "vault/IndexDatabase.h"
+#include "vault/IndexSchema.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tw;
+using host::Status;
+using model::VaultDoc;
+
+namespace {
+
+template <typename T> T await(QFuture<T> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+VaultDoc doc(const QString &path, const QString &title, const QString &body, const QString &workspace = "ws1")
+{
+    VaultDoc d;
+    d.filePath = path;
+    d.workspaceId = workspace;
+    d.title = title;
+    d.preview = body.left(180);
+    d.body = body;
+    d.createdAt = "2025-01-01T00:00:00.000Z";
+    d.updatedAt = "2025-01-01T00:00:00.000Z";
+    return d;
+}
+
+} // namespace
+
+class TestDocIndex : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir { QDir::homePath() + "/docindex-XXXXXX" };
+    int m_files = 0;
+    std::unique_ptr<host::SqlService> m_sql;
+    std::unique_ptr<vault::IndexDatabase> m_db;
+
+    qint64 count(const QString &table)
+    {
+        // `table` is one of this test's constants.
+        auto rows = await(m_db->select("SELECT count(*) AS n FROM " + table));
+        return rows.value().at(0).value("n").toLongLong();
+    }
+
+private slots:
+    void init()
+    {
+        m_sql = std::make_unique<host::SqlService>();
+        m_db = std::make_unique<vault::IndexDatabase>(
+            *m_sql, "sqlite:" + m_dir.filePath(QString("i%1.sqlite").arg(++m_files)));
+        QVERIFY(await(m_db->load()).ok());
+        QVERIFY(await(m_db->run<void>([](host::SqlConnection &c) {
+            vault::tuneForIndexing(c);
+            return vault::applyIndexSchema(c);
+        })).ok());
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        m_sql.reset();
+    }
+
+    void upsertTwiceKeepsOneRowAndTheFirstCreationTime()
+    {
+        vault::DocIndex docs(*m_db);
+        VaultDoc first = doc("/v/ws/Docs/plan.md", "Plan", "first draft about rockets");
+        first.tags = { "alpha", "beta" };
+        first.projectId = "proj-1";
+        QVERIFY(await(docs.upsert(first)).ok());
+
+        VaultDoc second = first;
+        second.title = "Plan v2";
+        second.body = "second draft about boats";
+        second.tags = { "gamma" };
+        second.projectId.reset();
+        second.createdAt = "2025-06-01T00:00:00.000Z";
+        second.updatedAt = "2025-06-02T00:00:00.000Z";
+        QVERIFY(await(docs.upsert(second)).ok());
+
+        QCOMPARE(count("docs"), 1);
+        QCOMPARE(count("docs_fts"), 1);
+        auto listed = await(docs.loadAll("ws1"));
+        QVERIFY2(listed.ok(), qPrintable(listed.error()));
+        QCOMPARE(listed.value().size(), 1);
+        const VaultDoc &read = listed.value().at(0);
+        QCOMPARE(read.createdAt, first.createdAt);
+        QCOMPARE(read.updatedAt, second.updatedAt);
+        QCOMPARE(read.title, QString("Plan v2"));
+        QCOMPARE(read.tags, QStringList { "gamma" });
+        QVERIFY(!read.projectId);
+        QVERIFY(!read.body);
+
+        // The search row follows the new text and tags only.
+        QCOMPARE(await(docs.search("boats", "ws1")).value(), QStringList { first.filePath });
+        QCOMPARE(await(docs.search("gamma", "ws1")).value(), QStringList { first.filePath });
+        QVERIFY(await(docs.search("rockets", "ws1")).value().isEmpty());
+        QVERIFY(await(docs.search("alpha", "ws1")).value().isEmpty());
+    }
+
+    void removeDropsBothRows()
+    {
+        vault::DocIndex docs(*m_db);
+        QVERIFY(await(docs.upsert(doc("/v/a.md", "A", "apples"))).ok());
+        QVERIFY(await(docs.upsert(doc("/v/b.md", "B", "apples"))).ok());
+        QVERIFY(await(docs.remove("/v/a.md")).ok());
+        QVERIFY(await(docs.remove("/v/missing.md")).ok());
+        QCOMPARE(count("docs"), 1);
+        QCOMPARE(count("docs_fts"), 1);
+        QCOMPARE(await(docs.search("apples", "ws1")).value(), QStringList { "/v/b.md" });
+        // A path indexed again after removal is found again, once.
+        QVERIFY(await(docs.upsert(doc("/v/a.md", "A", "apples"))).ok());
+        QCOMPARE(await(docs.search("apples", "ws1")).value().size(), 2);
+    }
+
+    void loadAllListsTheWorkspaceNewestFirst()
+    {
+        vault::DocIndex docs(*m_db);
+        VaultDoc older = doc("/v/old.md", "Old", "x");
+        older.updatedAt = "2025-01-01T00:00:00.000Z";
+        VaultDoc newer = doc("/v/new.md", "New", "x");
+        newer.updatedAt = "2025-03-01T00:00:00.000Z";
+        newer.projectId = "proj-9";
+        VaultDoc elsewhere = doc("/v/other.md", "Other", "x", "personal");
+        for (const VaultDoc &d : { older, newer, elsewhere })
+            QVERIFY(await(docs.upsert(d)).ok());
+        auto listed = await(docs.loadAll("ws1")).value();
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.at(0).filePath, newer.filePath);
+        QCOMPARE(listed.at(0).projectId, std::optional<QString>("proj-9"));
+        QCOMPARE(listed.at(1).filePath, older.filePath);
+        QCOMPARE(await(docs.loadAll("personal")).value().size(), 1);
+    }
+
+    void searchRanksAndScopes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("best match first") << "rocket" << QStringList { "/v/rockets.md", "/v/mixed.md" };
+        QTest::newRow("prefix") << "rock" << QStringList { "/v/rockets.md", "/v/mixed.md" };
+        QTest::newRow("all words required") << "rocket garden" << QStringList { "/v/mixed.md" };
+        QTest::newRow("apostrophe splits")
+            << "garden's" << QStringList { "/v/mixed.md" }; // garden* s* (soil)
+        QTest::newRow("title and tags searched") << "quarterly" << QStringList { "/v/q3.md" };
+        QTest::newRow("tag") << "finance" << QStringList { "/v/q3.md" };
+        QTest::newRow("Q3 plan's") << "Q3 plan's" << QStringList { "/v/q3.md" };
+        QTest::newRow("case does not matter") << "ROCKET" << QStringList { "/v/rockets.md", "/v/mixed.md" };
+        QTest::newRow("other workspace hidden") << "secret" << QStringList {};
+        QTest::newRow("no match") << "zebra" << QStringList {};
+        QTest::newRow("punctuation only") << "?!" << QStringList {};
+    }
+    void searchRanksAndScopes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, paths);
+        vault::DocIndex docs(*m_db);
+        VaultDoc q3 = doc("/v/q3.md", "Q3 quarterly plan", "numbers and targets for the season");
+        q3.tags = { "finance", "planning" };
+        const QList<VaultDoc> all = {
+            doc("/v/rockets.md", "Rockets", "rocket rocket rocket launch of the rocket"),
+            doc("/v/mixed.md", "Garden notes",
+                "a long note about the garden, tomatoes, weeds, soil, watering, and one rocket mention"),
+            q3,
+            doc("/v/secret.md", "Secret", "secret rocket", "ws2"),
+        };
+        QVERIFY(await(docs.upsertMany(all)).ok());
+        auto found = await(docs.search(text, "ws1"));
+        QVERIFY2(found.ok(), qPrintable(found.error()));
+        QCOMPARE(found.value(), paths);
+    }
+
+    void hostileTextIsStoredAndSearchedLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes") << "it's \"quoted\"";
+        QTest::newRow("sql") << "'); DROP TABLE docs; --";
+        QTest::newRow("fts operators") << "alpha OR beta NOT gamma AND delta NEAR(epsilon zeta)";
+        QTest::newRow("fts syntax") << "title:x ^start col* \"unterminated -minus {a b}";
+        QTest::newRow("lone operator") << "OR";
+        QTest::newRow("lone NOT") << "NOT";
+        QTest::newRow("stars") << "***";
+    }
+    void hostileTextIsStoredAndSearchedLiterally()
+    {
+        QFETCH(QString, text);
+        vault::DocIndex docs(*m_db);
+        VaultDoc hostile = doc("/v/it's; -- \"odd\".md", text, text + " marker");
+        hostile.workspaceId = "ws'; --";
+        hostile.tags = { text, "\"", "*" };
+        hostile.preview = text;
+        QVERIFY(await(docs.upsert(hostile)).ok());
+
+        auto listed = await(docs.loadAll(hostile.workspaceId));
+        QVERIFY2(listed.ok(), qPrintable(listed.error()));
+        QCOMPARE(listed.value().size(), 1);
+        QCOMPARE(listed.value().at(0).title, text);
+        QCOMPARE(listed.value().at(0).tags, hostile.tags);
+        QCOMPARE(listed.value().at(0).filePath, hostile.filePath);
+
+        // The text itself as a search: never an error; the document is found whenever the text
+        // has a word to look for.
+        auto found = await(docs.search(text, hostile.workspaceId));
+        QVERIFY2(found.ok(), qPrintable(found.error()));
+        if (!vault::buildFtsQuery(text).isEmpty())
+            QCOMPARE(found.value(), QStringList { hostile.filePath });
+        auto withMarker = await(docs.search(text + " marker", hostile.workspaceId));
+        QVERIFY2(withMarker.ok(), qPrintable(withMarker.error()));
+        QCOMPARE(withMarker.value(), QStringList { hostile.filePath });
+    }
+
+    void textWithoutWordsRunsNoQuery()
+    {
+        // No connection at all: a query would fail with "DB not initialised"; none is made.
+        vault::releaseDb();
+        auto found = await(vault::DocIndex().search("!!! ... ---", "ws1"));
+        QVERIFY(found.ok());
+        QVERIFY(found.value().isEmpty());
+        QVERIFY(!await(vault::DocIndex().search("words", "ws1")).ok());
+    }
+
+    void upsertManyIndexesEveryDocument()
+    {
+        vault::DocIndex docs(*m_db);
+        QList<VaultDoc> batch;
+        for (int i = 0; i < 300; ++i)
+            batch.append(doc(
+                QString("/v/n%1.md").arg(i), QString("Note %1").arg(i), QString("common body %1").arg(i)));
+        batch.append(batch.at(0)); // the same file twice in one pass stays one document
+        QVERIFY(await(docs.upsertMany(batch)).ok());
+        QCOMPARE(count("docs"), 300);
+        QCOMPARE(count("docs_fts"), 300);
+        QCOMPARE(await(docs.search("common", "ws1")).value().size(), 300);
+        QCOMPARE(await(docs.search("Note 42", "ws1")).value(), QStringList { "/v/n42.md" });
+    }
+
+    void searchRowsOutOfLineAreRelinked()
+    {
+        // Search rows written with rowids of their own (by another program, or renumbered by
+        // VACUUM), a duplicate and an orphan without a document.
+        const QStringList statements = {
+            "INSERT INTO docs (file_path, workspace_id, title, updated_at, created_at) "
+            "VALUES ('/v/a.md', 'ws1', 'A', 't', 't')",
+            "INSERT INTO docs (file_path, workspace_id, title, updated_at, created_at) "
+            "VALUES ('/v/b.md', 'ws1', 'B', 't', 't')",
+            "INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
+            "VALUES (100, '/v/a.md', 'ws1', 'A', 'apple', '')",
+            "INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
+            "VALUES (101, '/v/a.md', 'ws1', 'A', 'apple', '')",
+            "INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
+            "VALUES (1, '/v/b.md', 'ws1', 'B', 'banana', '')",
+            "INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
+            "VALUES (102, '/v/gone.md', 'ws1', 'Gone', 'apple', '')",
+        };
+        for (const QString &s : statements)
+            QVERIFY2(await(m_db->execute(s)).ok(), qPrintable(s));
+        QVERIFY(await(m_db->run<void>(&vault::linkDocsFtsRowids)).ok());
+
+        vault::DocIndex docs(*m_db);
+        QCOMPARE(count("docs_fts"), 2);
+        QCOMPARE(await(docs.search("apple", "ws1")).value(), QStringList { "/v/a.md" });
+        QCOMPARE(await(docs.search("banana", "ws1")).value(), QStringList { "/v/b.md" });
+        // Re-indexing now replaces the one search row instead of adding another.
+        QVERIFY(await(docs.upsert(doc("/v/a.md", "A", "apricot"))).ok());
+        QCOMPARE(count("docs_fts"), 2);
+        QVERIFY(await(docs.search("apple", "ws1")).value().isEmpty());
+        // A second pass finds nothing to do.
+        QVERIFY(await(m_db->run<void>(&vault::linkDocsFtsRowids)).ok());
+        QCOMPARE(count("docs_fts"), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocIndex)
+#include "tst_docindex.moc"
