@@ -42,10 +42,10 @@ long long monotonicNs()
 
 // Monotonic times of the steps of one start, in nanoseconds.
 struct Phases {
-    long long entered = 0;     // main() entered (after the loader and static initialisers)
+    long long entered = 0; // main() entered (after the loader and static initialisers)
     long long application = 0; // configuration assembled, QGuiApplication built
-    long long configured = 0;  // style and fonts
-    long long loaded = 0;      // theme, engine, Main.qml loaded, window configured
+    long long configured = 0; // style and fonts
+    long long loaded = 0; // theme, engine, Main.qml loaded, window configured
     long long firstFrame = 0;
 };
 
@@ -104,7 +104,7 @@ bool runOnce(int argc, char *argv[], Run &run)
     const bool got = read(pipeFds[0], &phases, sizeof phases) == sizeof phases;
     close(pipeFds[0]);
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     wait4(pid, &status, 0, &usage);
     if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
@@ -143,15 +143,17 @@ int main(int argc, char *argv[])
         }
         const auto ms = [](long long from, long long to) { return double(to - from) / 1e6; };
         const Phases &p = run.phases;
-        std::printf("run %2d: first frame %7.1f ms, peak RSS %6.1f MiB  (exec+load %.1f, app %.1f, fonts+style %.1f, "
-                    "qml %.1f, first frame %.1f)\n",
-                    i + 1, run.ms, run.peakKiB / 1024.0, ms(run.started, p.entered), ms(p.entered, p.application),
-                    ms(p.application, p.configured), ms(p.configured, p.loaded), ms(p.loaded, p.firstFrame));
+        std::printf(
+            "run %2d: first frame %7.1f ms, peak RSS %6.1f MiB  (exec+load %.1f, app %.1f, fonts+style %.1f, "
+            "qml %.1f, first frame %.1f)\n",
+            i + 1, run.ms, run.peakKiB / 1024.0, ms(run.started, p.entered), ms(p.entered, p.application),
+            ms(p.application, p.configured), ms(p.configured, p.loaded), ms(p.loaded, p.firstFrame));
         times.push_back(run.ms);
         peaks.push_back(run.peakKiB / 1024.0);
     }
     std::printf("\nstart to first frame: median %.1f ms, min %.1f ms, max %.1f ms (%d runs)\n", median(times),
-                *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()), runs);
-    std::printf("peak RSS: median %.1f MiB, max %.1f MiB\n", median(peaks), *std::max_element(peaks.begin(), peaks.end()));
+        *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()), runs);
+    std::printf("peak RSS: median %.1f MiB, max %.1f MiB\n", median(peaks),
+        *std::max_element(peaks.begin(), peaks.end()));
     return 0;
 }

@@ -30,11 +30,7 @@ public:
 
     // Runs `job` (a function of several ScopedFiles calls) as one operation on the service's
     // worker, in order with the operations above.
-    template <typename Job>
-    auto run(Job job)
-    {
-        return QtConcurrent::run(&m_pool, std::move(job));
-    }
+    template <typename Job> auto run(Job job) { return QtConcurrent::run(&m_pool, std::move(job)); }
 
     QThreadPool *pool() { return &m_pool; }
 

@@ -56,7 +56,8 @@ Status FolderWatch::start(const QStringList &paths, bool recursive, int debounce
     }
     const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0)
-        return Status::failure(QStringLiteral("Cannot watch files: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return Status::failure(
+            QStringLiteral("Cannot watch files: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
 
     const quint64 generation = ++m_generation;
     m_thread = new QThread(this);
@@ -70,7 +71,7 @@ Status FolderWatch::start(const QStringList &paths, bool recursive, int debounce
             emit ready();
     });
     connect(m_worker, &FolderWatchWorker::batch, this,
-            [this, generation](const QList<WatchEvent> &events) { deliver(generation, events); });
+        [this, generation](const QList<WatchEvent> &events) { deliver(generation, events); });
     m_thread->start();
     return {};
 }

@@ -71,7 +71,7 @@ void FolderWatchWorker::addTree(const QString &folder, bool reportContents)
 {
     // Links to folders are not followed: the watch stays inside the tree it was given.
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
@@ -156,10 +156,10 @@ void FolderWatchWorker::record(WatchEvent::Kind kind, const QString &path)
     const QString key = QString::number(int(kind)) + path;
     if (!m_seen.contains(key)) {
         m_seen.insert(key);
-        auto event = std::find_if(m_pending.begin(), m_pending.end(),
-                                  [kind](const WatchEvent &e) { return e.kind == kind; });
+        auto event = std::find_if(
+            m_pending.begin(), m_pending.end(), [kind](const WatchEvent &e) { return e.kind == kind; });
         if (event == m_pending.end())
-            m_pending.append(WatchEvent{kind, {path}});
+            m_pending.append(WatchEvent { kind, { path } });
         else
             event->paths.append(path);
     }

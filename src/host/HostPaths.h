@@ -19,10 +19,9 @@ public:
     // The pieces joined with "/": empty pieces are skipped and no doubled "/" appears where
     // one piece ends and the next begins. Nothing else is normalised ("..", "." stay).
     static QString join(const QStringList &pieces);
-    template <typename... Pieces>
-    static QString join(const QString &first, const Pieces &...rest)
+    template <typename... Pieces> static QString join(const QString &first, const Pieces &...rest)
     {
-        return join(QStringList{first, QString(rest)...});
+        return join(QStringList { first, QString(rest)... });
     }
 };
 

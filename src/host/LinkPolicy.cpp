@@ -4,8 +4,8 @@ namespace tw::host {
 
 bool LinkPolicy::hasExternalScheme(const QString &address)
 {
-    static const QLatin1String schemes[] = {QLatin1String("http://"), QLatin1String("https://"),
-                                            QLatin1String("mailto:"), QLatin1String("tel:")};
+    static const QLatin1String schemes[] = { QLatin1String("http://"), QLatin1String("https://"),
+        QLatin1String("mailto:"), QLatin1String("tel:") };
     for (const QLatin1String &scheme : schemes)
         if (address.startsWith(scheme))
             return true;

@@ -13,7 +13,7 @@ Status Opener::openAddress(const QString &address, const QString &application)
         return Status::failure(QStringLiteral("Not an address: %1").arg(address));
     if (!application.isEmpty()) {
         // The address is one argument of the program, never a shell command line.
-        if (!QProcess::startDetached(application, {url.toString(QUrl::FullyEncoded)}))
+        if (!QProcess::startDetached(application, { url.toString(QUrl::FullyEncoded) }))
             return Status::failure(QStringLiteral("Cannot start %1").arg(application));
         return {};
     }

@@ -11,7 +11,8 @@ Status ProcessControl::restart()
     if (!arguments.isEmpty())
         arguments.removeFirst();
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
-        return Status::failure(QStringLiteral("Cannot start %1 again").arg(QCoreApplication::applicationFilePath()));
+        return Status::failure(
+            QStringLiteral("Cannot start %1 again").arg(QCoreApplication::applicationFilePath()));
     QCoreApplication::exit(0);
     return {};
 }

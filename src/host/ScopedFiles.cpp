@@ -119,7 +119,7 @@ QStringList scopeRoots()
 {
     QStringList roots;
     for (const QString &folder :
-         {QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        { QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) }) {
         const QString root = resolvedRoot(folder);
         if (!root.isEmpty())
             roots.append(root);
@@ -204,7 +204,8 @@ Status createFolder(const QString &path, bool recursive)
             continue;
         }
         if (::mkdir(QFile::encodeName(current).constData(), 0777) != 0 && errno != EEXIST)
-            return Status::failure(QStringLiteral("Cannot create folder %1: %2").arg(current, systemError(errno)));
+            return Status::failure(
+                QStringLiteral("Cannot create folder %1: %2").arg(current, systemError(errno)));
     }
     return {};
 }
@@ -309,7 +310,8 @@ Status remove(const QString &path, bool recursive)
             return {};
         }
         if (::rmdir(encoded.constData()) != 0)
-            return Status::failure(QStringLiteral("Cannot remove folder %1: %2").arg(path, systemError(errno)));
+            return Status::failure(
+                QStringLiteral("Cannot remove folder %1: %2").arg(path, systemError(errno)));
         return {};
     }
     if (::unlink(encoded.constData()) != 0)
@@ -330,9 +332,11 @@ Status rename(const QString &from, const QString &to)
     struct stat info;
     if (!lstatPath(source.value(), &info))
         return Status::failure(QStringLiteral("No such file or folder: %1").arg(from));
-    if (::rename(QFile::encodeName(source.value()).constData(), QFile::encodeName(destination.value()).constData())
+    if (::rename(
+            QFile::encodeName(source.value()).constData(), QFile::encodeName(destination.value()).constData())
         != 0)
-        return Status::failure(QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, systemError(errno)));
+        return Status::failure(
+            QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, systemError(errno)));
     return {};
 }
 

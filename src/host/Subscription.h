@@ -12,10 +12,16 @@ namespace tw::host {
 class Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(QMetaObject::Connection connection) : m_connection(std::move(connection)) {}
+    explicit Subscription(QMetaObject::Connection connection)
+        : m_connection(std::move(connection))
+    {
+    }
     Subscription(const Subscription &) = delete;
     Subscription &operator=(const Subscription &) = delete;
-    Subscription(Subscription &&other) noexcept : m_connection(std::exchange(other.m_connection, {})) {}
+    Subscription(Subscription &&other) noexcept
+        : m_connection(std::exchange(other.m_connection, {}))
+    {
+    }
     Subscription &operator=(Subscription &&other) noexcept
     {
         if (this != &other) {

@@ -28,13 +28,13 @@ bool WindowServices::handleLinkClick(const QString &address, bool newWindowTarge
     return true;
 }
 
-Subscription WindowServices::onFocusChanged(QWindow *window, QObject *context,
-                                            std::function<void(bool)> onChange)
+Subscription WindowServices::onFocusChanged(
+    QWindow *window, QObject *context, std::function<void(bool)> onChange)
 {
     if (!window || !onChange)
         return {};
     return Subscription(QObject::connect(window, &QWindow::activeChanged, context,
-                                         [window, onChange = std::move(onChange)] { onChange(window->isActive()); }));
+        [window, onChange = std::move(onChange)] { onChange(window->isActive()); }));
 }
 
 } // namespace tw::host

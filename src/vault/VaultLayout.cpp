@@ -22,7 +22,8 @@ QString slugOf(const QString &text, int length)
     slug.reserve(lower.size());
     bool inSeparator = false;
     for (const QChar c : lower) {
-        const bool kept = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        const bool kept = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
         if (kept) {
             slug.append(c);
             inSeparator = false;
@@ -40,8 +41,8 @@ QString slugOf(const QString &text, int length)
 
 int monthFromName(const QString &name)
 {
-    static const char *const months[] = {"january", "february", "march",     "april",   "may",      "june",
-                                         "july",    "august",   "september", "october", "november", "december"};
+    static const char *const months[] = { "january", "february", "march", "april", "may", "june", "july",
+        "august", "september", "october", "november", "december" };
     const QString lower = name.toLower();
     if (lower.size() < 3)
         return 0;
@@ -55,7 +56,8 @@ QDate parseDate(const QString &text)
 {
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})\\s+([A-Za-z]+)\\.?,?\\s+(\\d{4})$"));
-    static const QRegularExpression monthFirst(QStringLiteral("^([A-Za-z]+)\\.?\\s+(\\d{1,2}),?\\s+(\\d{4})$"));
+    static const QRegularExpression monthFirst(
+        QStringLiteral("^([A-Za-z]+)\\.?\\s+(\\d{1,2}),?\\s+(\\d{4})$"));
     if (const auto m = iso.match(text); m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (const auto m = dayFirst.match(text); m.hasMatch())
@@ -82,7 +84,8 @@ Status makeFolders(const QString &base, const QStringList &relativeFolders)
 
 Status emptySlugFailure(const QString &workspaceName)
 {
-    return Status::failure(QStringLiteral("The workspace name \"%1\" gives no folder name").arg(workspaceName));
+    return Status::failure(
+        QStringLiteral("The workspace name \"%1\" gives no folder name").arg(workspaceName));
 }
 
 } // namespace
@@ -104,10 +107,10 @@ QString taskFileName(const QString &taskId, const QString &title)
 
 QString dateFromText(const QString &text, const QDate &today)
 {
-    static const QRegularExpression ordinal(QStringLiteral("(\\d+)(st|nd|rd|th)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ordinal(
+        QStringLiteral("(\\d+)(st|nd|rd|th)\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression weekday(QStringLiteral("^(mon|tue|wed|thu|fri|sat|sun)[a-z]*\\.?,?\\s*"),
-                                            QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption);
     QString cleaned = text.trimmed();
     cleaned.replace(ordinal, QStringLiteral("\\1"));
     cleaned.remove(weekday);
@@ -140,9 +143,10 @@ QString workspaceFolder(const QString &root, const QString &workspaceName)
 
 Status ensureVaultFoldersNow(const QString &root)
 {
-    return makeFolders(root, {QString(), QStringLiteral("keelhouse/outbox"), QStringLiteral("keelhouse/inbox"),
-                              QStringLiteral("keelhouse/logs"), QStringLiteral("Personal/Docs"),
-                              QStringLiteral("Personal/Projects"), QStringLiteral("Personal/Tasks")});
+    return makeFolders(root,
+        { QString(), QStringLiteral("keelhouse/outbox"), QStringLiteral("keelhouse/inbox"),
+            QStringLiteral("keelhouse/logs"), QStringLiteral("Personal/Docs"),
+            QStringLiteral("Personal/Projects"), QStringLiteral("Personal/Tasks") });
 }
 
 Status ensureWorkspaceFoldersNow(const QString &root, const QString &workspaceName)
@@ -150,8 +154,9 @@ Status ensureWorkspaceFoldersNow(const QString &root, const QString &workspaceNa
     const QString folder = workspaceFolder(root, workspaceName);
     if (folder.isEmpty())
         return emptySlugFailure(workspaceName);
-    return makeFolders(folder, {QStringLiteral("Business Context"), QStringLiteral("Docs"), QStringLiteral("Projects"),
-                                QStringLiteral("Flows"), QStringLiteral("Tasks/Completed"), QStringLiteral("Tasks/Failed")});
+    return makeFolders(folder,
+        { QStringLiteral("Business Context"), QStringLiteral("Docs"), QStringLiteral("Projects"),
+            QStringLiteral("Flows"), QStringLiteral("Tasks/Completed"), QStringLiteral("Tasks/Failed") });
 }
 
 Status writeWelcomeNoteNow(const QString &root, const QString &workspaceName)
@@ -160,7 +165,7 @@ Status writeWelcomeNoteNow(const QString &root, const QString &workspaceName)
     if (folder.isEmpty())
         return emptySlugFailure(workspaceName);
     const QString docs = HostPaths::join(folder, QStringLiteral("Docs"));
-    if (const Status made = makeFolders(docs, {QString()}); !made)
+    if (const Status made = makeFolders(docs, { QString() }); !made)
         return made;
     const QString note = HostPaths::join(docs, QString::fromLatin1(welcomeNoteFileName));
     const auto found = host::files::exists(note);
@@ -176,7 +181,8 @@ QFuture<Status> ensureVaultFolders(host::FileService &files, const QString &root
     return files.run([root] { return ensureVaultFoldersNow(root); });
 }
 
-QFuture<Status> ensureWorkspaceFolders(host::FileService &files, const QString &root, const QString &workspaceName)
+QFuture<Status> ensureWorkspaceFolders(
+    host::FileService &files, const QString &root, const QString &workspaceName)
 {
     return files.run([root, workspaceName] { return ensureWorkspaceFoldersNow(root, workspaceName); });
 }

@@ -47,10 +47,11 @@ QString workspaceFolder(const QString &root, const QString &workspaceName);
 QFuture<host::Status> ensureVaultFolders(host::FileService &files, const QString &root);
 // Makes Business Context, Docs, Projects, Flows, Tasks/Completed and Tasks/Failed in the
 // workspace's folder.
-QFuture<host::Status> ensureWorkspaceFolders(host::FileService &files, const QString &root,
-                                             const QString &workspaceName);
+QFuture<host::Status> ensureWorkspaceFolders(
+    host::FileService &files, const QString &root, const QString &workspaceName);
 // Writes <ws>/Docs/welcome-to-tarnwick.md unless a file of that name exists.
-QFuture<host::Status> writeWelcomeNote(host::FileService &files, const QString &root, const QString &workspaceName);
+QFuture<host::Status> writeWelcomeNote(
+    host::FileService &files, const QString &root, const QString &workspaceName);
 
 // The same three, run on the calling thread (for code already off the UI thread).
 host::Status ensureVaultFoldersNow(const QString &root);

@@ -31,7 +31,8 @@ QString welcomeNoteText(const QString &nowIso)
         QStringLiteral("1. Add a note in **Business Context** describing your company, brand, or product"),
         QStringLiteral("2. Dispatch your first task from the **Tasks** page"),
         QString(),
-        QStringLiteral("Agent results arrive as markdown files here in the vault, so you can open them in any editor."),
+        QStringLiteral(
+            "Agent results arrive as markdown files here in the vault, so you can open them in any editor."),
     };
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

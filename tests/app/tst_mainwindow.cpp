@@ -69,9 +69,10 @@ private slots:
         // The dark palette's background, hsl(217 33% 18%), is the window colour from the start.
         const QColor expected = QColor::fromHslF(217.0 / 360.0, 0.33, 0.18);
         const QColor actual = m_window->color();
-        QVERIFY2(qAbs(actual.redF() - expected.redF()) < 0.01 && qAbs(actual.greenF() - expected.greenF()) < 0.01
-                     && qAbs(actual.blueF() - expected.blueF()) < 0.01,
-                 qPrintable(actual.name()));
+        QVERIFY2(qAbs(actual.redF() - expected.redF()) < 0.01
+                && qAbs(actual.greenF() - expected.greenF()) < 0.01
+                && qAbs(actual.blueF() - expected.blueF()) < 0.01,
+            qPrintable(actual.name()));
         const QImage frame = m_window->grabWindow();
         QVERIFY(!frame.isNull());
         QCOMPARE(frame.pixelColor(frame.width() / 2, frame.height() / 2).name(), actual.name());
@@ -82,8 +83,8 @@ private slots:
         m_window->requestActivate();
         QTRY_VERIFY(m_window->isActive());
         QList<bool> seen;
-        host::Subscription subscription =
-            host::WindowServices::onFocusChanged(m_window, this, [&seen](bool focused) { seen.append(focused); });
+        host::Subscription subscription = host::WindowServices::onFocusChanged(
+            m_window, this, [&seen](bool focused) { seen.append(focused); });
         QVERIFY(subscription.isActive());
 
         QWindow other;
@@ -93,7 +94,7 @@ private slots:
         QTRY_VERIFY(!m_window->isActive());
         m_window->requestActivate();
         QTRY_VERIFY(m_window->isActive());
-        QCOMPARE(seen, (QList<bool>{false, true}));
+        QCOMPARE(seen, (QList<bool> { false, true }));
 
         subscription.unsubscribe();
         const qsizetype before = seen.size();

@@ -12,7 +12,11 @@ class TestFileService : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(QDir::homePath().contains(QLatin1String("tw-test-home")), "run through tools/with-temp-home.sh"); }
+    void initTestCase()
+    {
+        QVERIFY2(
+            QDir::homePath().contains(QLatin1String("tw-test-home")), "run through tools/with-temp-home.sh");
+    }
 
     void resultsArriveOnTheUiThreadInOrder()
     {
@@ -26,8 +30,11 @@ private slots:
             threads.append(QThread::currentThread());
             seen.append(r.ok() && !r.value() ? "missing" : "?");
         });
-        service.readTextFile(note).then(this, [&](Result<QString> r) { seen.append(r.ok() ? "read" : "read failed"); });
-        service.createFolder(folder, true).then(this, [&](Status s) { seen.append(s.ok() ? "folder" : s.error()); });
+        service.readTextFile(note).then(
+            this, [&](Result<QString> r) { seen.append(r.ok() ? "read" : "read failed"); });
+        service.createFolder(folder, true).then(this, [&](Status s) {
+            seen.append(s.ok() ? "folder" : s.error());
+        });
         // Many writes of one file: the last one started is what stays on disk.
         for (int i = 1; i <= 20; ++i)
             service.writeTextFile(note, QStringLiteral("version %1").arg(i));
@@ -38,10 +45,13 @@ private slots:
         service.listFolder(folder).then(this, [&](Result<QList<files::DirEntry>> r) {
             seen.append(r.ok() && r.value().size() == 1 ? r.value().first().name : "list failed");
         });
-        service.remove(folder, true).then(this, [&](Status s) { seen.append(s.ok() ? "removed" : s.error()); });
+        service.remove(folder, true).then(this, [&](Status s) {
+            seen.append(s.ok() ? "removed" : s.error());
+        });
 
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 6, 10000);
-        QCOMPARE(seen, (QStringList{"missing", "read failed", "folder", "version 20", "note.md", "removed"}));
+        QCOMPARE(
+            seen, (QStringList { "missing", "read failed", "folder", "version 20", "note.md", "removed" }));
         for (QThread *thread : threads)
             QCOMPARE(thread, QThread::currentThread());
         QVERIFY(!QFile::exists(folder));
@@ -51,9 +61,8 @@ private slots:
     {
         FileService service;
         QString error;
-        service.writeTextFile(QStringLiteral("/etc/tarnwick-test"), QStringLiteral("x")).then(this, [&](Status s) {
-            error = s.ok() ? QStringLiteral("accepted") : s.error();
-        });
+        service.writeTextFile(QStringLiteral("/etc/tarnwick-test"), QStringLiteral("x"))
+            .then(this, [&](Status s) { error = s.ok() ? QStringLiteral("accepted") : s.error(); });
         QTRY_VERIFY_WITH_TIMEOUT(!error.isEmpty(), 10000);
         QVERIFY(error.contains(QLatin1String("outside")));
         QVERIFY(!QFile::exists(QStringLiteral("/etc/tarnwick-test")));

@@ -51,13 +51,17 @@ private:
     void startWatch(FolderWatch &watch, int delay = debounceMs)
     {
         QSignalSpy ready(&watch, &FolderWatch::ready);
-        const Status started = watch.start({m_root}, true, delay);
+        const Status started = watch.start({ m_root }, true, delay);
         QVERIFY2(started.ok(), qPrintable(started.error()));
         QVERIFY(ready.wait(waitMs));
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(QDir::homePath().contains(QLatin1String("tw-test-home")), "run through tools/with-temp-home.sh"); }
+    void initTestCase()
+    {
+        QVERIFY2(
+            QDir::homePath().contains(QLatin1String("tw-test-home")), "run through tools/with-temp-home.sh");
+    }
 
     void init()
     {
@@ -90,7 +94,8 @@ private slots:
             QVERIFY(created.contains(path(QStringLiteral("note-%1.md").arg(i))));
         QVERIFY(created.contains(path(QStringLiteral("existing/deeper/deep.md"))));
         QVERIFY(pathsOf(events, WatchEvent::Kind::Modify).contains(path(QStringLiteral("existing/old.md"))));
-        QCOMPARE(pathsOf(events, WatchEvent::Kind::Remove), QStringList{path(QStringLiteral("note-4.md"))});
+        QCOMPARE(
+            pathsOf(events, WatchEvent::Kind::Remove), QStringList { path(QStringLiteral("note-4.md")) });
         // One event per kind, each path listed once.
         QSet<WatchEvent::Kind> kinds;
         for (const WatchEvent &event : events) {
@@ -175,7 +180,7 @@ private slots:
     {
         QFETCH(QString, watched);
         FolderWatch watch;
-        QVERIFY(!watch.start({watched}).ok());
+        QVERIFY(!watch.start({ watched }).ok());
         QVERIFY(!watch.isRunning());
     }
 };

@@ -23,15 +23,17 @@ private slots:
     {
         QTest::addColumn<QStringList>("pieces");
         QTest::addColumn<QString>("joined");
-        QTest::newRow("two") << QStringList{"/vault", "Docs"} << "/vault/Docs";
-        QTest::newRow("many") << QStringList{"/v", "ws", "Projects", "p", "p.md"} << "/v/ws/Projects/p/p.md";
-        QTest::newRow("trailing slash") << QStringList{"/vault/", "Docs"} << "/vault/Docs";
-        QTest::newRow("leading slash") << QStringList{"/vault", "/Docs"} << "/vault/Docs";
-        QTest::newRow("both slashes") << QStringList{"/vault/", "/Docs"} << "/vault/Docs";
-        QTest::newRow("empty pieces skipped") << QStringList{"/vault", "", "Docs"} << "/vault/Docs";
-        QTest::newRow("one piece") << QStringList{"/vault"} << "/vault";
-        QTest::newRow("dots kept") << QStringList{"/vault", "..", "x"} << "/vault/../x";
-        QTest::newRow("spaces kept") << QStringList{"/v", "Business Context", "company.md"} << "/v/Business Context/company.md";
+        QTest::newRow("two") << QStringList { "/vault", "Docs" } << "/vault/Docs";
+        QTest::newRow("many") << QStringList { "/v", "ws", "Projects", "p", "p.md" }
+                              << "/v/ws/Projects/p/p.md";
+        QTest::newRow("trailing slash") << QStringList { "/vault/", "Docs" } << "/vault/Docs";
+        QTest::newRow("leading slash") << QStringList { "/vault", "/Docs" } << "/vault/Docs";
+        QTest::newRow("both slashes") << QStringList { "/vault/", "/Docs" } << "/vault/Docs";
+        QTest::newRow("empty pieces skipped") << QStringList { "/vault", "", "Docs" } << "/vault/Docs";
+        QTest::newRow("one piece") << QStringList { "/vault" } << "/vault";
+        QTest::newRow("dots kept") << QStringList { "/vault", "..", "x" } << "/vault/../x";
+        QTest::newRow("spaces kept") << QStringList { "/v", "Business Context", "company.md" }
+                                     << "/v/Business Context/company.md";
     }
 
     void join()
@@ -41,7 +43,11 @@ private slots:
         QCOMPARE(HostPaths::join(pieces), joined);
     }
 
-    void variadicJoin() { QCOMPARE(HostPaths::join(QStringLiteral("/a"), "b", QStringLiteral("c.md")), QStringLiteral("/a/b/c.md")); }
+    void variadicJoin()
+    {
+        QCOMPARE(
+            HostPaths::join(QStringLiteral("/a"), "b", QStringLiteral("c.md")), QStringLiteral("/a/b/c.md"));
+    }
 
     void linkPolicy_data()
     {

@@ -33,7 +33,7 @@ QMap<QString, QByteArray> snapshot(const QString &root)
 {
     QMap<QString, QByteArray> entries;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
@@ -74,14 +74,17 @@ private slots:
     {
         // A fresh tree for every case: inside, a file and folder; outside, a file and folder;
         // links from inside to outside of several kinds.
-        for (const QString &entry : QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        for (const QString &entry :
+            QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             QFileInfo info(home(entry));
             if (info.isDir() && !info.isSymLink())
                 QDir(info.filePath()).removeRecursively();
             else
                 QFile::remove(info.filePath());
         }
-        for (const QString &entry : QDir(m_outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        for (const QString &entry :
+            QDir(m_outside.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             QFileInfo info(outside(entry));
             if (info.isDir() && !info.isSymLink())
                 QDir(info.filePath()).removeRecursively();
@@ -96,42 +99,94 @@ private slots:
         QVERIFY(QFile::link(m_outside.path(), home(QStringLiteral("linkout"))));
         QVERIFY(QFile::link(outside(QStringLiteral("secret.txt")), home(QStringLiteral("filelink"))));
         QVERIFY(QFile::link(outside(QStringLiteral("ghost.txt")), home(QStringLiteral("dangling"))));
-        QVERIFY(QFile::link(QStringLiteral("../linkout/folder"), home(QStringLiteral("Documents/relative-link"))));
+        QVERIFY(QFile::link(
+            QStringLiteral("../linkout/folder"), home(QStringLiteral("Documents/relative-link"))));
         QVERIFY(QFile::link(home(QStringLiteral("linkout")), home(QStringLiteral("chain"))));
     }
 
     void refusedOperations_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("path");   // "~" is the home folder, "@" the outside folder
+        QTest::addColumn<QString>("path"); // "~" is the home folder, "@" the outside folder
         QTest::addColumn<QString>("second"); // the rename target
 
-        QTest::newRow("write outside") << "write" << "@/new.txt" << "";
-        QTest::newRow("overwrite outside") << "write" << "@/secret.txt" << "";
-        QTest::newRow("write through ..") << "write" << "~/../" + m_outside.path().section('/', -1) + "/new.txt" << "";
-        QTest::newRow("write .. after missing folder") << "write" << "~/missing/../../new.txt" << "";
-        QTest::newRow("write through folder link") << "write" << "~/linkout/new.txt" << "";
-        QTest::newRow("write through file link") << "write" << "~/filelink" << "";
-        QTest::newRow("write through dangling link") << "write" << "~/dangling" << "";
-        QTest::newRow("write through link chain") << "write" << "~/chain/folder/deep.txt" << "";
-        QTest::newRow("write through relative link") << "write" << "~/Documents/relative-link/deep.txt" << "";
-        QTest::newRow("write link then ..") << "write" << "~/linkout/folder/../new.txt" << "";
-        QTest::newRow("create folder through link") << "mkdir" << "~/linkout/made" << "";
-        QTest::newRow("create folder outside") << "mkdir" << "@/made/deeper" << "";
-        QTest::newRow("remove outside file") << "remove" << "@/secret.txt" << "";
-        QTest::newRow("remove through link") << "remove" << "~/linkout/folder" << "";
-        QTest::newRow("remove through ..") << "remove" << "~/../" + m_outside.path().section('/', -1) << "";
-        QTest::newRow("remove the home folder") << "remove" << "~" << "";
-        QTest::newRow("remove home via ..") << "remove" << "~/Documents/.." << "";
-        QTest::newRow("rename out of scope") << "rename" << "~/inside.txt" << "@/moved.txt";
-        QTest::newRow("rename out through link") << "rename" << "~/inside.txt" << "~/linkout/moved.txt";
-        QTest::newRow("rename into scope") << "rename" << "@/secret.txt" << "~/taken.txt";
-        QTest::newRow("read outside") << "read" << "@/secret.txt" << "";
-        QTest::newRow("read through file link") << "read" << "~/filelink" << "";
-        QTest::newRow("list through link") << "list" << "~/linkout" << "";
-        QTest::newRow("exists outside") << "exists" << "@/secret.txt" << "";
-        QTest::newRow("relative path") << "write" << "relative.txt" << "";
-        QTest::newRow("root folder") << "list" << "/" << "";
+        QTest::newRow("write outside") << "write"
+                                       << "@/new.txt"
+                                       << "";
+        QTest::newRow("overwrite outside") << "write"
+                                           << "@/secret.txt"
+                                           << "";
+        QTest::newRow("write through ..") << "write"
+                                          << "~/../" + m_outside.path().section('/', -1) + "/new.txt"
+                                          << "";
+        QTest::newRow("write .. after missing folder") << "write"
+                                                       << "~/missing/../../new.txt"
+                                                       << "";
+        QTest::newRow("write through folder link") << "write"
+                                                   << "~/linkout/new.txt"
+                                                   << "";
+        QTest::newRow("write through file link") << "write"
+                                                 << "~/filelink"
+                                                 << "";
+        QTest::newRow("write through dangling link") << "write"
+                                                     << "~/dangling"
+                                                     << "";
+        QTest::newRow("write through link chain") << "write"
+                                                  << "~/chain/folder/deep.txt"
+                                                  << "";
+        QTest::newRow("write through relative link") << "write"
+                                                     << "~/Documents/relative-link/deep.txt"
+                                                     << "";
+        QTest::newRow("write link then ..") << "write"
+                                            << "~/linkout/folder/../new.txt"
+                                            << "";
+        QTest::newRow("create folder through link") << "mkdir"
+                                                    << "~/linkout/made"
+                                                    << "";
+        QTest::newRow("create folder outside") << "mkdir"
+                                               << "@/made/deeper"
+                                               << "";
+        QTest::newRow("remove outside file") << "remove"
+                                             << "@/secret.txt"
+                                             << "";
+        QTest::newRow("remove through link") << "remove"
+                                             << "~/linkout/folder"
+                                             << "";
+        QTest::newRow("remove through ..") << "remove"
+                                           << "~/../" + m_outside.path().section('/', -1) << "";
+        QTest::newRow("remove the home folder") << "remove"
+                                                << "~"
+                                                << "";
+        QTest::newRow("remove home via ..") << "remove"
+                                            << "~/Documents/.."
+                                            << "";
+        QTest::newRow("rename out of scope") << "rename"
+                                             << "~/inside.txt"
+                                             << "@/moved.txt";
+        QTest::newRow("rename out through link") << "rename"
+                                                 << "~/inside.txt"
+                                                 << "~/linkout/moved.txt";
+        QTest::newRow("rename into scope") << "rename"
+                                           << "@/secret.txt"
+                                           << "~/taken.txt";
+        QTest::newRow("read outside") << "read"
+                                      << "@/secret.txt"
+                                      << "";
+        QTest::newRow("read through file link") << "read"
+                                                << "~/filelink"
+                                                << "";
+        QTest::newRow("list through link") << "list"
+                                           << "~/linkout"
+                                           << "";
+        QTest::newRow("exists outside") << "exists"
+                                        << "@/secret.txt"
+                                        << "";
+        QTest::newRow("relative path") << "write"
+                                       << "relative.txt"
+                                       << "";
+        QTest::newRow("root folder") << "list"
+                                     << "/"
+                                     << "";
     }
 
     void refusedOperations()
@@ -211,7 +266,7 @@ private slots:
         QCOMPARE(read.value(), text);
         // No temporary file is left beside it.
         QCOMPARE(QDir(home(QStringLiteral("Documents/inner"))).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("note.md")});
+            QStringList { QStringLiteral("note.md") });
     }
 
     void writeNeedsParentAndRefusesFolders()
@@ -247,10 +302,12 @@ private slots:
     void insideLinksAndDotsAreAllowed()
     {
         // ".." that stays inside, and a link from one inside folder to another.
-        QVERIFY(files::writeTextFile(home(QStringLiteral("Documents/inner/../up.txt")), QStringLiteral("up")).ok());
+        QVERIFY(files::writeTextFile(home(QStringLiteral("Documents/inner/../up.txt")), QStringLiteral("up"))
+                    .ok());
         QCOMPARE(readBytes(home(QStringLiteral("Documents/up.txt"))), QByteArray("up"));
         QVERIFY(QFile::link(home(QStringLiteral("Documents/inner")), home(QStringLiteral("shortcut"))));
-        QVERIFY(files::writeTextFile(home(QStringLiteral("shortcut/via-link.txt")), QStringLiteral("v")).ok());
+        QVERIFY(
+            files::writeTextFile(home(QStringLiteral("shortcut/via-link.txt")), QStringLiteral("v")).ok());
         QCOMPARE(readBytes(home(QStringLiteral("Documents/inner/via-link.txt"))), QByteArray("v"));
     }
 
@@ -277,7 +334,8 @@ private slots:
         QVERIFY(files::remove(home(QStringLiteral("Documents/full")), true).ok());
         QVERIFY(!QFileInfo::exists(home(QStringLiteral("Documents/full"))));
 
-        QVERIFY(files::rename(home(QStringLiteral("inside.txt")), home(QStringLiteral("Documents/moved.txt"))).ok());
+        QVERIFY(files::rename(home(QStringLiteral("inside.txt")), home(QStringLiteral("Documents/moved.txt")))
+                    .ok());
         QCOMPARE(readBytes(home(QStringLiteral("Documents/moved.txt"))), QByteArray("inside"));
         QVERIFY(!QFileInfo::exists(home(QStringLiteral("inside.txt"))));
         QVERIFY(files::remove(home(QStringLiteral("Documents/moved.txt")), false).ok());
@@ -290,8 +348,8 @@ private slots:
         QVERIFY(listed.ok());
         QMap<QString, QString> kinds;
         for (const files::DirEntry &entry : listed.value())
-            kinds[entry.name] = QStringLiteral("%1%2%3").arg(entry.isDirectory ? "d" : "-", entry.isFile ? "f" : "-",
-                                                             entry.isSymlink ? "l" : "-");
+            kinds[entry.name] = QStringLiteral("%1%2%3").arg(
+                entry.isDirectory ? "d" : "-", entry.isFile ? "f" : "-", entry.isSymlink ? "l" : "-");
         QCOMPARE(kinds.value(QStringLiteral("Documents")), QStringLiteral("d--"));
         QCOMPARE(kinds.value(QStringLiteral("inside.txt")), QStringLiteral("-f-"));
         QCOMPARE(kinds.value(QStringLiteral("linkout")), QStringLiteral("--l"));

@@ -15,8 +15,7 @@ using namespace tw::vault;
 
 namespace {
 
-template <typename T>
-T await(QFuture<T> future)
+template <typename T> T await(QFuture<T> future)
 {
     future.waitForFinished();
     return future.result();
@@ -38,7 +37,8 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 QStringList treeOf(const QString &root)
 {
     QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         entries.append(QDir(root).relativeFilePath(it.next()));
     entries.sort();
@@ -57,7 +57,11 @@ private:
     QString m_root;
 
 private slots:
-    void initTestCase() { QVERIFY2(QDir::homePath().contains(QLatin1String("tw-test-home")), "run through tools/with-temp-home.sh"); }
+    void initTestCase()
+    {
+        QVERIFY2(
+            QDir::homePath().contains(QLatin1String("tw-test-home")), "run through tools/with-temp-home.sh");
+    }
 
     void init()
     {
@@ -73,25 +77,47 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("task");
-        const QString seventy = QStringLiteral("Write the quarterly reports for the board and send it to all investors");
-        QTest::newRow("punctuation and dash") << "Q3 Launch — EMEA!" << "q3-launch-emea" << "q3-launch-emea";
-        QTest::newRow("trailing dot") << "Acme Co." << "acme-co" << "acme-co";
-        QTest::newRow("same slug as lower case") << "Launch!" << "launch" << "launch";
-        QTest::newRow("accented letters separate") << "Café Déjà Vu" << "caf-d-j-vu" << "caf-d-j-vu";
-        QTest::newRow("umlaut and digits") << "Zürich 2026" << "z-rich-2026" << "z-rich-2026";
-        QTest::newRow("non-Latin only") << "東京オフィス" << "" << "";
-        QTest::newRow("only punctuation") << "!!! ???" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("edges trimmed, runs joined") << "  --Hello__World--  " << "hello-world" << "hello-world";
-        QTest::newRow("digits kept") << "2026 Plan v2" << "2026-plan-v2" << "2026-plan-v2";
-        QTest::newRow("70 characters") << seventy << "write-the-quarterly-reports-for-the-board-and-send-it-to-all-investors"
-                                       << "write-the-quarterly-reports-for-the-board-and-send";
+        const QString seventy
+            = QStringLiteral("Write the quarterly reports for the board and send it to all investors");
+        QTest::newRow("punctuation and dash") << "Q3 Launch — EMEA!"
+                                              << "q3-launch-emea"
+                                              << "q3-launch-emea";
+        QTest::newRow("trailing dot") << "Acme Co."
+                                      << "acme-co"
+                                      << "acme-co";
+        QTest::newRow("same slug as lower case") << "Launch!"
+                                                 << "launch"
+                                                 << "launch";
+        QTest::newRow("accented letters separate") << "Café Déjà Vu"
+                                                   << "caf-d-j-vu"
+                                                   << "caf-d-j-vu";
+        QTest::newRow("umlaut and digits") << "Zürich 2026"
+                                           << "z-rich-2026"
+                                           << "z-rich-2026";
+        QTest::newRow("non-Latin only") << "東京オフィス"
+                                        << ""
+                                        << "";
+        QTest::newRow("only punctuation") << "!!! ???"
+                                          << ""
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("edges trimmed, runs joined") << "  --Hello__World--  "
+                                                    << "hello-world"
+                                                    << "hello-world";
+        QTest::newRow("digits kept") << "2026 Plan v2"
+                                     << "2026-plan-v2"
+                                     << "2026-plan-v2";
+        QTest::newRow("70 characters")
+            << seventy << "write-the-quarterly-reports-for-the-board-and-send-it-to-all-investors"
+            << "write-the-quarterly-reports-for-the-board-and-send";
         QTest::newRow("100 letters") << QString(100, QLatin1Char('A')) << QString(80, QLatin1Char('a'))
                                      << QString(50, QLatin1Char('a'));
         // The cut comes after trimming, so it may end on a separator.
-        QTest::newRow("cut after a separator") << QString(79, QLatin1Char('b')) + QStringLiteral(" c")
-                                               << QString(79, QLatin1Char('b')) + QLatin1Char('-')
-                                               << QString(50, QLatin1Char('b'));
+        QTest::newRow("cut after a separator")
+            << QString(79, QLatin1Char('b')) + QStringLiteral(" c")
+            << QString(79, QLatin1Char('b')) + QLatin1Char('-') << QString(50, QLatin1Char('b'));
     }
 
     void slugs()
@@ -107,10 +133,12 @@ private slots:
 
     void taskFileNames()
     {
-        const QString title = QStringLiteral("Write the quarterly reports for the board and send it to all investors");
+        const QString title
+            = QStringLiteral("Write the quarterly reports for the board and send it to all investors");
         QCOMPARE(title.size(), 70);
         const QString name = taskFileName(QStringLiteral("task-1714210000000-2"), title);
-        QCOMPARE(name, QStringLiteral("task-1714210000000-2-write-the-quarterly-reports-for-the-board-and-send.md"));
+        QCOMPARE(name,
+            QStringLiteral("task-1714210000000-2-write-the-quarterly-reports-for-the-board-and-send.md"));
         QCOMPARE(name.size(), QStringLiteral("task-1714210000000-2-").size() + 50 + 3);
     }
 
@@ -118,24 +146,42 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("date");
-        QTest::newRow("empty is today") << "" << "2026-04-27";
-        QTest::newRow("blank is today") << "   " << "2026-04-27";
-        QTest::newRow("iso date") << "2026-03-05" << "2026-03-05";
-        QTest::newRow("iso date with spaces") << "  2025-12-31 " << "2025-12-31";
-        QTest::newRow("briefing field form") << "Monday 27 April 2026" << "2026-04-27";
-        QTest::newRow("day month year") << "3 March 2027" << "2027-03-03";
-        QTest::newRow("weekday with comma, ordinal") << "Tuesday, 3rd February 2026" << "2026-02-03";
-        QTest::newRow("ordinal in capitals") << "mon 1ST march 2027" << "2027-03-01";
-        QTest::newRow("short weekday and month") << "Thu 2nd Apr 2026" << "2026-04-02";
-        QTest::newRow("month first") << "April 27, 2026" << "2026-04-27";
-        QTest::newRow("abbreviated month first") << "Sept 9 2025" << "2025-09-09";
-        QTest::newRow("eleventh and twenty-second") << "Friday 22nd May 2026" << "2026-05-22";
-        QTest::newRow("words") << "next week" << "2026-04-27";
-        QTest::newRow("impossible day") << "31 April 2026" << "2026-04-27";
-        QTest::newRow("impossible iso date") << "2026-02-30" << "2026-04-27";
-        QTest::newRow("slashes") << "13/04/2026" << "2026-04-27";
-        QTest::newRow("unknown month") << "5 Smarch 2026" << "2026-04-27";
-        QTest::newRow("weekday alone") << "Wednesday" << "2026-04-27";
+        QTest::newRow("empty is today") << ""
+                                        << "2026-04-27";
+        QTest::newRow("blank is today") << "   "
+                                        << "2026-04-27";
+        QTest::newRow("iso date") << "2026-03-05"
+                                  << "2026-03-05";
+        QTest::newRow("iso date with spaces") << "  2025-12-31 "
+                                              << "2025-12-31";
+        QTest::newRow("briefing field form") << "Monday 27 April 2026"
+                                             << "2026-04-27";
+        QTest::newRow("day month year") << "3 March 2027"
+                                        << "2027-03-03";
+        QTest::newRow("weekday with comma, ordinal") << "Tuesday, 3rd February 2026"
+                                                     << "2026-02-03";
+        QTest::newRow("ordinal in capitals") << "mon 1ST march 2027"
+                                             << "2027-03-01";
+        QTest::newRow("short weekday and month") << "Thu 2nd Apr 2026"
+                                                 << "2026-04-02";
+        QTest::newRow("month first") << "April 27, 2026"
+                                     << "2026-04-27";
+        QTest::newRow("abbreviated month first") << "Sept 9 2025"
+                                                 << "2025-09-09";
+        QTest::newRow("eleventh and twenty-second") << "Friday 22nd May 2026"
+                                                    << "2026-05-22";
+        QTest::newRow("words") << "next week"
+                               << "2026-04-27";
+        QTest::newRow("impossible day") << "31 April 2026"
+                                        << "2026-04-27";
+        QTest::newRow("impossible iso date") << "2026-02-30"
+                                             << "2026-04-27";
+        QTest::newRow("slashes") << "13/04/2026"
+                                 << "2026-04-27";
+        QTest::newRow("unknown month") << "5 Smarch 2026"
+                                       << "2026-04-27";
+        QTest::newRow("weekday alone") << "Wednesday"
+                                       << "2026-04-27";
     }
 
     void datesFromText()
@@ -156,8 +202,9 @@ private slots:
     {
         const host::Status made = await(ensureVaultFolders(m_files, m_root));
         QVERIFY2(made.ok(), qPrintable(made.error()));
-        QCOMPARE(treeOf(m_root), (QStringList{"Personal", "Personal/Docs", "Personal/Projects", "Personal/Tasks",
-                                              "keelhouse", "keelhouse/inbox", "keelhouse/logs", "keelhouse/outbox"}));
+        QCOMPARE(treeOf(m_root),
+            (QStringList { "Personal", "Personal/Docs", "Personal/Projects", "Personal/Tasks", "keelhouse",
+                "keelhouse/inbox", "keelhouse/logs", "keelhouse/outbox" }));
     }
 
     void existingVaultIsLeftAsItIs()
@@ -195,7 +242,8 @@ private slots:
         const host::Status made = await(ensureWorkspaceFolders(m_files, m_root, QStringLiteral("Acme Co.")));
         QVERIFY2(made.ok(), qPrintable(made.error()));
         QCOMPARE(treeOf(m_root + QStringLiteral("/acme-co")),
-                 (QStringList{"Business Context", "Docs", "Flows", "Projects", "Tasks", "Tasks/Completed", "Tasks/Failed"}));
+            (QStringList { "Business Context", "Docs", "Flows", "Projects", "Tasks", "Tasks/Completed",
+                "Tasks/Failed" }));
         QCOMPARE(workspaceFolder(m_root, QStringLiteral("Acme Co.")), m_root + QStringLiteral("/acme-co"));
     }
 
@@ -213,32 +261,33 @@ private slots:
         QVERIFY(await(ensureWorkspaceFolders(m_files, m_root, QStringLiteral("Acme Co."))).ok());
         const QString note = m_root + QStringLiteral("/acme-co/Docs/welcome-to-tarnwick.md");
         QVERIFY(await(writeWelcomeNote(m_files, m_root, QStringLiteral("Acme Co."))).ok());
-        const QByteArray expected = "---\n"
-                                    "id: welcome\n"
-                                    "type: note\n"
-                                    "title: Welcome to Tarnwick\n"
-                                    "tags: [welcome]\n"
-                                    "createdAt: 2026-04-27T09:30:00.000Z\n"
-                                    "updatedAt: 2026-04-27T09:30:00.000Z\n"
-                                    "---\n"
-                                    "\n"
-                                    "Your vault is set up and ready to use.\n"
-                                    "\n"
-                                    "## What is the vault?\n"
-                                    "\n"
-                                    "The vault is a folder on your computer where Tarnwick stores everything:\n"
-                                    "- **Business Context** \u2014 files your agents use to understand your business\n"
-                                    "- **Docs** \u2014 your working docs and notes\n"
-                                    "- **Tasks** \u2014 completed and failed agent task results\n"
-                                    "- **Templates** \u2014 reusable task templates\n"
-                                    "\n"
-                                    "## Getting started\n"
-                                    "\n"
-                                    "1. Add a note in **Business Context** describing your company, brand, or product\n"
-                                    "2. Dispatch your first task from the **Tasks** page\n"
-                                    "\n"
-                                    "Agent results arrive as markdown files here in the vault, so you can open them "
-                                    "in any editor.\n";
+        const QByteArray expected
+            = "---\n"
+              "id: welcome\n"
+              "type: note\n"
+              "title: Welcome to Tarnwick\n"
+              "tags: [welcome]\n"
+              "createdAt: 2026-04-27T09:30:00.000Z\n"
+              "updatedAt: 2026-04-27T09:30:00.000Z\n"
+              "---\n"
+              "\n"
+              "Your vault is set up and ready to use.\n"
+              "\n"
+              "## What is the vault?\n"
+              "\n"
+              "The vault is a folder on your computer where Tarnwick stores everything:\n"
+              "- **Business Context** \u2014 files your agents use to understand your business\n"
+              "- **Docs** \u2014 your working docs and notes\n"
+              "- **Tasks** \u2014 completed and failed agent task results\n"
+              "- **Templates** \u2014 reusable task templates\n"
+              "\n"
+              "## Getting started\n"
+              "\n"
+              "1. Add a note in **Business Context** describing your company, brand, or product\n"
+              "2. Dispatch your first task from the **Tasks** page\n"
+              "\n"
+              "Agent results arrive as markdown files here in the vault, so you can open them "
+              "in any editor.\n";
         QCOMPARE(readBytes(note), expected);
 
         // The user's edits survive a second call, even from a later start.
@@ -251,7 +300,8 @@ private slots:
     void welcomeNoteMakesMissingDocsFolder()
     {
         QVERIFY(await(writeWelcomeNote(m_files, m_root, QStringLiteral("Solo"))).ok());
-        QVERIFY(readBytes(m_root + QStringLiteral("/solo/Docs/welcome-to-tarnwick.md")).startsWith("---\nid: welcome\n"));
+        QVERIFY(readBytes(m_root + QStringLiteral("/solo/Docs/welcome-to-tarnwick.md"))
+                    .startsWith("---\nid: welcome\n"));
     }
 
     void watcherIgnoreRule_data()
