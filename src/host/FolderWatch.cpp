@@ -62,7 +62,8 @@ Status FolderWatch::start(const QStringList &paths, bool recursive, int debounce
     const quint64 generation = ++m_generation;
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("FolderWatch"));
-    m_worker = new FolderWatchWorker(paths, recursive, debounceMs > 0 ? debounceMs : defaultDebounceMs, fd);
+    m_worker = new FolderWatchWorker(
+        paths, recursive, debounceMs > 0 ? debounceMs : defaultDebounceMs, fd, m_excludedNames);
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::started, m_worker, &FolderWatchWorker::begin);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);

@@ -44,6 +44,10 @@ public:
     // and watches nothing when a path is refused or the system cannot watch; replaces a
     // previous watch of this object.
     Status start(const QStringList &paths, bool recursive = true, int debounceMs = defaultDebounceMs);
+    // Folders with one of these names (at any depth) are neither watched nor reported; applies
+    // to the next start(). The vault watch leaves out "keelhouse", where the index database
+    // writes all the time.
+    void setExcludedFolderNames(const QStringList &names) { m_excludedNames = names; }
     void stop();
     bool isRunning() const { return m_thread != nullptr; }
 
@@ -58,6 +62,7 @@ private:
     QThread *m_thread = nullptr;
     FolderWatchWorker *m_worker = nullptr;
     quint64 m_generation = 0;
+    QStringList m_excludedNames;
 };
 
 } // namespace tw::host

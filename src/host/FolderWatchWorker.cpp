@@ -1,7 +1,7 @@
 #include "FolderWatchWorker.h"
 
 #include <QDebug>
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -24,11 +24,13 @@ constexpr int maxDelaysHeld = 5;
 
 } // namespace
 
-FolderWatchWorker::FolderWatchWorker(QStringList roots, bool recursive, int debounceMs, int inotifyFd)
+FolderWatchWorker::FolderWatchWorker(
+    QStringList roots, bool recursive, int debounceMs, int inotifyFd, QStringList excludedNames)
     : m_roots(std::move(roots))
     , m_recursive(recursive)
     , m_debounceMs(debounceMs)
     , m_fd(inotifyFd)
+    , m_excludedNames(std::move(excludedNames))
 {
 }
 
@@ -70,16 +72,19 @@ void FolderWatchWorker::addWatch(const QString &path, bool isRoot)
 void FolderWatchWorker::addTree(const QString &folder, bool reportContents)
 {
     // Links to folders are not followed: the watch stays inside the tree it was given.
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isDir() && !info.isSymLink())
-            addWatch(path, false);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo &info : entries) {
+        const bool isFolder = info.isDir() && !info.isSymLink();
+        if (isFolder && m_excludedNames.contains(info.fileName()))
+            continue;
         // Entries made before the new folder's watch existed would otherwise go unseen.
         if (reportContents)
-            record(WatchEvent::Kind::Create, path);
+            record(WatchEvent::Kind::Create, info.filePath());
+        if (isFolder) {
+            addWatch(info.filePath(), false);
+            addTree(info.filePath(), reportContents);
+        }
     }
 }
 
@@ -124,6 +129,8 @@ void FolderWatchWorker::readEvents()
             const QString name = event->len ? QFile::decodeName(event->name) : QString();
             const QString path = name.isEmpty() ? base : base + QLatin1Char('/') + name;
             const bool isFolder = event->mask & IN_ISDIR;
+            if (isFolder && m_excludedNames.contains(name))
+                continue;
 
             if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
                 record(WatchEvent::Kind::Create, path);

@@ -18,7 +18,8 @@ namespace tw::host {
 class FolderWatchWorker : public QObject {
     Q_OBJECT
 public:
-    FolderWatchWorker(QStringList roots, bool recursive, int debounceMs, int inotifyFd);
+    FolderWatchWorker(
+        QStringList roots, bool recursive, int debounceMs, int inotifyFd, QStringList excludedNames);
     ~FolderWatchWorker() override;
 
     // Runs on the worker thread once it starts: installs the watches, then emits ready().
@@ -40,6 +41,7 @@ private:
     const bool m_recursive;
     const int m_debounceMs;
     const int m_fd;
+    const QStringList m_excludedNames;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_debounce = nullptr;
     QElapsedTimer m_pendingSince;

@@ -155,6 +155,30 @@ private slots:
                     .contains(path(QStringLiteral("renamed/deeper/new.md"))));
     }
 
+    void excludedFoldersAreLeftOut()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("keelhouse/logs"))));
+        FolderWatch watch;
+        watch.setExcludedFolderNames({ QStringLiteral("keelhouse") });
+        QSignalSpy changed(&watch, &FolderWatch::changed);
+        startWatch(watch);
+
+        writeFile(path(QStringLiteral("keelhouse/index.sqlite")), "db");
+        writeFile(path(QStringLiteral("keelhouse/logs/run.log")), "log");
+        QVERIFY(QDir().mkpath(path(QStringLiteral("existing/keelhouse"))));
+        writeFile(path(QStringLiteral("existing/keelhouse/late.db")), "late");
+        writeFile(path(QStringLiteral("existing/seen.md")), "seen");
+
+        QVERIFY(changed.wait(waitMs));
+        QTest::qWait(debounceMs * 3);
+        QStringList seen;
+        for (const auto &delivery : std::as_const(changed))
+            seen += allPaths(delivery.first().value<QList<WatchEvent>>());
+        QVERIFY(seen.contains(path(QStringLiteral("existing/seen.md"))));
+        for (const QString &p : std::as_const(seen))
+            QVERIFY2(!p.contains(QLatin1String("keelhouse")), qPrintable(p));
+    }
+
     void nothingArrivesAfterStop()
     {
         FolderWatch watch;
