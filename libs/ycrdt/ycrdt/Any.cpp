@@ -54,7 +54,7 @@ const Any::BinaryT &Any::toBinary() const
 
 const Any &Any::operator[](std::string_view key) const
 {
-    static const Any undefined;
+    static const Any undefined = Any();
     for (const auto &[k, v] : toObject()) {
         if (k == key)
             return v;

@@ -7,7 +7,7 @@
 
 namespace ycrdt {
 
-Awareness::Awareness(uint64_t clientId) : m_clientId(clientId)
+Awareness::Awareness(uint64_t clientId, std::function<uint64_t()> nowMs) : m_clientId(clientId), m_now(std::move(nowMs))
 {
     setLocalState(Any(Any::ObjectT {}));
 }

@@ -28,7 +28,8 @@ public:
     };
     static constexpr uint64_t DefaultOutdatedTimeout = 30000;
 
-    explicit Awareness(uint64_t clientId);
+    // nowMs: the clock for timestamps (milliseconds); the system clock when not given.
+    explicit Awareness(uint64_t clientId, std::function<uint64_t()> nowMs = {});
 
     uint64_t clientId() const { return m_clientId; }
     void setClock(std::function<uint64_t()> nowMs) { m_now = std::move(nowMs); }

@@ -189,8 +189,8 @@ void Doc::cleanup(Transaction &t)
             b = b->item->parent;
         }
         auto observers = type->observers;
-        for (auto &[id, fn] : observers)
-            guarded([&] { fn(*e); });
+        for (auto &observer : observers)
+            guarded([&] { observer.second(*e); });
         if (!t.local && type->hasFormatting && (type->ref == TypeRef::Text || type->ref == TypeRef::XmlText))
             t.needFormattingCleanup = true;
     }
@@ -207,12 +207,12 @@ void Doc::cleanup(Transaction &t)
         std::stable_sort(live.begin(), live.end(),
                          [](Event *a, Event *b) { return a->path().size() < b->path().size(); });
         auto observers = type->deepObservers;
-        for (auto &[id, fn] : observers)
-            guarded([&] { fn(live); });
+        for (auto &observer : observers)
+            guarded([&] { observer.second(live); });
     }
     auto afterHandlers = m_afterTransactionHandlers;
-    for (auto &[id, fn] : afterHandlers)
-        guarded([&] { fn(t); });
+    for (auto &handler : afterHandlers)
+        guarded([&] { handler.second(t); });
     if (t.needFormattingCleanup)
         guarded([&] { cleanupTextFormattingAfterTransaction(t); });
 
@@ -263,8 +263,8 @@ void Doc::cleanup(Transaction &t)
             t.deleteSet.write(enc);
             Bytes update = enc.take();
             auto handlers = m_updateHandlers;
-            for (auto &[id, fn] : handlers)
-                guarded([&] { fn(update, t.origin, t); });
+            for (auto &handler : handlers)
+                guarded([&] { handler.second(update, t.origin, t); });
         }
     }
     if (error)
@@ -410,7 +410,9 @@ void Doc::applyUpdate(const uint8_t *data, size_t size, const void *origin)
     // Decode and check everything before the document is touched.
     Update u = Update::decode(data, size);
     size_t incoming = 0;
-    for (const auto &[client, refs] : u.clients) {
+    for (const auto &entry : u.clients) {
+        const uint64_t client = entry.first;
+        const auto &refs = entry.second;
         incoming += refs.size();
         for (const auto &r : refs) {
             if (r.kind != StructRef::Kind::Item)
@@ -422,6 +424,7 @@ void Doc::applyUpdate(const uint8_t *data, size_t size, const void *origin)
                 throw DecodeError("struct refers to a later struct of its own client");
         }
     }
+    checkAgainstKnownStructs(u);
     size_t pending = 0;
     for (const auto &[client, refs] : m_pendingStructs)
         pending += refs.size();
@@ -447,6 +450,41 @@ void Doc::applyUpdate(const uint8_t *data, size_t size, const void *origin)
         unapplied.sortAndMerge();
         m_pendingDs = std::move(unapplied);
     }, origin, false);
+}
+
+void Doc::checkAgainstKnownStructs(const Update &u) const
+{
+    // Structs we already have must carry the same content. If they do not, the update was made for another
+    // document that happens to share a client id, and merging it would corrupt both.
+    for (const auto &[client, refs] : u.clients) {
+        auto it = m_store.clients().find(client);
+        if (it == m_store.clients().end())
+            continue;
+        const auto &structs = it->second;
+        uint64_t state = structs.back()->id.clock + structs.back()->length;
+        for (const auto &r : refs) {
+            if (r.kind != StructRef::Kind::Item || r.id.clock >= state)
+                continue;
+            const Item *known = structs[StructStore::findIndex(structs, r.id.clock)];
+            if (known->isGC() || known->content.ref() == ContentRef::Deleted || r.content.ref() == ContentRef::Deleted)
+                continue;
+            if (known->content.ref() != r.content.ref())
+                throw DecodeError("update does not belong to this document (content differs at a known id)");
+            if (r.content.ref() == ContentRef::String) {
+                const auto &mine = known->content.as<ContentString>().str;
+                const auto &theirs = r.content.as<ContentString>().str;
+                uint64_t offset = r.id.clock - known->id.clock;
+                uint64_t n = std::min<uint64_t>(theirs.size(), mine.size() - offset);
+                for (uint64_t k = 0; k < n; ++k) {
+                    char16_t a = mine[size_t(offset + k)], b = theirs[size_t(k)];
+                    // A surrogate pair split by an insertion turns into U+FFFD on one side only.
+                    auto loose = [](char16_t c) { return c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF); };
+                    if (a != b && !(loose(a) && loose(b)))
+                        throw DecodeError("update does not belong to this document (content differs at a known id)");
+                }
+            }
+        }
+    }
 }
 
 void Doc::integrateUpdate(Transaction &t, Update &u)

@@ -87,6 +87,7 @@ public:
 private:
     void cleanupTransactions();
     void cleanup(Transaction &t);
+    void checkAgainstKnownStructs(const Update &u) const;
     void integrateUpdate(Transaction &t, Update &update);
     void applyDeleteSet(Transaction &t, const DeleteSet &ds, DeleteSet &unapplied);
     void tryGcDeleteSet(const DeleteSet &ds);
