@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,17 +147,27 @@ int main(int argc, char **argv)
         }
     }
     auto t1 = std::chrono::steady_clock::now();
-    Bytes update = doc.encodeStateAsUpdate();
-    auto t2 = std::chrono::steady_clock::now();
-    Doc doc2(2);
-    doc2.applyUpdate(update);
-    auto t3 = std::chrono::steady_clock::now();
-    bool ok = doc2.getText("text").toString() == endContent && text.toString() == endContent;
+    double replayMs = ms(t0, t1);
+    // Encode and decode are short: take the best of five runs to keep other processes' noise out.
+    Bytes update;
+    double encodeMs = 1e9, decodeMs = 1e9;
+    bool ok = text.toString() == endContent;
+    for (int run = 0; run < 5; ++run) {
+        auto a = std::chrono::steady_clock::now();
+        update = doc.encodeStateAsUpdate();
+        auto b = std::chrono::steady_clock::now();
+        Doc doc2(2);
+        doc2.applyUpdate(update);
+        auto c = std::chrono::steady_clock::now();
+        encodeMs = std::min(encodeMs, ms(a, b));
+        decodeMs = std::min(decodeMs, ms(b, c));
+        ok = ok && doc2.getText("text").toString() == endContent;
+    }
     double peakMb = double(g_peak.load() - liveBefore) / 1048576.0;
     if (argc > 2)
         std::ofstream(argv[2], std::ios::binary).write(reinterpret_cast<const char *>(update.data()), std::streamsize(update.size()));
     std::printf("{\"lib\":\"ycrdt\",\"edits\":%zu,\"replayMs\":%.3f,\"encodeMs\":%.3f,\"decodeMs\":%.3f,\"size\":%zu,"
                 "\"peakMb\":%.2f,\"maxRssMb\":%.1f,\"ok\":%s}\n",
-                patches.size(), ms(t0, t1), ms(t1, t2), ms(t2, t3), update.size(), peakMb, double(statusKb("VmHWM:")) / 1024.0, ok ? "true" : "false");
+                patches.size(), replayMs, encodeMs, decodeMs, update.size(), peakMb, double(statusKb("VmHWM:")) / 1024.0, ok ? "true" : "false");
     return ok ? 0 : 1;
 }

@@ -27,16 +27,22 @@ if (lib === 'yjs') {
     })
   }
   replayMs = performance.now() - t0
-  t0 = performance.now()
-  const update = Y.encodeStateAsUpdate(doc)
-  encodeMs = performance.now() - t0
+  // Encode and decode: best of five runs, as for ycrdt.
+  encodeMs = decodeMs = Infinity
+  ok = true
+  let update
+  for (let run = 0; run < 5; run++) {
+    t0 = performance.now()
+    update = Y.encodeStateAsUpdate(doc)
+    encodeMs = Math.min(encodeMs, performance.now() - t0)
+    const doc2 = new Y.Doc()
+    t0 = performance.now()
+    Y.applyUpdate(doc2, update)
+    decodeMs = Math.min(decodeMs, performance.now() - t0)
+    ok = ok && doc2.getText('text').toString() === trace.endContent
+  }
   size = update.length
   if (outPath) writeFileSync(outPath, update)
-  const doc2 = new Y.Doc()
-  t0 = performance.now()
-  Y.applyUpdate(doc2, update)
-  decodeMs = performance.now() - t0
-  ok = doc2.getText('text').toString() === trace.endContent
 } else {
   const Y = require('ywasm')
   const doc = new Y.YDoc({ clientID: 1 })
@@ -50,16 +56,22 @@ if (lib === 'yjs') {
     txn.free()
   }
   replayMs = performance.now() - t0
-  t0 = performance.now()
-  const update = Y.encodeStateAsUpdate(doc)
-  encodeMs = performance.now() - t0
+  encodeMs = decodeMs = Infinity
+  ok = true
+  let update
+  for (let run = 0; run < 5; run++) {
+    t0 = performance.now()
+    update = Y.encodeStateAsUpdate(doc)
+    encodeMs = Math.min(encodeMs, performance.now() - t0)
+    const doc2 = new Y.YDoc({})
+    t0 = performance.now()
+    Y.applyUpdate(doc2, update, null)
+    decodeMs = Math.min(decodeMs, performance.now() - t0)
+    ok = ok && doc2.getText('text').toString() === trace.endContent
+    doc2.free()
+  }
   size = update.length
   if (outPath) writeFileSync(outPath, update)
-  const doc2 = new Y.YDoc({})
-  t0 = performance.now()
-  Y.applyUpdate(doc2, update, null)
-  decodeMs = performance.now() - t0
-  ok = doc2.getText('text').toString() === trace.endContent
 }
 const peakMb = (process.resourceUsage().maxRSS * 1024 - rssBefore) / 1048576
 console.log(JSON.stringify({ lib, edits: patches.length, replayMs, encodeMs, decodeMs, size, peakMb, ok }))

@@ -23,6 +23,22 @@ void Encoder::writeVarInt(double num)
 
 void Encoder::writeVarString(std::u16string_view utf16)
 {
+    // Most text is ASCII: write it straight into the buffer without an intermediate string.
+    bool ascii = true;
+    for (char16_t c : utf16) {
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        writeVarUint(utf16.size());
+        size_t at = m_buf.size();
+        m_buf.resize(at + utf16.size());
+        for (size_t i = 0; i < utf16.size(); ++i)
+            m_buf[at + i] = uint8_t(utf16[i]);
+        return;
+    }
     std::string s;
     appendUtf16AsUtf8(s, utf16);
     writeVarString(std::string_view(s));
