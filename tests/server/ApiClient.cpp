@@ -1,0 +1,58 @@
+#include "ApiClient.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTest>
+#include <QUuid>
+
+ApiReply ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body, const QByteArray &token)
+{
+    QNetworkRequest request(QUrl(m_baseUrl + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token);
+    QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    ApiReply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.json = Json::parse(result.body.constBegin(), result.body.constEnd(), nullptr, false);
+    if (result.json.is_discarded())
+        result.json = nullptr;
+    reply->deleteLater();
+    return result;
+}
+
+ApiClient::Account ApiClient::signUp(const QString &name, const QString &password)
+{
+    const QString email = name + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8)
+        + QStringLiteral("@example.com");
+    const ApiReply reply = send("POST", QStringLiteral("/auth/sign-up"),
+        Json { { "email", email.toStdString() }, { "password", password.toStdString() },
+            { "firstName", name.toStdString() } },
+        {});
+    if (reply.status != 201) {
+        qWarning("sign-up failed: %d %s", reply.status, reply.body.constData());
+        return {};
+    }
+    return Account { reply.json["user"]["id"].get<std::string>(),
+        QByteArray::fromStdString(reply.json["accessToken"].get<std::string>()),
+        QByteArray::fromStdString(reply.json["session"]["token"].get<std::string>()), email.toStdString() };
+}
+
+std::string ApiClient::createWorkspace(const Account &account, const std::string &name)
+{
+    const ApiReply reply = send("POST", QStringLiteral("/api/workspaces"), Json { { "name", name } }, account.accessToken);
+    return reply.status == 201 ? reply.json["id"].get<std::string>() : std::string();
+}
+
+void ApiClient::advanceClock(qint64 ms)
+{
+    const ApiReply reply = send("POST", QStringLiteral("/api/dev/clock"), Json { { "advanceMs", ms } }, {});
+    if (reply.status != 200)
+        qWarning("clock advance failed: %d", reply.status);
+}
