@@ -53,8 +53,8 @@ size_t StructStore::findIndex(const std::vector<Item *> &structs, uint64_t clock
     size_t left = 0;
     size_t right = structs.size() - 1;
     const Item *mid = structs[right];
-    if (mid->id.clock == clock)
-        return right;
+    if (mid->id.clock <= clock)
+        return right; // the common case: the latest struct of the client
     // Pivot on the clock's share of the range: clocks are spread fairly evenly over the structs.
     uint64_t end = mid->id.clock + mid->length - 1;
     size_t midIndex = end == 0 ? 0 : size_t((double(clock) / double(end)) * double(right));
