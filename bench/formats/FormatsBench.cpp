@@ -99,7 +99,35 @@ void BM_ScanWorkspaceDocs(benchmark::State &state)
     }
     state.counters["docs"] = kDocCount;
 }
-BENCHMARK(BM_ScanWorkspaceDocs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ScanWorkspaceDocs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The text alone, without the file system: what the formats themselves cost.
+void BM_VaultDocFromText(benchmark::State &state)
+{
+    QList<QString> texts;
+    for (int i = 0; i < kDocCount; ++i)
+        texts.append(vault::noteText(docBody(i), { { "title", QStringLiteral("Notes %1").arg(i) } }, 1767323045678));
+    for (auto _ : state) {
+        for (int i = 0; i < kDocCount; ++i)
+            benchmark::DoNotOptimize(vault::vaultDocFromText(QStringLiteral("/v/ws/Docs/x.md"), QStringLiteral("ws-1"),
+                                                             texts[i], QStringLiteral("now")));
+    }
+    state.counters["docs"] = kDocCount;
+}
+BENCHMARK(BM_VaultDocFromText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TaskFileText(benchmark::State &state)
+{
+    QList<model::Task> tasks;
+    for (int i = 0; i < kTaskCount; ++i)
+        tasks.append(task(i));
+    for (auto _ : state) {
+        for (const model::Task &t : tasks)
+            benchmark::DoNotOptimize(vault::taskFileText(t));
+    }
+    state.counters["files"] = kTaskCount;
+}
+BENCHMARK(BM_TaskFileText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteTaskFiles(benchmark::State &state)
 {
@@ -115,7 +143,7 @@ void BM_WriteTaskFiles(benchmark::State &state)
     }
     state.counters["files"] = kTaskCount;
 }
-BENCHMARK(BM_WriteTaskFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WriteTaskFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_WriteTaskFilesThroughFileService(benchmark::State &state)
 {
@@ -134,7 +162,7 @@ void BM_WriteTaskFilesThroughFileService(benchmark::State &state)
     }
     state.counters["files"] = kTaskCount;
 }
-BENCHMARK(BM_WriteTaskFilesThroughFileService)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WriteTaskFilesThroughFileService)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 
