@@ -153,12 +153,17 @@ void BM_WriteTaskFilesThroughFileService(benchmark::State &state)
         tasks.append(task(i));
     host::FileService files;
     for (auto _ : state) {
-        QFuture<host::Result<QString>> last;
+        QList<QFuture<host::Result<QString>>> writes;
+        writes.reserve(tasks.size());
         for (const model::Task &t : tasks)
-            last = vault::writeTaskFile(files, folder, t);
-        last.waitForFinished(); // the service runs jobs in order, so the last one ends the batch
-        if (!last.result())
-            state.SkipWithError("write failed");
+            writes.append(vault::writeTaskFile(files, folder, t));
+        // Wait for the pool, not a future: waiting on a future that has not started runs it
+        // at once on this thread, which would end the measurement before the queue is done.
+        files.pool()->waitForDone();
+        for (const auto &write : writes) {
+            if (!write.result())
+                state.SkipWithError("write failed");
+        }
     }
     state.counters["files"] = kTaskCount;
 }
