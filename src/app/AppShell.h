@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppContext.h"
 #include "host/Preferences.h"
 #include "host/StartupConfig.h"
 #include "host/SystemAppearance.h"
@@ -7,6 +8,10 @@
 #include "ui/Theme.h"
 
 #include <QQmlApplicationEngine>
+
+#include <tarnwick/BuildSettings.h>
+
+#include <memory>
 
 class QQuickWindow;
 
@@ -22,16 +27,22 @@ void configureApplication(const host::StartupConfig &config);
 // One per process (the theme is registered with QML globally).
 class AppShell {
 public:
-    explicit AppShell(const host::StartupConfig &config);
+    // `backendBaseUrl` is the backend service's address; main passes the build setting, tests the
+    // address of their own server.
+    explicit AppShell(const host::StartupConfig &config,
+                      const QString &backendBaseUrl = QString::fromUtf8(build::backendBaseUrl));
     AppShell(const AppShell &) = delete;
     AppShell &operator=(const AppShell &) = delete;
 
     // Loads qrc:/Tarnwick/App/Main.qml and applies the window configuration to the window
     // "main" (not shown yet). Returns nullptr when the QML did not produce that window.
+    // Once the window exists, the application context restores the saved sign-in session and
+    // starts the gate chain that Main.qml shows.
     QQuickWindow *load();
 
     QQuickWindow *window() const { return m_window; }
     host::Preferences &preferences() { return m_preferences; }
+    AppContext &context() { return *m_context; }
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
@@ -40,6 +51,7 @@ private:
     host::SystemAppearance m_appearance;
     ui::Theme m_theme;
     host::WindowServices m_windowServices;
+    std::unique_ptr<AppContext> m_context;
     QQuickWindow *m_window = nullptr;
     QQmlApplicationEngine m_engine; // last: destroyed first, while what the QML uses still exists
 };

@@ -4,6 +4,8 @@
 
 #include "host/StartupConfig.h"
 
+#include <tarnwick/BuildSettings.h>
+
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
@@ -20,7 +22,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     tw::app::configureApplication(config);
 
-    tw::app::AppShell shell(config);
+    tw::app::AppShell shell(config, QString::fromUtf8(tw::build::backendBaseUrl));
     QQuickWindow *window = shell.load();
     if (!window) {
         std::fputs("error: the application's window could not be built\n", stderr);

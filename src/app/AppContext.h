@@ -1,0 +1,95 @@
+#pragma once
+
+#include "cloud/BackendClient.h"
+#include "frame/IdentityClient.h"
+#include "frame/IdentityState.h"
+#include "frame/NameViewModel.h"
+#include "frame/SessionPersistence.h"
+#include "frame/SignInViewModel.h"
+#include "frame/StartupGate.h"
+#include "frame/StartupLoader.h"
+#include "frame/SyncState.h"
+#include "frame/VaultReconciler.h"
+#include "frame/VaultSetupViewModel.h"
+#include "frame/WorkspaceOnboardingViewModel.h"
+#include "host/FileService.h"
+#include "host/Keychain.h"
+#include "host/SqlService.h"
+#include "model/stores/Stores.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QWindow;
+
+namespace tw::host {
+class Preferences;
+}
+
+namespace tw::app {
+
+// Everything the application holds for the life of the process: the host services, the stores,
+// the backend and identity clients, the saved sign-in session, and the start-up gate chain with
+// its loading steps and screens. The views reach it as the context property `app`.
+class AppContext : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(tw::frame::StartupGate *gate READ gate CONSTANT)
+    Q_PROPERTY(tw::frame::IdentityClient *identity READ identity CONSTANT)
+    Q_PROPERTY(tw::frame::SignInViewModel *signInModel READ signInModel CONSTANT)
+    Q_PROPERTY(tw::frame::NameViewModel *nameModel READ nameModel CONSTANT)
+    Q_PROPERTY(tw::frame::VaultSetupViewModel *vaultModel READ vaultModel CONSTANT)
+    Q_PROPERTY(tw::frame::WorkspaceOnboardingViewModel *onboardingModel READ onboardingModel CONSTANT)
+public:
+    // The file holding the saved sign-in session where no keychain service runs.
+    static QString sessionFallbackFile();
+
+    // `backendBaseUrl` is the backend service's address (main passes the build setting).
+    // `reconciler` is the start-up reconciliation of the vault; none means a pass that does nothing.
+    AppContext(host::Preferences &preferences, const QString &backendBaseUrl, const QString &publishableKey,
+               std::unique_ptr<frame::VaultReconciler> reconciler = nullptr, QObject *parent = nullptr);
+    ~AppContext() override;
+
+    // Restores the saved sign-in session, starts saving it (also when `window` is hidden) and then
+    // starts the identity client, which sets the gate chain going.
+    void start(QWindow *window);
+
+    host::Preferences &preferences() { return m_preferences; }
+    host::FileService &files() { return m_files; }
+    host::SqlService &sql() { return m_sql; }
+    stores::Stores &stores() { return m_stores; }
+    cloud::BackendClient &backend() { return m_backend; }
+    frame::IdentityState &identityState() { return m_identityState; }
+    frame::SessionPersistence &session() { return m_session; }
+    frame::SyncState &syncState() { return m_syncState; }
+    frame::StartupLoader &loader() { return m_loader; }
+
+    frame::StartupGate *gate() { return &m_gate; }
+    frame::IdentityClient *identity() { return &m_identity; }
+    frame::SignInViewModel *signInModel() { return &m_signIn; }
+    frame::NameViewModel *nameModel() { return &m_name; }
+    frame::VaultSetupViewModel *vaultModel() { return &m_vaultSetup; }
+    frame::WorkspaceOnboardingViewModel *onboardingModel() { return &m_onboarding; }
+
+private:
+    host::Preferences &m_preferences;
+    host::SqlService m_sql; // first: the index connection refers to it until the very end
+    host::FileService m_files;
+    stores::Stores m_stores;
+    cloud::BackendClient m_backend;
+    host::Keychain m_keychain;
+    frame::IdentityState m_identityState;
+    frame::IdentityClient m_identity;
+    frame::SessionPersistence m_session;
+    frame::SyncState m_syncState;
+    std::unique_ptr<frame::VaultReconciler> m_reconciler;
+    frame::StartupLoader m_loader;
+    frame::StartupGate m_gate;
+    frame::SignInViewModel m_signIn;
+    frame::NameViewModel m_name;
+    frame::VaultSetupViewModel m_vaultSetup;
+    frame::WorkspaceOnboardingViewModel m_onboarding;
+};
+
+} // namespace tw::app

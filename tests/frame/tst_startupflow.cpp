@@ -1,0 +1,385 @@
+// The start-up screens driven offscreen against a real tarnwick-server: signing up, naming,
+// creating the vault and a workspace, coming back signed in, an existing vault, a workspace list
+// that arrives late, and joining with a bad code. Screenshots of every screen in both themes go
+// to the build folder's "screenshots".
+#include "TestServer.h"
+#include "app/AppContext.h"
+#include "host/FileService.h"
+#include "host/Preferences.h"
+#include "host/SqlService.h"
+#include "host/SystemAppearance.h"
+#include "model/records/Area.h"
+#include "ui/Theme.h"
+#include "ui/UiSetup.h"
+#include "vault/AreaRepository.h"
+#include "vault/IndexDatabase.h"
+#include "vault/VaultLayout.h"
+#include "host/ScopedFiles.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_FramePlugin)
+
+using namespace tw;
+using Gate = frame::StartupGate::Gate;
+
+namespace {
+
+const char *windowQml = R"(
+import QtQuick
+import QtQuick.Window
+import Tarnwick.Ui
+import Tarnwick.Frame
+Window {
+    width: 1280
+    height: 800
+    visible: true
+    color: Theme.background
+    StartupView {
+        anchors.fill: parent
+        gate: app.gate
+        signInModel: app.signInModel
+        nameModel: app.nameModel
+        vaultModel: app.vaultModel
+        onboardingModel: app.onboardingModel
+    }
+}
+)";
+
+// One run of the application: its context and its window, with every gate it showed.
+struct Run {
+    std::unique_ptr<app::AppContext> context;
+    std::unique_ptr<QQmlContext> qmlContext;
+    std::unique_ptr<QQuickWindow> window;
+    QList<int> gates;
+
+    QQuickItem *item(const QString &name) const
+    {
+        return window->contentItem()->findChild<QQuickItem *>(name);
+    }
+    int gate() const { return int(context->gate()->gate()); }
+};
+
+} // namespace
+
+class StartupFlowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void newUserReachesTheMainLayoutAndComesBackSignedIn();
+    void lastNameOfSpacesIsNotSent();
+    void existingVaultKeepsItsFilesAndIndex();
+    void spinnerUntilTheEmptyListArrivesThenOnboarding();
+    void joinWithABadCodeShowsTheServersMessage();
+
+private:
+    std::unique_ptr<Run> startRun();
+    void endRun();
+    bool click(const QString &name);
+    void typeInto(const QString &name, const QString &text);
+    void screenshot(const QString &name);
+    QJsonObject post(const QString &path, const QJsonObject &body, int expectStatus);
+    // An account made directly at the server, signed in as the saved session of the next run.
+    void savedSessionFor(const QString &email, const QString &firstName, const QString &lastName = {});
+    void setUpVault(const QString &root);
+
+    TestServer m_server;
+    host::Preferences m_preferences;
+    host::SystemAppearance m_appearance;
+    std::unique_ptr<ui::Theme> m_theme;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<Run> m_run;
+    QNetworkAccessManager m_network;
+};
+
+void StartupFlowTest::initTestCase()
+{
+    // The cases empty the home folder's Documents: never outside a throw-away home.
+    if (!QDir::homePath().contains(QLatin1String("tw-test-home")))
+        QSKIP("runs only with a temporary home (tools/with-temp-home.sh)");
+    QString error;
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    m_theme = std::make_unique<ui::Theme>(&m_preferences, &m_appearance);
+    m_engine = std::make_unique<QQmlEngine>();
+    ui::installUi(*m_engine, m_theme.get());
+    QDir().mkpath(QStringLiteral(TW_SCREENSHOT_DIR));
+}
+
+void StartupFlowTest::init()
+{
+    // Every case starts as a first start on this machine: no preferences, no saved session.
+    for (const QString &key : m_preferences.keysWithPrefix(QString()))
+        m_preferences.remove(key);
+    QFile::remove(app::AppContext::sessionFallbackFile());
+    QDir(QDir::homePath() + QStringLiteral("/Documents")).removeRecursively();
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents"));
+}
+
+void StartupFlowTest::cleanup() { endRun(); }
+
+std::unique_ptr<Run> StartupFlowTest::startRun()
+{
+    auto run = std::make_unique<Run>();
+    run->context = std::make_unique<app::AppContext>(m_preferences, m_server.baseUrl(), QStringLiteral("pk_test"));
+    Run *raw = run.get();
+    connect(run->context->gate(), &frame::StartupGate::gateChanged, this, [raw] { raw->gates.append(raw->gate()); });
+    run->qmlContext = std::make_unique<QQmlContext>(m_engine->rootContext());
+    run->qmlContext->setContextProperty(QStringLiteral("app"), run->context.get());
+    QQmlComponent component(m_engine.get());
+    component.setData(windowQml, QUrl(QStringLiteral("qrc:/tests/StartupWindow.qml")));
+    QObject *created = component.create(run->qmlContext.get());
+    if (!created)
+        qWarning("%s", qPrintable(component.errorString()));
+    run->window.reset(qobject_cast<QQuickWindow *>(created));
+    if (run->window) {
+        QTest::qWaitForWindowExposed(run->window.get());
+        run->context->start(run->window.get());
+    }
+    return run;
+}
+
+void StartupFlowTest::endRun()
+{
+    if (!m_run)
+        return;
+    m_run->window.reset();
+    m_run->qmlContext.reset();
+    m_run->context.reset();
+    m_run.reset();
+}
+
+bool StartupFlowTest::click(const QString &name)
+{
+    QQuickItem *item = m_run->item(name);
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_run->window.get(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+void StartupFlowTest::typeInto(const QString &name, const QString &text)
+{
+    QQuickItem *item = m_run->item(name);
+    QVERIFY2(item, qPrintable(name));
+    item->forceActiveFocus();
+    QTest::keyClicks(m_run->window.get(), text);
+}
+
+void StartupFlowTest::screenshot(const QString &name)
+{
+    for (const QString theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
+        m_preferences.setValue(QStringLiteral("theme"), theme);
+        QTest::qWait(50); // let the scene graph draw the new colours before grabbing
+        const QImage image = m_run->window->grabWindow();
+        QVERIFY(!image.isNull());
+        image.save(QStringLiteral(TW_SCREENSHOT_DIR "/startup-%1-%2.png").arg(name, theme));
+    }
+    m_preferences.setValue(QStringLiteral("theme"), QStringLiteral("light"));
+}
+
+QJsonObject StartupFlowTest::post(const QString &path, const QJsonObject &body, int expectStatus)
+{
+    QNetworkRequest request(QUrl(m_server.baseUrl() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply *reply = m_network.post(request, QJsonDocument(body).toJson());
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    [&] { QVERIFY(finished.wait(10000)); }();
+    reply->deleteLater();
+    [&] { QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), expectStatus); }();
+    return QJsonDocument::fromJson(reply->readAll()).object();
+}
+
+void StartupFlowTest::savedSessionFor(const QString &email, const QString &firstName, const QString &lastName)
+{
+    QJsonObject body { { "email", email }, { "password", "correct horse battery" } };
+    if (!firstName.isEmpty())
+        body.insert("firstName", firstName);
+    if (!lastName.isEmpty())
+        body.insert("lastName", lastName);
+    const QJsonObject answer = post(QStringLiteral("/auth/sign-up"), body, 201);
+    const QJsonObject session { { "sessionToken", answer["session"].toObject()["token"].toString() } };
+    const QJsonObject saved { { "__clerk_client", QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact)) } };
+    QVERIFY(host::Keychain::writeFile(app::AppContext::sessionFallbackFile(),
+                                      QString::fromUtf8(QJsonDocument(saved).toJson())).ok());
+}
+
+void StartupFlowTest::setUpVault(const QString &root)
+{
+    QVERIFY(QDir().mkpath(root));
+    m_preferences.setValue(QStringLiteral("vault_path"), root);
+    m_preferences.setValue(QStringLiteral("vault_setup_complete"), QStringLiteral("true"));
+}
+
+void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
+{
+    m_run = startRun();
+    QVERIFY(m_run->window);
+    QTRY_COMPARE(m_run->gate(), int(Gate::SignIn));
+    QCOMPARE(m_run->gates.first(), int(Gate::SignIn)); // nothing signed in: the sign-in screen straight away
+    screenshot(QStringLiteral("1-sign-in"));
+
+    QVERIFY(click(QStringLiteral("switchModeButton")));
+    QVERIFY(m_run->context->signInModel()->signUpMode());
+    typeInto(QStringLiteral("emailField"), QStringLiteral("ada@example.com"));
+    typeInto(QStringLiteral("passwordField"), QStringLiteral("short"));
+    QVERIFY(click(QStringLiteral("signInSubmit")));
+    // The server's own words for a password that is too short, shown in place.
+    QTRY_COMPARE(m_run->context->signInModel()->error(), QStringLiteral("Choose a password of at least 8 characters."));
+    screenshot(QStringLiteral("2-sign-up-error"));
+    typeInto(QStringLiteral("passwordField"), QStringLiteral(" and long enough"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QTRY_COMPARE(m_run->gate(), int(Gate::Name));
+    screenshot(QStringLiteral("3-name"));
+
+    typeInto(QStringLiteral("firstNameField"), QStringLiteral("  Ada "));
+    typeInto(QStringLiteral("lastNameField"), QStringLiteral("   "));
+    QVERIFY(click(QStringLiteral("nameContinue")));
+    QTRY_COMPARE(m_run->gate(), int(Gate::VaultSetup));
+    QCOMPARE(m_run->context->identity()->firstName(), QStringLiteral("Ada"));
+    QCOMPARE(m_run->context->identity()->lastName(), QString());
+    screenshot(QStringLiteral("4-vault"));
+
+    const QString root = QDir::homePath() + QStringLiteral("/Documents/Tarnwick");
+    QCOMPARE(m_run->context->vaultModel()->path(), root);
+    QVERIFY(click(QStringLiteral("createVaultButton")));
+    QTRY_COMPARE(m_run->gate(), int(Gate::Onboarding));
+    QVERIFY(QFileInfo::exists(root + QStringLiteral("/keelhouse/index.sqlite")));
+    QVERIFY(QFileInfo::exists(root + QStringLiteral("/Personal/Docs")));
+    QCOMPARE(m_preferences.value(QStringLiteral("vault_path")), root);
+    screenshot(QStringLiteral("5-onboarding-choose"));
+
+    QVERIFY(click(QStringLiteral("chooseCreate")));
+    QCOMPARE(m_run->context->onboardingModel()->view(), QStringLiteral("create"));
+    typeInto(QStringLiteral("workspaceNameField"), QStringLiteral("Acme Corp"));
+    screenshot(QStringLiteral("6-onboarding-create"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QTRY_COMPARE(m_run->gate(), int(Gate::Main));
+    QVERIFY(m_run->item(QStringLiteral("mainLayoutPlaceholder")) || !m_run->context->gate()->mainLayoutUrl().isEmpty());
+    QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Docs/welcome-to-tarnwick.md")));
+    QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Tasks/Completed")));
+    QCOMPARE(m_run->context->stores().workspaces().activeWorkspaceName(), QStringLiteral("Acme Corp"));
+    // The active workspace's members arrive: the user, named as the identity service knows them.
+    QTRY_COMPARE(m_run->context->stores().workspaces().users().size(), 1);
+    QCOMPARE(m_run->context->stores().workspaces().users().first().name, QStringLiteral("Ada"));
+    QVERIFY(!m_run->context->stores().agents().agents().isEmpty());
+    QTRY_VERIFY(m_run->context->loader().reconcileStarted());
+
+    // Quit and start again: signed in from the saved session, straight to the main layout.
+    endRun();
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(R"(\[tw\] clerk session restored \(\d+ keys\))")));
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::Main));
+    QVERIFY2(!m_run->gates.contains(int(Gate::SignIn)), "a returning user never sees the sign-in screen");
+    QCOMPARE(m_run->context->stores().workspaces().activeWorkspaceName(), QStringLiteral("Acme Corp"));
+}
+
+void StartupFlowTest::lastNameOfSpacesIsNotSent()
+{
+    // The account already has a last name; a last name typed as spaces leaves it as it is.
+    savedSessionFor(QStringLiteral("grace@example.com"), QString(), QStringLiteral("Hopper"));
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::Name));
+    QVERIFY(!m_run->context->nameModel()->canSubmit());
+    typeInto(QStringLiteral("firstNameField"), QStringLiteral("Grace"));
+    typeInto(QStringLiteral("lastNameField"), QStringLiteral("    "));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QTRY_COMPARE(m_run->gate(), int(Gate::VaultSetup));
+    QCOMPARE(m_run->context->identity()->lastName(), QStringLiteral("Hopper"));
+    QCOMPARE(m_run->context->identity()->fullName(), QStringLiteral("Grace Hopper"));
+}
+
+void StartupFlowTest::existingVaultKeepsItsFilesAndIndex()
+{
+    // A vault made earlier (another machine, a reinstall): a note and an index with one area.
+    const QString root = QDir::homePath() + QStringLiteral("/Documents/Existing");
+    QVERIFY(vault::ensureVaultFoldersNow(root).ok());
+    QVERIFY(host::files::writeTextFile(root + QStringLiteral("/Personal/Docs/keep.md"), QStringLiteral("# Keep me\n")).ok());
+    {
+        host::SqlService sql;
+        QFuture<host::Status> opened = vault::initDb(sql, root);
+        QTRY_VERIFY(opened.isFinished());
+        QVERIFY(opened.result().ok());
+        model::Area area;
+        area.id = QStringLiteral("area_ws_custom_1");
+        area.workspaceId = QStringLiteral("ws");
+        area.name = QStringLiteral("Marketing");
+        QFuture<host::Status> written = vault::AreaRepository().upsert(area);
+        QTRY_VERIFY(written.isFinished());
+        QVERIFY(written.result().ok());
+        vault::releaseDb();
+    }
+
+    savedSessionFor(QStringLiteral("lin@example.com"), QStringLiteral("Lin"));
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::VaultSetup));
+    QVERIFY(click(QStringLiteral("vaultPathButton")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("vaultPathField"))->hasActiveFocus());
+    QTest::keyClick(m_run->window.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(m_run->window.get(), QStringLiteral("~/Documents/Existing"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QCOMPARE(m_run->context->vaultModel()->editing(), false);
+    QSignalSpy opened(&m_run->context->loader(), &frame::StartupLoader::vaultOpenFinished);
+    QVERIFY(click(QStringLiteral("createVaultButton")));
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().first().toBool(), true);
+    QCOMPARE(m_run->context->stores().projects().areas().size(), 1);
+    QCOMPARE(m_run->context->stores().projects().areas().first().name, QStringLiteral("Marketing"));
+    QFile keep(root + QStringLiteral("/Personal/Docs/keep.md"));
+    QVERIFY(keep.open(QIODevice::ReadOnly));
+    QCOMPARE(keep.readAll(), QByteArray("# Keep me\n"));
+    QTRY_COMPARE(m_run->gate(), int(Gate::Onboarding));
+}
+
+void StartupFlowTest::spinnerUntilTheEmptyListArrivesThenOnboarding()
+{
+    savedSessionFor(QStringLiteral("mo@example.com"), QStringLiteral("Mo"));
+    setUpVault(QDir::homePath() + QStringLiteral("/Documents/Tarnwick"));
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::Loading));
+    QVERIFY(m_run->item(QStringLiteral("loadingSpinner")));
+    QCOMPARE(m_run->item(QStringLiteral("loadingSpinner"))->width(), 24.0);
+    screenshot(QStringLiteral("0-loading"));
+    QTRY_COMPARE(m_run->gate(), int(Gate::Onboarding));
+    QVERIFY(m_run->context->loader().workspacesListed());
+    QVERIFY(m_run->context->stores().workspaces().workspaces().isEmpty());
+    const QList<int> expected { int(Gate::Loading), int(Gate::Onboarding) };
+    QCOMPARE(m_run->gates.mid(m_run->gates.size() - 2), expected);
+}
+
+void StartupFlowTest::joinWithABadCodeShowsTheServersMessage()
+{
+    savedSessionFor(QStringLiteral("joe@example.com"), QStringLiteral("Joe"));
+    setUpVault(QDir::homePath() + QStringLiteral("/Documents/Tarnwick"));
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::Onboarding));
+    QVERIFY(click(QStringLiteral("chooseJoin")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("inviteCodeField")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("inviteCodeField"))->hasActiveFocus());
+    QTest::keyClicks(m_run->window.get(), QStringLiteral("01hxz9"));
+    QCOMPARE(m_run->item(QStringLiteral("inviteCodeField"))->property("text").toString(), QStringLiteral("01HXZ9"));
+    QCOMPARE(m_run->context->onboardingModel()->code(), QStringLiteral("01HXZ9"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QTRY_COMPARE(m_run->context->onboardingModel()->error(), QStringLiteral("Invalid or expired invite code."));
+    QCOMPARE(m_run->gate(), int(Gate::Onboarding));
+    screenshot(QStringLiteral("7-onboarding-join-error"));
+}
+
+QTEST_MAIN(StartupFlowTest)
+#include "tst_startupflow.moc"
