@@ -8,14 +8,14 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,8 @@ using namespace ycrdt;
 
 // Live and peak heap bytes, counted by replacing the global allocation functions: the peak during the three
 // steps is the library's memory, free of what the parsed trace and the allocator keep around.
-static std::atomic<size_t> g_live {0};
-static std::atomic<size_t> g_peak {0};
+static std::atomic<size_t> g_live { 0 };
+static std::atomic<size_t> g_peak { 0 };
 
 void *operator new(size_t n)
 {
@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         for (const auto &txn : trace["txns"].toArray()) {
             for (const auto &p : txn["patches"].toArray()) {
                 const auto &a = p.toArray();
-                patches.push_back({uint64_t(a[0].toNumber()), uint64_t(a[1].toNumber()), a[2].toString()});
+                patches.push_back({ uint64_t(a[0].toNumber()), uint64_t(a[1].toNumber()), a[2].toString() });
                 for (unsigned char c : patches.back().ins)
                     ascii = ascii && c < 0x80;
             }
@@ -165,9 +165,12 @@ int main(int argc, char **argv)
     }
     double peakMb = double(g_peak.load() - liveBefore) / 1048576.0;
     if (argc > 2)
-        std::ofstream(argv[2], std::ios::binary).write(reinterpret_cast<const char *>(update.data()), std::streamsize(update.size()));
-    std::printf("{\"lib\":\"ycrdt\",\"edits\":%zu,\"replayMs\":%.3f,\"encodeMs\":%.3f,\"decodeMs\":%.3f,\"size\":%zu,"
-                "\"peakMb\":%.2f,\"maxRssMb\":%.1f,\"ok\":%s}\n",
-                patches.size(), replayMs, encodeMs, decodeMs, update.size(), peakMb, double(statusKb("VmHWM:")) / 1024.0, ok ? "true" : "false");
+        std::ofstream(argv[2], std::ios::binary)
+            .write(reinterpret_cast<const char *>(update.data()), std::streamsize(update.size()));
+    std::printf(
+        "{\"lib\":\"ycrdt\",\"edits\":%zu,\"replayMs\":%.3f,\"encodeMs\":%.3f,\"decodeMs\":%.3f,\"size\":%zu,"
+        "\"peakMb\":%.2f,\"maxRssMb\":%.1f,\"ok\":%s}\n",
+        patches.size(), replayMs, encodeMs, decodeMs, update.size(), peakMb,
+        double(statusKb("VmHWM:")) / 1024.0, ok ? "true" : "false");
     return ok ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // or allocate without bound; a rejected input must leave the document as it was.
 #include "ycrdt/Awareness.h"
 #include "ycrdt/Doc.h"
-#include "ycrdt/Map.h"
 #include "ycrdt/Error.h"
+#include "ycrdt/Map.h"
 #include "ycrdt/Sync.h"
 #include "ycrdt/Text.h"
 #include "ycrdt/Update.h"
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     }
     try {
-        mergeUpdates({input, before});
+        mergeUpdates({ input, before });
     } catch (const DecodeError &) {
     }
     try {

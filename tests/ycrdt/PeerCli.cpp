@@ -144,7 +144,7 @@ Any snapshot(Branch *b)
     case TypeRef::Text:
         return deltaSnapshot(Text(b).toDelta());
     case TypeRef::XmlText:
-        return Any::object({{"xmlText", deltaSnapshot(Text(b).toDelta())}});
+        return Any::object({ { "xmlText", deltaSnapshot(Text(b).toDelta()) } });
     case TypeRef::Array: {
         Any::ArrayT a;
         for (const auto &v : b->listValues())
@@ -163,12 +163,12 @@ Any snapshot(Branch *b)
         for (const auto &v : b->listValues())
             children.push_back(valueSnapshot(v));
         if (b->ref == TypeRef::XmlFragment)
-            return Any::object({{"fragment", Any(std::move(children))}});
+            return Any::object({ { "fragment", Any(std::move(children)) } });
         Any::ObjectT attrs;
         for (const auto &[k, v] : b->mapEntries())
             attrs.emplace_back(k, valueSnapshot(v));
-        return Any::object({{"nodeName", Any(b->nodeName)}, {"attributes", Any(std::move(attrs))},
-                            {"children", Any(std::move(children))}});
+        return Any::object({ { "nodeName", Any(b->nodeName) }, { "attributes", Any(std::move(attrs)) },
+            { "children", Any(std::move(children)) } });
     }
     default:
         return Any();
@@ -208,7 +208,8 @@ Branch *resolve(Doc &doc, const Any &cmd)
         throw UsageError("empty path");
     Branch *b = doc.rootBranch(path[0].toString(), refOf(cmd["root"].toString()));
     for (size_t i = 1; i < path.size(); ++i) {
-        Value v = path[i].isString() ? b->mapGet(path[i].toString()) : b->listGet(uint64_t(path[i].toNumber()));
+        Value v
+            = path[i].isString() ? b->mapGet(path[i].toString()) : b->listGet(uint64_t(path[i].toNumber()));
         if (!v.type)
             throw UsageError("path does not lead to a type");
         b = v.type;
@@ -250,13 +251,15 @@ void runOp(Doc &doc, const Any &cmd)
     } else if (op == "array.delete") {
         Array(b).remove(idx("index"), idx("len"));
     } else if (op == "array.insertType") {
-        doc.transact([&](Transaction &t) { b->listInsertType(t, idx("index"), refOf(cmd["kind"].toString())); });
+        doc.transact(
+            [&](Transaction &t) { b->listInsertType(t, idx("index"), refOf(cmd["kind"].toString())); });
     } else if (op == "map.set") {
         Map(b).set(cmd["key"].toString(), cmd["value"]);
     } else if (op == "map.delete") {
         Map(b).remove(cmd["key"].toString());
     } else if (op == "map.setType") {
-        doc.transact([&](Transaction &t) { b->mapSetType(t, cmd["key"].toString(), refOf(cmd["kind"].toString())); });
+        doc.transact(
+            [&](Transaction &t) { b->mapSetType(t, cmd["key"].toString(), refOf(cmd["kind"].toString())); });
     } else if (op == "xml.insertElement") {
         XmlFragment(b).insertElement(idx("index"), cmd["name"].toString());
     } else if (op == "xml.insertText") {
@@ -279,16 +282,18 @@ Any handle(const Any &cmd)
         std::vector<Bytes> updates;
         for (const auto &u : cmd["updates"].toArray())
             updates.push_back(fromBase64(u.toString()));
-        return Any::object({{"update", Any(toBase64(mergeUpdates(updates)))}});
+        return Any::object({ { "update", Any(toBase64(mergeUpdates(updates))) } });
     }
     if (c == "diff") {
-        Bytes u = diffUpdate(fromBase64(cmd["update"].toString()), decodeStateVector(fromBase64(cmd["sv"].toString())));
-        return Any::object({{"update", Any(toBase64(u))}});
+        Bytes u = diffUpdate(
+            fromBase64(cmd["update"].toString()), decodeStateVector(fromBase64(cmd["sv"].toString())));
+        return Any::object({ { "update", Any(toBase64(u)) } });
     }
     const std::string &name = cmd["doc"].toString();
     if (c == "new") {
         Peer &p = peers[name];
-        p.doc = cmd["client"].isNumber() ? std::make_unique<Doc>(uint64_t(cmd["client"].toNumber())) : std::make_unique<Doc>();
+        p.doc = cmd["client"].isNumber() ? std::make_unique<Doc>(uint64_t(cmd["client"].toNumber()))
+                                         : std::make_unique<Doc>();
         if (cmd["gc"].isBool())
             p.doc->setGc(cmd["gc"].toBool());
         p.updates.clear();
@@ -311,17 +316,18 @@ Any handle(const Any &cmd)
         for (const auto &u : p.updates)
             out.push_back(Any(toBase64(u)));
         p.updates.clear();
-        return Any::object({{"updates", Any(std::move(out))}});
+        return Any::object({ { "updates", Any(std::move(out)) } });
     }
     if (c == "encode") {
-        Bytes u = cmd["sv"].isString() ? doc.encodeStateAsUpdate(fromBase64(cmd["sv"].toString())) : doc.encodeStateAsUpdate();
-        return Any::object({{"update", Any(toBase64(u))}});
+        Bytes u = cmd["sv"].isString() ? doc.encodeStateAsUpdate(fromBase64(cmd["sv"].toString()))
+                                       : doc.encodeStateAsUpdate();
+        return Any::object({ { "update", Any(toBase64(u)) } });
     }
     if (c == "sv")
-        return Any::object({{"sv", Any(toBase64(doc.encodeStateVector()))}});
+        return Any::object({ { "sv", Any(toBase64(doc.encodeStateVector())) } });
     if (c == "apply") {
         doc.applyUpdate(fromBase64(cmd["update"].toString()));
-        return Any::object({{"pending", Any(doc.hasPending())}});
+        return Any::object({ { "pending", Any(doc.hasPending()) } });
     }
     if (c == "snapshot") {
         Any::ObjectT out;
@@ -330,21 +336,24 @@ Any handle(const Any &cmd)
             Branch *b = doc.rootBranch(rootName, refOf(r[std::string_view("kind")].toString()));
             out.emplace_back(rootName, snapshot(b));
         }
-        return Any::object({{"snapshot", canonical(Any(std::move(out)))}});
+        return Any::object({ { "snapshot", canonical(Any(std::move(out))) } });
     }
     if (c == "dump") {
         // The raw item list of a type, for debugging differences against yjs.
         Any::ArrayT items;
         for (const Item *i = resolve(doc, cmd)->start; i; i = i->right) {
-            std::string s = std::to_string(i->id.client) + ":" + std::to_string(i->id.clock) + "+" + std::to_string(i->length)
-                + (i->deleted() ? " D" : "") + " ref" + std::to_string(int(i->content.ref()));
+            std::string s = std::to_string(i->id.client) + ":" + std::to_string(i->id.clock) + "+"
+                + std::to_string(i->length) + (i->deleted() ? " D" : "") + " ref"
+                + std::to_string(int(i->content.ref()));
             if (i->content.ref() == ContentRef::Format)
-                s += " " + i->content.as<ContentFormat>().key + "=" + i->content.as<ContentFormat>().value.toJson();
+                s += " " + i->content.as<ContentFormat>().key + "="
+                    + i->content.as<ContentFormat>().value.toJson();
             items.push_back(Any(s));
         }
         for (const auto &m : resolve(doc, cmd)->markers)
-            items.push_back(Any("marker " + std::to_string(m.p->id.client) + ":" + std::to_string(m.p->id.clock) + " @" + std::to_string(m.index)));
-        return Any::object({{"items", Any(std::move(items))}});
+            items.push_back(Any("marker " + std::to_string(m.p->id.client) + ":"
+                + std::to_string(m.p->id.clock) + " @" + std::to_string(m.index)));
+        return Any::object({ { "items", Any(std::move(items)) } });
     }
     if (c == "observe") {
         Branch *b = resolve(doc, cmd);
@@ -357,9 +366,11 @@ Any handle(const Any &cmd)
             Any::ObjectT keys;
             for (const auto &[k, change] : e.keys()) {
                 const char *action = change.action == KeyChange::Action::Add ? "add"
-                    : change.action == KeyChange::Action::Update               ? "update"
-                                                                               : "delete";
-                keys.emplace_back(k, Any::object({{"action", Any(action)}, {"oldValue", valueSnapshot(change.oldValue)}}));
+                    : change.action == KeyChange::Action::Update             ? "update"
+                                                                             : "delete";
+                keys.emplace_back(k,
+                    Any::object(
+                        { { "action", Any(action) }, { "oldValue", valueSnapshot(change.oldValue) } }));
             }
             ev.emplace_back("keys", Any(std::move(keys)));
             p.events.push_back(canonical(Any(std::move(ev))));
@@ -369,17 +380,18 @@ Any handle(const Any &cmd)
     if (c == "events") {
         Any out(std::move(p.events));
         p.events.clear();
-        return Any::object({{"events", out}});
+        return Any::object({ { "events", out } });
     }
     // ---- sync protocol
     if (c == "sync.step1")
-        return Any::object({{"message", Any(toBase64(sync::encodeSyncStep1(doc)))}});
+        return Any::object({ { "message", Any(toBase64(sync::encodeSyncStep1(doc))) } });
     if (c == "sync.handle") {
         Bytes reply = sync::handleMessage(doc, fromBase64(cmd["message"].toString()));
-        return Any::object({{"reply", Any(toBase64(reply))}});
+        return Any::object({ { "reply", Any(toBase64(reply)) } });
     }
     if (c == "sync.update") {
-        return Any::object({{"message", Any(toBase64(sync::encodeUpdate(fromBase64(cmd["update"].toString()))))}});
+        return Any::object(
+            { { "message", Any(toBase64(sync::encodeUpdate(fromBase64(cmd["update"].toString())))) } });
     }
     // ---- awareness
     if (c == "awareness.new") {
@@ -402,7 +414,7 @@ Any handle(const Any &cmd)
         std::vector<uint64_t> clients;
         for (const auto &v : cmd["clients"].toArray())
             clients.push_back(uint64_t(v.toNumber()));
-        return Any::object({{"update", Any(toBase64(aw.encodeUpdate(clients)))}});
+        return Any::object({ { "update", Any(toBase64(aw.encodeUpdate(clients))) } });
     }
     if (c == "awareness.apply") {
         auto changes = aw.applyUpdate(fromBase64(cmd["update"].toString()));
@@ -412,20 +424,21 @@ Any handle(const Any &cmd)
                 a.push_back(Any(x));
             return Any(std::move(a));
         };
-        return Any::object({{"added", ids(changes.added)}, {"updated", ids(changes.updated)}, {"removed", ids(changes.removed)}});
+        return Any::object({ { "added", ids(changes.added) }, { "updated", ids(changes.updated) },
+            { "removed", ids(changes.removed) } });
     }
     if (c == "awareness.states") {
         Any::ObjectT out;
         for (const auto &[client, state] : aw.states())
             out.emplace_back(std::to_string(client), state);
-        return Any::object({{"states", canonical(Any(std::move(out)))}});
+        return Any::object({ { "states", canonical(Any(std::move(out))) } });
     }
     if (c == "awareness.checkOutdated") {
         auto removed = aw.removeOutdated(uint64_t(cmd["now"].toNumber()));
         Any::ArrayT a;
         for (auto x : removed)
             a.push_back(Any(x));
-        return Any::object({{"removed", Any(std::move(a))}});
+        return Any::object({ { "removed", Any(std::move(a)) } });
     }
     if (c == "awareness.setNow") {
         aw.setClock([now = uint64_t(cmd["now"].toNumber())] { return now; });
@@ -451,7 +464,7 @@ int main()
             o.emplace(o.begin(), "ok", Any(true));
             out = Any(std::move(o)).toJson();
         } catch (const std::exception &e) {
-            out = Any::object({{"ok", Any(false)}, {"error", Any(std::string(e.what()))}}).toJson();
+            out = Any::object({ { "ok", Any(false) }, { "error", Any(std::string(e.what())) } }).toJson();
         }
         std::cout << out << '\n' << std::flush;
     }

@@ -23,10 +23,10 @@ Bytes sampleUpdate()
 {
     Doc d(7);
     d.getText("t").insert(0, "hello world");
-    d.getText("t").format(0, 5, {{"bold", Any(true)}});
+    d.getText("t").format(0, 5, { { "bold", Any(true) } });
     d.getText("t").remove(2, 2);
-    d.getMap("m").set("k", Any::object({{"a", Any(1)}}));
-    d.getArray("a").insert(0, {Any(1), Any("x")});
+    d.getMap("m").set("k", Any::object({ { "a", Any(1) } }));
+    d.getArray("a").insert(0, { Any(1), Any("x") });
     return d.encodeStateAsUpdate();
 }
 
@@ -51,12 +51,12 @@ private slots:
         QCOMPARE(t.length(), uint64_t(14)); // the emoji counts two UTF-16 units
         t.remove(5, 4);
         QCOMPARE(t.toString(), std::string("Helloworld"));
-        t.format(0, 5, {{"bold", Any(true)}});
-        t.insertEmbed(5, Any::object({{"image", Any("x.png")}}));
+        t.format(0, 5, { { "bold", Any(true) } });
+        t.insertEmbed(5, Any::object({ { "image", Any("x.png") } }));
         auto delta = t.toDelta();
         QCOMPARE(delta.size(), size_t(3));
         QCOMPARE(delta[0].text, std::string("Hello"));
-        QVERIFY(delta[0].attributes == (Attributes {{"bold", Any(true)}}));
+        QVERIFY(delta[0].attributes == (Attributes { { "bold", Any(true) } }));
         QVERIFY(!delta[1].values.empty());
         QCOMPARE(delta[2].text, std::string("world"));
         QVERIFY_THROWS_EXCEPTION(UsageError, t.insert(100, "x"));
@@ -70,7 +70,7 @@ private slots:
         m.set("a", Any(1));
         m.set("a", Any("two"));
         Array list = m.setArray("list");
-        list.insert(0, {Any(1), Any(2), Any(3)});
+        list.insert(0, { Any(1), Any(2), Any(3) });
         list.remove(1);
         QVERIFY(m.get("a").any == Any("two"));
         QCOMPARE(m.toJson().toJson(), std::string("{\"a\":\"two\",\"list\":[1,3]}"));
@@ -81,7 +81,7 @@ private slots:
         XmlElement p = x.insertElement(0, "P");
         p.setAttribute("class", Any("lead"));
         XmlText txt = p.insertText(0);
-        txt.insert(0, "bold", Attributes {{"b", Any::object({})}});
+        txt.insert(0, "bold", Attributes { { "b", Any::object({}) } });
         txt.insert(4, " plain", Attributes {});
         QCOMPARE(x.toString(), std::string("<p class=\"lead\"><b>bold</b> plain</p>"));
     }
@@ -94,7 +94,9 @@ private slots:
         std::vector<std::string> seen;
         t.observe([&](Event &e) {
             for (const auto &op : e.textDelta())
-                seen.push_back(op.kind == DeltaOp::Kind::Insert ? "+" + op.text : op.kind == DeltaOp::Kind::Delete ? "-" + std::to_string(op.length) : "=" + std::to_string(op.length));
+                seen.push_back(op.kind == DeltaOp::Kind::Insert ? "+" + op.text
+                        : op.kind == DeltaOp::Kind::Delete      ? "-" + std::to_string(op.length)
+                                                                : "=" + std::to_string(op.length));
         });
         std::vector<std::vector<PathElement>> paths;
         Map nested = a.insertMap(0);
@@ -108,14 +110,14 @@ private slots:
         });
         t.remove(1, 2);
         nested.set("k", Any(1));
-        QCOMPARE(seen, (std::vector<std::string> {"+abcdef", "=1", "-2"}));
+        QCOMPARE(seen, (std::vector<std::string> { "+abcdef", "=1", "-2" }));
         QCOMPARE(paths.size(), size_t(1));
-        QVERIFY(paths[0] == (std::vector<PathElement> {uint64_t(0)}));
+        QVERIFY(paths[0] == (std::vector<PathElement> { uint64_t(0) }));
     }
 
     void garbageCollection()
     {
-        for (bool gc : {true, false}) {
+        for (bool gc : { true, false }) {
             Doc d(1);
             d.setGc(gc);
             d.getText("t").insert(0, std::string(1000, 'x'));
@@ -133,18 +135,19 @@ private slots:
     {
         QTest::addColumn<Bytes>("update");
         QTest::newRow("empty") << Bytes {};
-        QTest::newRow("absurd struct count") << Bytes {1, 0xff, 0xff, 0xff, 0xff, 0x0f, 1, 0};
-        QTest::newRow("absurd client count") << Bytes {0xff, 0xff, 0xff, 0x7f};
-        QTest::newRow("zero-length GC") << Bytes {1, 1, 9, 0, 0, 0, 0};
-        QTest::newRow("clock overflow") << Bytes {1, 2, 9, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x0f, 0, 1, 0};
-        QTest::newRow("unknown content type") << Bytes {1, 1, 9, 0, 0x1f, 0};
-        QTest::newRow("bad parent info") << Bytes {1, 1, 9, 0, 0x04, 2, 1, 't', 1, 'a', 0};
-        QTest::newRow("string past the end") << Bytes {1, 1, 9, 0, 0x04, 1, 1, 't', 0x7f, 'a'};
-        QTest::newRow("empty string content") << Bytes {1, 1, 9, 0, 0x04, 1, 1, 't', 0, 0};
-        QTest::newRow("origin after itself") << Bytes {1, 1, 9, 0, 0x84, 9, 5, 1, 'a', 0};
-        QTest::newRow("bad JSON embed") << Bytes {1, 1, 9, 0, 0x05, 1, 1, 't', 2, '{', '{', 0};
-        QTest::newRow("delete set truncated") << Bytes {0, 1, 9, 3, 0, 1};
-        QTest::newRow("absurd delete count") << Bytes {0, 1, 9, 0xff, 0xff, 0xff, 0xff, 0x0f};
+        QTest::newRow("absurd struct count") << Bytes { 1, 0xff, 0xff, 0xff, 0xff, 0x0f, 1, 0 };
+        QTest::newRow("absurd client count") << Bytes { 0xff, 0xff, 0xff, 0x7f };
+        QTest::newRow("zero-length GC") << Bytes { 1, 1, 9, 0, 0, 0, 0 };
+        QTest::newRow("clock overflow")
+            << Bytes { 1, 2, 9, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x0f, 0, 1, 0 };
+        QTest::newRow("unknown content type") << Bytes { 1, 1, 9, 0, 0x1f, 0 };
+        QTest::newRow("bad parent info") << Bytes { 1, 1, 9, 0, 0x04, 2, 1, 't', 1, 'a', 0 };
+        QTest::newRow("string past the end") << Bytes { 1, 1, 9, 0, 0x04, 1, 1, 't', 0x7f, 'a' };
+        QTest::newRow("empty string content") << Bytes { 1, 1, 9, 0, 0x04, 1, 1, 't', 0, 0 };
+        QTest::newRow("origin after itself") << Bytes { 1, 1, 9, 0, 0x84, 9, 5, 1, 'a', 0 };
+        QTest::newRow("bad JSON embed") << Bytes { 1, 1, 9, 0, 0x05, 1, 1, 't', 2, '{', '{', 0 };
+        QTest::newRow("delete set truncated") << Bytes { 0, 1, 9, 3, 0, 1 };
+        QTest::newRow("absurd delete count") << Bytes { 0, 1, 9, 0xff, 0xff, 0xff, 0xff, 0x0f };
         QTest::newRow("another document") << [] {
             Doc other(7); // the same client id as the document under test, other content
             other.getText("t").insert(0, "different");
@@ -181,10 +184,10 @@ private slots:
         // handled as ranges, without per-clock work or memory.
         Encoder enc;
         enc.writeVarUint(1);
-        enc.writeVarUint(2);  // structs
-        enc.writeVarUint(9);  // client
-        enc.writeVarUint(0);  // clock
-        enc.writeUint8(0);    // GC
+        enc.writeVarUint(2); // structs
+        enc.writeVarUint(9); // client
+        enc.writeVarUint(0); // clock
+        enc.writeUint8(0); // GC
         enc.writeVarUint(uint64_t(1) << 52);
         enc.writeUint8(0x04); // a string item after it
         enc.writeVarUint(1);
@@ -230,8 +233,8 @@ private slots:
         sync::handleMessage(a, sync::handleMessage(b, sync::encodeSyncStep1(a)));
         QVERIFY(a.encodeStateVector() == b.encodeStateVector());
         QCOMPARE(b.getText("t").toString(), std::string("from a"));
-        QVERIFY_THROWS_EXCEPTION(DecodeError, sync::handleMessage(a, Bytes {7, 0}));
-        QVERIFY_THROWS_EXCEPTION(DecodeError, sync::handleMessage(a, Bytes {0, 5, 1}));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, sync::handleMessage(a, Bytes { 7, 0 }));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, sync::handleMessage(a, Bytes { 0, 5, 1 }));
     }
 
     void awarenessTimeouts()
@@ -239,15 +242,15 @@ private slots:
         uint64_t now = 1000;
         Awareness mine(1, [&] { return now; });
         Awareness theirs(2, [&] { return now; });
-        theirs.setLocalState(Any::object({{"name", Any("B")}}));
-        mine.applyUpdate(theirs.encodeUpdate({2}));
+        theirs.setLocalState(Any::object({ { "name", Any("B") } }));
+        mine.applyUpdate(theirs.encodeUpdate({ 2 }));
         QCOMPARE(mine.states().size(), size_t(2));
         uint64_t localClock = mine.meta().at(1).clock;
         now += 16000; // past half the timeout: our own state is renewed, theirs kept
         QVERIFY(mine.removeOutdated(now).empty());
         QCOMPARE(mine.meta().at(1).clock, localClock + 1);
         now += 15000;
-        QCOMPARE(mine.removeOutdated(now), std::vector<uint64_t> {2});
+        QCOMPARE(mine.removeOutdated(now), std::vector<uint64_t> { 2 });
         // A peer announcing our state as removed does not remove it: we bump our clock instead.
         Encoder enc;
         enc.writeVarUint(1);
@@ -256,7 +259,7 @@ private slots:
         enc.writeVarString(std::string_view("null"));
         mine.applyUpdate(enc.data());
         QVERIFY(mine.localState().has_value());
-        QVERIFY_THROWS_EXCEPTION(DecodeError, mine.applyUpdate(Bytes {1, 2, 1, 3, '{', 'x'}));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, mine.applyUpdate(Bytes { 1, 2, 1, 3, '{', 'x' }));
     }
 };
 

@@ -80,7 +80,8 @@ private slots:
         QTest::newRow("large integer fits float32") << "4294967296" << QByteArray("7c4f800000");
         QTest::newRow("large integer as float64") << "4294967297" << QByteArray("7b41f0000000100000");
         QTest::newRow("string") << "\"hé\"" << QByteArray("770368c3a9");
-        QTest::newRow("object keeps key order") << "{\"b\":true,\"a\":null}" << QByteArray("760201627801617e");
+        QTest::newRow("object keeps key order")
+            << "{\"b\":true,\"a\":null}" << QByteArray("760201627801617e");
         QTest::newRow("array") << "[false,[]]" << QByteArray("7502797500");
     }
     void anyRoundTrip()
@@ -144,11 +145,12 @@ private slots:
     {
         QTest::addColumn<Bytes>("bytes");
         QTest::addColumn<QString>("reader");
-        QTest::newRow("truncated varuint") << Bytes {0x80} << "uint";
-        QTest::newRow("varuint beyond 2^53") << Bytes {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f} << "uint";
-        QTest::newRow("string longer than data") << Bytes {0x05, 'a'} << "string";
-        QTest::newRow("unknown any tag") << Bytes {0x10} << "any";
-        QTest::newRow("absurd array length") << Bytes {0x75, 0xff, 0xff, 0xff, 0xff, 0x0f} << "any";
+        QTest::newRow("truncated varuint") << Bytes { 0x80 } << "uint";
+        QTest::newRow("varuint beyond 2^53")
+            << Bytes { 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f } << "uint";
+        QTest::newRow("string longer than data") << Bytes { 0x05, 'a' } << "string";
+        QTest::newRow("unknown any tag") << Bytes { 0x10 } << "any";
+        QTest::newRow("absurd array length") << Bytes { 0x75, 0xff, 0xff, 0xff, 0xff, 0x0f } << "any";
         QTest::newRow("deeply nested arrays") << Bytes(2000, 0x75) << "any";
     }
     void decoderRejectsBadInput()
@@ -167,7 +169,10 @@ private slots:
     void unicode()
     {
         // Invalid UTF-8 becomes U+FFFD; lone surrogates cannot be written as UTF-8 and become U+FFFD too.
-        QCOMPARE(sanitizeUtf8("a\xff" "b"), std::string("a\xEF\xBF\xBD" "b"));
+        QCOMPARE(sanitizeUtf8("a\xff"
+                              "b"),
+            std::string("a\xEF\xBF\xBD"
+                        "b"));
         std::u16string lone = u"x";
         lone += char16_t(0xD83D);
         QCOMPARE(utf16ToUtf8(lone), std::string("x\xEF\xBF\xBD"));

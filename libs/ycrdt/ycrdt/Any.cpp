@@ -10,10 +10,26 @@
 
 namespace ycrdt {
 
-Any::Any(std::string s) : m_kind(Kind::String), m_data(std::make_shared<const std::string>(std::move(s))) { }
-Any::Any(ArrayT a) : m_kind(Kind::Array), m_data(std::make_shared<const ArrayT>(std::move(a))) { }
-Any::Any(ObjectT o) : m_kind(Kind::Object), m_data(std::make_shared<const ObjectT>(std::move(o))) { }
-Any::Any(BinaryT b) : m_kind(Kind::Binary), m_data(std::make_shared<const BinaryT>(std::move(b))) { }
+Any::Any(std::string s)
+    : m_kind(Kind::String)
+    , m_data(std::make_shared<const std::string>(std::move(s)))
+{
+}
+Any::Any(ArrayT a)
+    : m_kind(Kind::Array)
+    , m_data(std::make_shared<const ArrayT>(std::move(a)))
+{
+}
+Any::Any(ObjectT o)
+    : m_kind(Kind::Object)
+    , m_data(std::make_shared<const ObjectT>(std::move(o)))
+{
+}
+Any::Any(BinaryT b)
+    : m_kind(Kind::Binary)
+    , m_data(std::make_shared<const BinaryT>(std::move(b)))
+{
+}
 
 Any Any::bigint(int64_t v)
 {
@@ -249,7 +265,10 @@ void writeJson(std::string &out, const Any &v, bool inArray)
 
 class JsonParser {
 public:
-    explicit JsonParser(std::string_view s) : m_s(s) { }
+    explicit JsonParser(std::string_view s)
+        : m_s(s)
+    {
+    }
 
     Any parseDocument()
     {
@@ -266,7 +285,7 @@ private:
     void skipWs()
     {
         while (m_pos < m_s.size()
-               && (m_s[m_pos] == ' ' || m_s[m_pos] == '\t' || m_s[m_pos] == '\n' || m_s[m_pos] == '\r'))
+            && (m_s[m_pos] == ' ' || m_s[m_pos] == '\t' || m_s[m_pos] == '\n' || m_s[m_pos] == '\r'))
             ++m_pos;
     }
 

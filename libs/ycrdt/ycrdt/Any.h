@@ -21,15 +21,44 @@ public:
     using BinaryT = std::vector<uint8_t>;
 
     Any() = default;
-    Any(std::nullptr_t) : m_kind(Kind::Null) { }
-    Any(bool b) : m_kind(Kind::Bool), m_bool(b) { }
-    Any(double d) : m_kind(Kind::Number), m_number(d) { }
-    Any(int i) : m_kind(Kind::Number), m_number(i) { }
-    Any(int64_t i) : m_kind(Kind::Number), m_number(double(i)) { }
-    Any(uint64_t i) : m_kind(Kind::Number), m_number(double(i)) { }
-    Any(const char *s) : Any(std::string(s)) { }
+    Any(std::nullptr_t)
+        : m_kind(Kind::Null)
+    {
+    }
+    Any(bool b)
+        : m_kind(Kind::Bool)
+        , m_bool(b)
+    {
+    }
+    Any(double d)
+        : m_kind(Kind::Number)
+        , m_number(d)
+    {
+    }
+    Any(int i)
+        : m_kind(Kind::Number)
+        , m_number(i)
+    {
+    }
+    Any(int64_t i)
+        : m_kind(Kind::Number)
+        , m_number(double(i))
+    {
+    }
+    Any(uint64_t i)
+        : m_kind(Kind::Number)
+        , m_number(double(i))
+    {
+    }
+    Any(const char *s)
+        : Any(std::string(s))
+    {
+    }
     Any(std::string s);
-    Any(std::string_view s) : Any(std::string(s)) { }
+    Any(std::string_view s)
+        : Any(std::string(s))
+    {
+    }
     Any(ArrayT a);
     Any(ObjectT o);
     Any(BinaryT b);

@@ -12,7 +12,10 @@ class Text;
 // A collaborative list of values and nested types.
 class Array : public SharedType {
 public:
-    explicit Array(Branch *branch = nullptr) : SharedType(branch) { }
+    explicit Array(Branch *branch = nullptr)
+        : SharedType(branch)
+    {
+    }
 
     uint64_t length() const { return m_branch->length; }
     void insert(uint64_t index, const std::vector<Any> &values);

@@ -7,7 +7,9 @@
 
 namespace ycrdt {
 
-Awareness::Awareness(uint64_t clientId, std::function<uint64_t()> nowMs) : m_clientId(clientId), m_now(std::move(nowMs))
+Awareness::Awareness(uint64_t clientId, std::function<uint64_t()> nowMs)
+    : m_clientId(clientId)
+    , m_now(std::move(nowMs))
 {
     setLocalState(Any(Any::ObjectT {}));
 }
@@ -57,7 +59,7 @@ void Awareness::setLocalState(std::optional<Any> state)
         m_states[m_clientId] = *state;
     else
         m_states.erase(m_clientId);
-    m_meta[m_clientId] = {clock, now()};
+    m_meta[m_clientId] = { clock, now() };
     Changes change, update;
     if (!state) {
         change.removed.push_back(m_clientId);
@@ -103,7 +105,8 @@ Bytes Awareness::encodeUpdate(const std::vector<uint64_t> &clients) const
         auto meta = m_meta.find(client);
         enc.writeVarUint(client);
         enc.writeVarUint(meta == m_meta.end() ? 0 : meta->second.clock);
-        enc.writeVarString(std::string_view(st == m_states.end() ? std::string("null") : st->second.toJson()));
+        enc.writeVarString(
+            std::string_view(st == m_states.end() ? std::string("null") : st->second.toJson()));
     }
     return enc.take();
 }
@@ -150,7 +153,7 @@ Awareness::Changes Awareness::applyUpdate(const Bytes &update)
         } else {
             m_states[e.client] = e.state;
         }
-        m_meta[e.client] = {clock, timestamp};
+        m_meta[e.client] = { clock, timestamp };
         if (!hadMeta && !e.state.isNull()) {
             change.added.push_back(e.client);
             upd.added.push_back(e.client);
@@ -176,7 +179,7 @@ void Awareness::removeStates(const std::vector<uint64_t> &clients)
         m_states.erase(client);
         if (client == m_clientId) {
             auto &meta = m_meta[client];
-            meta = {meta.clock + 1, now()};
+            meta = { meta.clock + 1, now() };
         }
         change.removed.push_back(client);
     }
@@ -190,7 +193,8 @@ std::vector<uint64_t> Awareness::removeOutdated(uint64_t nowMs)
         setLocalState(*local); // renew our own clock before peers drop us
     std::vector<uint64_t> remove;
     for (const auto &[client, meta] : m_meta) {
-        if (client != m_clientId && m_timeout <= nowMs - std::min(nowMs, meta.lastUpdated) && m_states.count(client))
+        if (client != m_clientId && m_timeout <= nowMs - std::min(nowMs, meta.lastUpdated)
+            && m_states.count(client))
             remove.push_back(client);
     }
     if (!remove.empty())

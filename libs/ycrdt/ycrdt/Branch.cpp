@@ -16,8 +16,10 @@ constexpr size_t MaxSearchMarkers = 80;
 }
 
 Branch::Branch(Doc *d, TypeRef r, std::string name)
-    : doc(d), ref(r), nodeName(std::move(name)),
-      useMarkers(r == TypeRef::Array || r == TypeRef::Text || r == TypeRef::XmlText)
+    : doc(d)
+    , ref(r)
+    , nodeName(std::move(name))
+    , useMarkers(r == TypeRef::Array || r == TypeRef::Text || r == TypeRef::XmlText)
 {
 }
 
@@ -31,18 +33,19 @@ Value valueOfItem(const Item *item, uint64_t offset)
     const Content &c = item->content;
     switch (c.ref()) {
     case ContentRef::Type:
-        return {Any(), c.as<ContentType>().branch};
+        return { Any(), c.as<ContentType>().branch };
     case ContentRef::Json:
     case ContentRef::Any:
-        return {c.as<ContentValues>().values[size_t(offset)], nullptr};
+        return { c.as<ContentValues>().values[size_t(offset)], nullptr };
     case ContentRef::String:
-        return {Any(utf16ToUtf8(std::u16string_view(c.as<ContentString>().str).substr(size_t(offset), 1))), nullptr};
+        return { Any(utf16ToUtf8(std::u16string_view(c.as<ContentString>().str).substr(size_t(offset), 1))),
+            nullptr };
     case ContentRef::Binary:
-        return {Any(c.as<ContentBinary>().data), nullptr};
+        return { Any(c.as<ContentBinary>().data), nullptr };
     case ContentRef::Embed:
-        return {c.as<ContentEmbed>().value, nullptr};
+        return { c.as<ContentEmbed>().value, nullptr };
     case ContentRef::Doc:
-        return {Any::object({{"guid", Any(c.as<ContentDoc>().guid)}}), nullptr};
+        return { Any::object({ { "guid", Any(c.as<ContentDoc>().guid) } }), nullptr };
     default:
         return {};
     }
@@ -55,7 +58,7 @@ SearchMarker *Branch::markPosition(Item *p, uint64_t index)
     if (markers.size() >= MaxSearchMarkers) {
         // Reuse the least recently used marker.
         auto oldest = std::min_element(markers.begin(), markers.end(),
-                                       [](const SearchMarker &a, const SearchMarker &b) { return a.timestamp < b.timestamp; });
+            [](const SearchMarker &a, const SearchMarker &b) { return a.timestamp < b.timestamp; });
         oldest->p->setMarker(false);
         oldest->p = p;
         p->setMarker(true);
@@ -64,7 +67,7 @@ SearchMarker *Branch::markPosition(Item *p, uint64_t index)
         return &*oldest;
     }
     p->setMarker(true);
-    markers.push_back({p, index, doc->nextMarkerTimestamp()});
+    markers.push_back({ p, index, doc->nextMarkerTimestamp() });
     return &markers.back();
 }
 
@@ -76,7 +79,8 @@ SearchMarker *Branch::findMarker(uint64_t index)
     for (auto &m : markers) {
         // Ties keep the later marker, as a reduce over the list does.
         if (!marker
-            || !(std::llabs(int64_t(index) - int64_t(marker->index)) < std::llabs(int64_t(index) - int64_t(m.index))))
+            || !(std::llabs(int64_t(index) - int64_t(marker->index))
+                < std::llabs(int64_t(index) - int64_t(m.index))))
             marker = &m;
     }
     Item *p = start;
@@ -100,12 +104,15 @@ SearchMarker *Branch::findMarker(uint64_t index)
             pindex -= p->length;
     }
     // Never mark an item that could still merge with its left neighbour.
-    while (p->left && p->left->id.client == p->id.client && p->left->id.clock + p->left->length == p->id.clock) {
+    while (
+        p->left && p->left->id.client == p->id.client && p->left->id.clock + p->left->length == p->id.clock) {
         p = p->left;
         if (!p->deleted() && p->countable())
             pindex -= p->length;
     }
-    if (marker && double(std::llabs(int64_t(marker->index) - int64_t(pindex))) < double(length) / double(MaxSearchMarkers)) {
+    if (marker
+        && double(std::llabs(int64_t(marker->index) - int64_t(pindex)))
+            < double(length) / double(MaxSearchMarkers)) {
         marker->p->setMarker(false);
         marker->p = p;
         p->setMarker(true);
@@ -195,7 +202,8 @@ Item *Branch::listInsertAfter(Transaction &t, Item *reference, const std::vector
     for (const auto &v : values) {
         if (v.isBinary()) {
             flush();
-            left = t.insertItem(left, right, this, nullptr, Content(ContentRef::Binary, ContentBinary {v.toBinary()}));
+            left = t.insertItem(
+                left, right, this, nullptr, Content(ContentRef::Binary, ContentBinary { v.toBinary() }));
         } else {
             pack.push_back(v);
         }
@@ -223,7 +231,7 @@ Item *Branch::findListPositionForInsert(Transaction &t, uint64_t index)
         if (!n->deleted() && n->countable()) {
             if (index <= n->length) {
                 if (index < n->length)
-                    t.getItemCleanStart({n->id.client, n->id.clock + index});
+                    t.getItemCleanStart({ n->id.client, n->id.clock + index });
                 break;
             }
             index -= n->length;
@@ -260,7 +268,7 @@ Branch *Branch::listInsertType(Transaction &t, uint64_t index, TypeRef typeRef, 
     if (useMarkers)
         updateMarkerChanges(index, 1);
     Branch *b = doc->createBranch(typeRef, name);
-    listInsertContentAfter(t, n, Content(ContentRef::Type, ContentType {typeRef, name, b}));
+    listInsertContentAfter(t, n, Content(ContentRef::Type, ContentType { typeRef, name, b }));
     return b;
 }
 
@@ -298,14 +306,14 @@ void Branch::listDelete(Transaction &t, uint64_t index, uint64_t len)
     for (; n && index > 0; n = n->right) {
         if (!n->deleted() && n->countable()) {
             if (index < n->length)
-                t.getItemCleanStart({n->id.client, n->id.clock + index});
+                t.getItemCleanStart({ n->id.client, n->id.clock + index });
             index -= std::min(index, n->length);
         }
     }
     while (len > 0 && n) {
         if (!n->deleted()) {
             if (len < n->length)
-                t.getItemCleanStart({n->id.client, n->id.clock + len});
+                t.getItemCleanStart({ n->id.client, n->id.clock + len });
             t.deleteItem(n);
             len -= std::min(len, n->length);
         }
@@ -321,8 +329,8 @@ void Branch::mapSet(Transaction &t, const std::string &key, const Any &value)
 {
     auto it = map.find(key);
     Item *left = it == map.end() ? nullptr : it->second;
-    Content content = value.isBinary() ? Content(ContentRef::Binary, ContentBinary {value.toBinary()})
-                                       : Content::any({value});
+    Content content = value.isBinary() ? Content(ContentRef::Binary, ContentBinary { value.toBinary() })
+                                       : Content::any({ value });
     t.insertItem(left, nullptr, this, doc->intern(key), std::move(content));
 }
 
@@ -331,7 +339,8 @@ Branch *Branch::mapSetType(Transaction &t, const std::string &key, TypeRef typeR
     auto it = map.find(key);
     Item *left = it == map.end() ? nullptr : it->second;
     Branch *b = doc->createBranch(typeRef, name);
-    t.insertItem(left, nullptr, this, doc->intern(key), Content(ContentRef::Type, ContentType {typeRef, name, b}));
+    t.insertItem(
+        left, nullptr, this, doc->intern(key), Content(ContentRef::Type, ContentType { typeRef, name, b }));
     return b;
 }
 
@@ -441,12 +450,14 @@ std::string Branch::toXmlString() const
             if (n->content.ref() != ContentRef::String)
                 continue;
             std::vector<std::pair<std::string, Any>> sorted = attrs;
-            std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            std::sort(
+                sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
             std::string open, close;
             for (const auto &[k, v] : sorted) {
                 open += "<" + k;
                 auto fields = v.toObject();
-                std::sort(fields.begin(), fields.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+                std::sort(fields.begin(), fields.end(),
+                    [](const auto &a, const auto &b) { return a.first < b.first; });
                 for (const auto &[ak, av] : fields)
                     open += " " + ak + "=\"" + (av.isString() ? av.toString() : av.toJson()) + "\"";
                 open += ">";

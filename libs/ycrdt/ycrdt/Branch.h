@@ -46,7 +46,7 @@ public:
     Item *item = nullptr; // the item holding this type; null for root types
     Item *start = nullptr;
     std::map<std::string, Item *> map; // the current (rightmost) item of each key
-    uint64_t length = 0;               // visible countable length of the list
+    uint64_t length = 0; // visible countable length of the list
     bool hasFormatting = false;
     bool useMarkers = false;
     std::vector<SearchMarker> markers;

@@ -47,7 +47,7 @@ Content Content::splice(uint64_t offset)
         auto &v = as<ContentValues>().values;
         std::vector<Any> rest(v.begin() + std::ptrdiff_t(offset), v.end());
         v.resize(size_t(offset));
-        return Content(m_ref, ContentValues {std::move(rest)});
+        return Content(m_ref, ContentValues { std::move(rest) });
     }
     default:
         throw UsageError("content cannot be split");
@@ -90,11 +90,11 @@ std::vector<Any> Content::values() const
     case ContentRef::Any:
         return as<ContentValues>().values;
     case ContentRef::Binary:
-        return {Any(as<ContentBinary>().data)};
+        return { Any(as<ContentBinary>().data) };
     case ContentRef::Embed:
-        return {as<ContentEmbed>().value};
+        return { as<ContentEmbed>().value };
     case ContentRef::Doc:
-        return {Any::object({{"guid", Any(as<ContentDoc>().guid)}})};
+        return { Any::object({ { "guid", Any(as<ContentDoc>().guid) } }) };
     default:
         return {};
     }
@@ -191,22 +191,22 @@ Content Content::read(Decoder &dec, ContentRef ref)
         values.reserve(size_t(len));
         for (uint64_t i = 0; i < len; ++i)
             values.push_back(ref == ContentRef::Json ? readJsonString(dec) : dec.readAny());
-        return Content(ref, ContentValues {std::move(values)});
+        return Content(ref, ContentValues { std::move(values) });
     }
     case ContentRef::Binary:
-        return Content(ref, ContentBinary {dec.readVarUint8Array()});
+        return Content(ref, ContentBinary { dec.readVarUint8Array() });
     case ContentRef::Embed:
-        return Content(ref, ContentEmbed {readJsonString(dec)});
+        return Content(ref, ContentEmbed { readJsonString(dec) });
     case ContentRef::Format: {
         std::string key = dec.readVarString();
         Any value = readJsonString(dec);
-        return Content(ref, ContentFormat {std::move(key), std::move(value)});
+        return Content(ref, ContentFormat { std::move(key), std::move(value) });
     }
     case ContentRef::Type: {
         uint64_t t = dec.readVarUint();
         if (t > uint64_t(TypeRef::XmlText))
             throw DecodeError("unknown type reference");
-        ContentType ct {TypeRef(t), {}, nullptr};
+        ContentType ct { TypeRef(t), {}, nullptr };
         if (ct.ref == TypeRef::XmlElement || ct.ref == TypeRef::XmlHook)
             ct.nodeName = dec.readVarString();
         return Content(ref, std::move(ct));
@@ -214,7 +214,7 @@ Content Content::read(Decoder &dec, ContentRef ref)
     case ContentRef::Doc: {
         std::string guid = dec.readVarString();
         Any opts = dec.readAny();
-        return Content(ref, ContentDoc {std::move(guid), std::move(opts)});
+        return Content(ref, ContentDoc { std::move(guid), std::move(opts) });
     }
     default:
         throw DecodeError("unknown content type");

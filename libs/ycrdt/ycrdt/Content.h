@@ -75,21 +75,35 @@ struct ContentDoc {
 // The content of an item. The reference number tells JSON (2) from Any (8) for value lists.
 class Content {
 public:
-    using Data = std::variant<ContentDeleted, ContentString, ContentValues, ContentBinary, ContentEmbed, ContentFormat,
-                              ContentType, ContentDoc>;
+    using Data = std::variant<ContentDeleted, ContentString, ContentValues, ContentBinary, ContentEmbed,
+        ContentFormat, ContentType, ContentDoc>;
 
-    Content() : m_ref(ContentRef::Deleted), m_data(ContentDeleted {0}) { }
-    Content(ContentRef ref, Data data) : m_ref(ref), m_data(std::move(data)) { }
-    static Content deleted(uint64_t len) { return Content(ContentRef::Deleted, ContentDeleted {len}); }
-    static Content string(std::u16string s) { return Content(ContentRef::String, ContentString {std::move(s)}); }
-    static Content any(std::vector<Any> values) { return Content(ContentRef::Any, ContentValues {std::move(values)}); }
+    Content()
+        : m_ref(ContentRef::Deleted)
+        , m_data(ContentDeleted { 0 })
+    {
+    }
+    Content(ContentRef ref, Data data)
+        : m_ref(ref)
+        , m_data(std::move(data))
+    {
+    }
+    static Content deleted(uint64_t len) { return Content(ContentRef::Deleted, ContentDeleted { len }); }
+    static Content string(std::u16string s)
+    {
+        return Content(ContentRef::String, ContentString { std::move(s) });
+    }
+    static Content any(std::vector<Any> values)
+    {
+        return Content(ContentRef::Any, ContentValues { std::move(values) });
+    }
 
     ContentRef ref() const { return m_ref; }
     uint64_t length() const;
     bool countable() const { return m_ref != ContentRef::Deleted && m_ref != ContentRef::Format; }
 
-    template<typename T> T &as() { return std::get<T>(m_data); }
-    template<typename T> const T &as() const { return std::get<T>(m_data); }
+    template <typename T> T &as() { return std::get<T>(m_data); }
+    template <typename T> const T &as() const { return std::get<T>(m_data); }
 
     // Splits off everything from offset on and returns it; this keeps the first part. Strings split inside
     // a surrogate pair get U+FFFD on both sides, as Yjs does.

@@ -12,8 +12,15 @@ namespace ycrdt {
 // input; integers above 2^53 - 1 (JavaScript's safe range) are rejected as lib0 does.
 class Decoder {
 public:
-    Decoder(const uint8_t *data, size_t size) : m_pos(data), m_end(data + size) { }
-    explicit Decoder(const Bytes &b) : Decoder(b.data(), b.size()) { }
+    Decoder(const uint8_t *data, size_t size)
+        : m_pos(data)
+        , m_end(data + size)
+    {
+    }
+    explicit Decoder(const Bytes &b)
+        : Decoder(b.data(), b.size())
+    {
+    }
 
     static constexpr uint64_t MaxSafeInteger = (uint64_t(1) << 53) - 1;
 

@@ -10,13 +10,14 @@ void DeleteSet::add(uint64_t client, uint64_t clock, uint64_t len)
 {
     if (len == 0)
         return;
-    m_clients[client].push_back({clock, len});
+    m_clients[client].push_back({ clock, len });
 }
 
 void DeleteSet::sortAndMerge()
 {
     for (auto &[client, dels] : m_clients) {
-        std::sort(dels.begin(), dels.end(), [](const DeleteRange &a, const DeleteRange &b) { return a.clock < b.clock; });
+        std::sort(dels.begin(), dels.end(),
+            [](const DeleteRange &a, const DeleteRange &b) { return a.clock < b.clock; });
         size_t j = 1;
         for (size_t i = 1; i < dels.size(); ++i) {
             DeleteRange &left = dels[j - 1];
@@ -49,7 +50,7 @@ bool DeleteSet::contains(const ID &id) const
     const auto &dels = it->second;
     // Ranges are sorted: find the last one starting at or before the clock.
     auto pos = std::upper_bound(dels.begin(), dels.end(), id.clock,
-                                [](uint64_t clock, const DeleteRange &r) { return clock < r.clock; });
+        [](uint64_t clock, const DeleteRange &r) { return clock < r.clock; });
     if (pos == dels.begin())
         return false;
     --pos;
@@ -89,7 +90,7 @@ DeleteSet DeleteSet::read(Decoder &dec)
             uint64_t len = dec.readVarUint();
             if (clock + len > Decoder::MaxSafeInteger)
                 throw DecodeError("delete range out of range");
-            dels.push_back({clock, len});
+            dels.push_back({ clock, len });
         }
     }
     return ds;

@@ -19,7 +19,7 @@ namespace {
 
 uint64_t randomClientId()
 {
-    static thread_local std::mt19937 rng {std::random_device {}()};
+    static thread_local std::mt19937 rng { std::random_device {}() };
     return rng() & 0xFFFFFFFFu;
 }
 
@@ -33,8 +33,14 @@ struct Resolved {
 
 } // namespace
 
-Doc::Doc() : m_clientId(randomClientId()) { }
-Doc::Doc(uint64_t clientId) : m_clientId(clientId) { }
+Doc::Doc()
+    : m_clientId(randomClientId())
+{
+}
+Doc::Doc(uint64_t clientId)
+    : m_clientId(clientId)
+{
+}
 Doc::~Doc() = default;
 
 Text Doc::getText(const std::string &name)
@@ -179,9 +185,9 @@ void Doc::cleanup(Transaction &t)
         t.events.push_back(std::move(event));
         for (Branch *b = type;;) {
             auto it = std::find_if(t.changedParentTypes.begin(), t.changedParentTypes.end(),
-                                   [&](const auto &p) { return p.first == b; });
+                [&](const auto &p) { return p.first == b; });
             if (it == t.changedParentTypes.end())
-                t.changedParentTypes.emplace_back(b, std::vector<Event *> {e});
+                t.changedParentTypes.emplace_back(b, std::vector<Event *> { e });
             else
                 it->second.push_back(e);
             if (!b->item)
@@ -204,8 +210,8 @@ void Doc::cleanup(Transaction &t)
         }
         for (Event *e : live)
             e->setCurrentTarget(type);
-        std::stable_sort(live.begin(), live.end(),
-                         [](Event *a, Event *b) { return a->path().size() < b->path().size(); });
+        std::stable_sort(
+            live.begin(), live.end(), [](Event *a, Event *b) { return a->path().size() < b->path().size(); });
         auto observers = type->deepObservers;
         for (auto &observer : observers)
             guarded([&] { observer.second(live); });
@@ -328,8 +334,8 @@ void Doc::tryMergeDeleteSet(const DeleteSet &ds)
         if (!structs)
             continue;
         for (auto di = dels.rbegin(); di != dels.rend(); ++di) {
-            size_t mostRight = std::min(structs->size() - 1,
-                                        1 + StructStore::findIndex(*structs, di->clock + di->len - 1));
+            size_t mostRight = std::min(
+                structs->size() - 1, 1 + StructStore::findIndex(*structs, di->clock + di->len - 1));
             for (int64_t si = int64_t(mostRight); si > 0 && (*structs)[size_t(si)]->id.clock >= di->clock;)
                 si -= 1 + tryToMergeWithLefts(*structs, size_t(si));
         }
@@ -418,9 +424,12 @@ void Doc::applyUpdate(const uint8_t *data, size_t size, const void *origin)
             if (r.kind != StructRef::Kind::Item)
                 continue;
             // A struct can only refer to its own client's earlier structs.
-            auto early = [&](const std::optional<ID> &ref) { return !ref || ref->client != client || ref->clock < r.id.clock; };
+            auto early = [&](const std::optional<ID> &ref) {
+                return !ref || ref->client != client || ref->clock < r.id.clock;
+            };
             if (!early(r.origin) || !early(r.rightOrigin)
-                || (r.parentKind == StructRef::Parent::Id && r.parentId.client == client && r.parentId.clock >= r.id.clock))
+                || (r.parentKind == StructRef::Parent::Id && r.parentId.client == client
+                    && r.parentId.clock >= r.id.clock))
                 throw DecodeError("struct refers to a later struct of its own client");
         }
     }
@@ -438,18 +447,20 @@ void Doc::applyUpdate(const uint8_t *data, size_t size, const void *origin)
         if (!allContinue)
             throw DecodeError("too many structs waiting for missing updates");
     }
-    transact([&](Transaction &t) {
-        integrateUpdate(t, u);
-        DeleteSet unapplied;
-        applyDeleteSet(t, u.deleteSet, unapplied);
-        if (!m_pendingDs.empty()) {
-            DeleteSet previous = std::move(m_pendingDs);
-            m_pendingDs = DeleteSet();
-            applyDeleteSet(t, previous, unapplied);
-        }
-        unapplied.sortAndMerge();
-        m_pendingDs = std::move(unapplied);
-    }, origin, false);
+    transact(
+        [&](Transaction &t) {
+            integrateUpdate(t, u);
+            DeleteSet unapplied;
+            applyDeleteSet(t, u.deleteSet, unapplied);
+            if (!m_pendingDs.empty()) {
+                DeleteSet previous = std::move(m_pendingDs);
+                m_pendingDs = DeleteSet();
+                applyDeleteSet(t, previous, unapplied);
+            }
+            unapplied.sortAndMerge();
+            m_pendingDs = std::move(unapplied);
+        },
+        origin, false);
 }
 
 void Doc::checkAgainstKnownStructs(const Update &u) const
@@ -466,7 +477,8 @@ void Doc::checkAgainstKnownStructs(const Update &u) const
             if (r.kind != StructRef::Kind::Item || r.id.clock >= state)
                 continue;
             const Item *known = structs[StructStore::findIndex(structs, r.id.clock)];
-            if (known->isGC() || known->content.ref() == ContentRef::Deleted || r.content.ref() == ContentRef::Deleted)
+            if (known->isGC() || known->content.ref() == ContentRef::Deleted
+                || r.content.ref() == ContentRef::Deleted)
                 continue;
             if (known->content.ref() != r.content.ref())
                 throw DecodeError("update does not belong to this document (content differs at a known id)");
@@ -480,7 +492,8 @@ void Doc::checkAgainstKnownStructs(const Update &u) const
                     // A surrogate pair split by an insertion turns into U+FFFD on one side only.
                     auto loose = [](char16_t c) { return c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF); };
                     if (a != b && !(loose(a) && loose(b)))
-                        throw DecodeError("update does not belong to this document (content differs at a known id)");
+                        throw DecodeError(
+                            "update does not belong to this document (content differs at a known id)");
                 }
             }
         }
@@ -504,7 +517,8 @@ void Doc::integrateUpdate(Transaction &t, Update &u)
         } else {
             for (auto &r : refs)
                 c.push_back(std::move(r));
-            std::stable_sort(c.begin(), c.end(), [](const StructRef &a, const StructRef &b) { return a.id.clock < b.id.clock; });
+            std::stable_sort(c.begin(), c.end(),
+                [](const StructRef &a, const StructRef &b) { return a.id.clock < b.id.clock; });
         }
     }
     m_pendingMissing.clear();
@@ -558,7 +572,7 @@ void Doc::integrateUpdate(Transaction &t, Update &u)
         uint64_t *target = nextTarget();
         if (!target)
             break;
-        Entry head {*target, cursors[*target].i++};
+        Entry head { *target, cursors[*target].i++ };
         while (true) {
             StructRef &r = cursors[head.client].refs[head.index];
             if (r.kind != StructRef::Kind::Skip) {
@@ -582,7 +596,7 @@ void Doc::integrateUpdate(Transaction &t, Update &u)
                         else if (absent(r.rightOrigin))
                             missingClient = r.rightOrigin->client;
                         else if (r.parentKind == StructRef::Parent::Id && r.parentId.client != client
-                                 && r.parentId.clock >= m_store.state(r.parentId.client))
+                            && r.parentId.clock >= m_store.state(r.parentId.client))
                             missingClient = r.parentId.client;
                     }
                     if (missingClient) {
@@ -592,7 +606,7 @@ void Doc::integrateUpdate(Transaction &t, Update &u)
                             updateMissing(*missingClient, m_store.state(*missingClient));
                             addStackToRest();
                         } else {
-                            head = {*missingClient, it->second.i++};
+                            head = { *missingClient, it->second.i++ };
                             continue;
                         }
                     } else {
@@ -636,7 +650,8 @@ void Doc::integrateUpdate(Transaction &t, Update &u)
                                 res.parent = rootBranch(r.parentName, TypeRef::Undefined);
                             } else {
                                 Item *parentItem = m_store.find(r.parentId);
-                                if (parentItem && !parentItem->isGC() && parentItem->content.ref() == ContentRef::Type)
+                                if (parentItem && !parentItem->isGC()
+                                    && parentItem->content.ref() == ContentRef::Type)
                                     res.parent = parentItem->content.as<ContentType>().branch;
                             }
                             item->left = res.left;
@@ -657,12 +672,12 @@ void Doc::integrateUpdate(Transaction &t, Update &u)
                 head = stack.back();
                 stack.pop_back();
             } else if (target && cursors[*target].i < cursors[*target].refs.size()) {
-                head = {*target, cursors[*target].i++};
+                head = { *target, cursors[*target].i++ };
             } else {
                 target = nextTarget();
                 if (!target)
                     break;
-                head = {*target, cursors[*target].i++};
+                head = { *target, cursors[*target].i++ };
             }
         }
         cursors.clear();
@@ -733,7 +748,7 @@ void writeItem(Encoder &enc, const Item *item, uint64_t offset)
         return;
     }
     bool hasOrigin = offset > 0 || item->hasOrigin();
-    ID origin = offset > 0 ? ID {item->id.client, item->id.clock + offset - 1} : item->origin;
+    ID origin = offset > 0 ? ID { item->id.client, item->id.clock + offset - 1 } : item->origin;
     uint8_t info = uint8_t(uint8_t(item->content.ref()) & 0x1F) | (hasOrigin ? 0x80 : 0)
         | (item->hasRightOrigin() ? 0x40 : 0) | (item->parentSub ? 0x20 : 0);
     enc.writeUint8(info);

@@ -50,7 +50,8 @@ public:
     const std::map<std::string, Branch *> &roots() const { return m_roots; }
 
     // Runs f inside a transaction (joining the current one if there is one).
-    void transact(const std::function<void(Transaction &)> &f, const void *origin = nullptr, bool local = true);
+    void transact(
+        const std::function<void(Transaction &)> &f, const void *origin = nullptr, bool local = true);
 
     // Applies an update (format v1). Throws DecodeError for malformed input, leaving the document unchanged.
     // Structs whose dependencies are missing wait in the pending store until they arrive.

@@ -20,7 +20,10 @@ bool operator==(const DeltaOp &a, const DeltaOp &b)
 }
 
 Event::Event(Branch *target, Transaction *transaction, ChangedSubs subs)
-    : m_target(target), m_currentTarget(target), m_transaction(transaction), m_subs(std::move(subs))
+    : m_target(target)
+    , m_currentTarget(target)
+    , m_transaction(transaction)
+    , m_subs(std::move(subs))
 {
 }
 
@@ -62,21 +65,21 @@ const std::vector<DeltaOp> &Event::delta()
                 if (m_transaction->deletes(item) && !m_transaction->adds(item)) {
                     if (!last || last->kind != DeltaOp::Kind::Delete) {
                         pack();
-                        last = DeltaOp {DeltaOp::Kind::Delete, {}, {}, 0, {}};
+                        last = DeltaOp { DeltaOp::Kind::Delete, {}, {}, 0, {} };
                     }
                     last->length += item->length;
                 }
             } else if (m_transaction->adds(item)) {
                 if (!last || last->kind != DeltaOp::Kind::Insert) {
                     pack();
-                    last = DeltaOp {DeltaOp::Kind::Insert, {}, {}, 0, {}};
+                    last = DeltaOp { DeltaOp::Kind::Insert, {}, {}, 0, {} };
                 }
                 for (uint64_t k = 0; k < item->length; ++k)
                     last->values.push_back(valueOfItem(item, k));
             } else {
                 if (!last || last->kind != DeltaOp::Kind::Retain) {
                     pack();
-                    last = DeltaOp {DeltaOp::Kind::Retain, {}, {}, 0, {}};
+                    last = DeltaOp { DeltaOp::Kind::Retain, {}, {}, 0, {} };
                 }
                 last->length += item->length;
             }
@@ -105,14 +108,14 @@ const std::map<std::string, KeyChange> &Event::keys()
                 prev = prev->left;
             if (m_transaction->deletes(item)) {
                 if (prev && m_transaction->deletes(prev))
-                    keys[key] = {KeyChange::Action::Delete, lastValue(prev)};
+                    keys[key] = { KeyChange::Action::Delete, lastValue(prev) };
             } else if (prev && m_transaction->deletes(prev)) {
-                keys[key] = {KeyChange::Action::Update, lastValue(prev)};
+                keys[key] = { KeyChange::Action::Update, lastValue(prev) };
             } else {
-                keys[key] = {KeyChange::Action::Add, {}};
+                keys[key] = { KeyChange::Action::Add, {} };
             }
         } else if (m_transaction->deletes(item)) {
-            keys[key] = {KeyChange::Action::Delete, lastValue(item)};
+            keys[key] = { KeyChange::Action::Delete, lastValue(item) };
         }
     }
     m_keys = std::move(keys);
@@ -142,12 +145,12 @@ const std::vector<DeltaOp> &Event::textDelta()
         switch (action) {
         case Action::Delete:
             if (deleteLen > 0)
-                op = DeltaOp {DeltaOp::Kind::Delete, {}, {}, deleteLen, {}};
+                op = DeltaOp { DeltaOp::Kind::Delete, {}, {}, deleteLen, {} };
             deleteLen = 0;
             break;
         case Action::Insert:
             if (insertEmbed || !insert.empty()) {
-                op = DeltaOp {DeltaOp::Kind::Insert, {}, {}, 0, {}};
+                op = DeltaOp { DeltaOp::Kind::Insert, {}, {}, 0, {} };
                 if (insertEmbed)
                     op->values.push_back(*insertEmbed);
                 else
@@ -162,7 +165,7 @@ const std::vector<DeltaOp> &Event::textDelta()
             break;
         case Action::Retain:
             if (retain > 0) {
-                op = DeltaOp {DeltaOp::Kind::Retain, {}, {}, retain, {}};
+                op = DeltaOp { DeltaOp::Kind::Retain, {}, {}, retain, {} };
                 op->attributes = attributes;
             }
             retain = 0;

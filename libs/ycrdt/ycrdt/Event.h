@@ -16,10 +16,10 @@ namespace ycrdt {
 struct DeltaOp {
     enum class Kind : uint8_t { Insert, Retain, Delete };
     Kind kind = Kind::Retain;
-    std::string text;          // insert of text (UTF-8)
+    std::string text; // insert of text (UTF-8)
     std::vector<Value> values; // insert of list values, or of one embed / nested type into a text
-    uint64_t length = 0;       // retain and delete, in UTF-16 units for text
-    Any::ObjectT attributes;   // formatting applied (insert, retain); null values remove an attribute
+    uint64_t length = 0; // retain and delete, in UTF-16 units for text
+    Any::ObjectT attributes; // formatting applied (insert, retain); null values remove an attribute
 
     bool isTextInsert() const { return kind == Kind::Insert && values.empty(); }
     friend bool operator==(const DeltaOp &a, const DeltaOp &b);

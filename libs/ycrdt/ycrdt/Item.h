@@ -26,7 +26,7 @@ struct Item {
     uint64_t length = 0;
     Item *left = nullptr;
     Item *right = nullptr;
-    ID origin;      // valid with HasOrigin: the id this item was inserted after
+    ID origin; // valid with HasOrigin: the id this item was inserted after
     ID rightOrigin; // valid with HasRightOrigin: the id it was inserted before
     Branch *parent = nullptr;
     const std::string *parentSub = nullptr; // the map key, interned by the document; null in lists
@@ -41,7 +41,7 @@ struct Item {
     bool hasOrigin() const { return flags & HasOrigin; }
     bool hasRightOrigin() const { return flags & HasRightOrigin; }
     bool visible() const { return (flags & (Countable | Deleted)) == Countable; }
-    ID lastId() const { return {id.client, id.clock + length - 1}; }
+    ID lastId() const { return { id.client, id.clock + length - 1 }; }
     void setOrigin(const Item *l)
     {
         if (l) {

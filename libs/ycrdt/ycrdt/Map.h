@@ -14,7 +14,10 @@ class Text;
 // the same winner everywhere.
 class Map : public SharedType {
 public:
-    explicit Map(Branch *branch = nullptr) : SharedType(branch) { }
+    explicit Map(Branch *branch = nullptr)
+        : SharedType(branch)
+    {
+    }
 
     void set(const std::string &key, const Any &value);
     void remove(const std::string &key);

@@ -14,7 +14,10 @@ class Event;
 // cheap to copy and stay valid as long as the document lives.
 class SharedType {
 public:
-    explicit SharedType(Branch *branch = nullptr) : m_branch(branch) { }
+    explicit SharedType(Branch *branch = nullptr)
+        : m_branch(branch)
+    {
+    }
 
     Branch *branch() const { return m_branch; }
     Doc &doc() const { return *m_branch->doc; }

@@ -78,7 +78,7 @@ std::vector<Bytes> MessageHandler::greeting() const
     enc.writeRaw(step1.data(), step1.size());
     out.push_back(enc.take());
     if (m_awareness && m_awareness->localState())
-        out.push_back(frameAwareness(m_awareness->encodeUpdate({m_awareness->clientId()})));
+        out.push_back(frameAwareness(m_awareness->encodeUpdate({ m_awareness->clientId() })));
     return out;
 }
 

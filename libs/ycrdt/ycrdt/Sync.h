@@ -30,7 +30,11 @@ class MessageHandler {
 public:
     enum Outer : uint8_t { Sync = 0, AwarenessMsg = 1, Auth = 2, QueryAwareness = 3 };
 
-    MessageHandler(Doc &doc, Awareness *awareness = nullptr) : m_doc(doc), m_awareness(awareness) { }
+    MessageHandler(Doc &doc, Awareness *awareness = nullptr)
+        : m_doc(doc)
+        , m_awareness(awareness)
+    {
+    }
 
     // The first message to send on connect: sync step 1 (and the local awareness state if there is one).
     std::vector<Bytes> greeting() const;

@@ -57,7 +57,7 @@ void findNextPosition(Transaction &t, TextPosition &pos, uint64_t count)
                 TextPosition::updateCurrentAttributes(pos.currentAttributes, formatOf(pos.right));
         } else if (!pos.right->deleted()) {
             if (count < pos.right->length)
-                t.getItemCleanStart({pos.right->id.client, pos.right->id.clock + count});
+                t.getItemCleanStart({ pos.right->id.client, pos.right->id.clock + count });
             pos.index += pos.right->length;
             count -= pos.right->length;
         }
@@ -70,11 +70,11 @@ TextPosition findPosition(Transaction &t, Branch *parent, uint64_t index, bool u
 {
     SearchMarker *marker = useSearchMarker ? parent->findMarker(index) : nullptr;
     if (marker) {
-        TextPosition pos {marker->p->left, marker->p, marker->index, {}};
+        TextPosition pos { marker->p->left, marker->p, marker->index, {} };
         findNextPosition(t, pos, index - marker->index);
         return pos;
     }
-    TextPosition pos {nullptr, parent->start, 0, {}};
+    TextPosition pos { nullptr, parent->start, 0, {} };
     findNextPosition(t, pos, index);
     return pos;
 }
@@ -82,16 +82,16 @@ TextPosition findPosition(Transaction &t, Branch *parent, uint64_t index, bool u
 void insertNegatedAttributes(Transaction &t, Branch *parent, TextPosition &pos, Attributes &negated)
 {
     while (pos.right
-           && (pos.right->deleted()
-               || (isFormat(pos.right) && attrFind(negated, formatOf(pos.right).key)
-                   && *attrFind(negated, formatOf(pos.right).key) == formatOf(pos.right).value))) {
+        && (pos.right->deleted()
+            || (isFormat(pos.right) && attrFind(negated, formatOf(pos.right).key)
+                && *attrFind(negated, formatOf(pos.right).key) == formatOf(pos.right).value))) {
         if (!pos.right->deleted())
             attrErase(negated, formatOf(pos.right).key);
         pos.forward();
     }
     for (const auto &[key, value] : negated) {
-        Item *next = t.insertItem(pos.left, pos.right, parent, nullptr,
-                                  Content(ContentRef::Format, ContentFormat {key, value}));
+        Item *next = t.insertItem(
+            pos.left, pos.right, parent, nullptr, Content(ContentRef::Format, ContentFormat { key, value }));
         pos.right = next;
         pos.forward();
     }
@@ -101,7 +101,8 @@ void minimizeAttributeChanges(TextPosition &pos, const Attributes &attributes)
 {
     while (pos.right) {
         if (pos.right->deleted()
-            || (isFormat(pos.right) && attrOrNull(attributes, formatOf(pos.right).key) == formatOf(pos.right).value)) {
+            || (isFormat(pos.right)
+                && attrOrNull(attributes, formatOf(pos.right).key) == formatOf(pos.right).value)) {
             pos.forward();
         } else {
             break;
@@ -117,7 +118,7 @@ Attributes insertAttributes(Transaction &t, Branch *parent, TextPosition &pos, c
         if (!(currentVal == value)) {
             attrSet(negated, key, currentVal);
             pos.right = t.insertItem(pos.left, pos.right, parent, nullptr,
-                                     Content(ContentRef::Format, ContentFormat {key, value}));
+                Content(ContentRef::Format, ContentFormat { key, value }));
             pos.forward();
         }
     }
@@ -144,12 +145,12 @@ void insertText(Transaction &t, Branch *parent, TextPosition &pos, Content conte
     insertNegatedAttributes(t, parent, pos, negated);
 }
 
-void formatText(Transaction &t, Branch *parent, TextPosition &pos, uint64_t length, const Attributes &attributes)
+void formatText(
+    Transaction &t, Branch *parent, TextPosition &pos, uint64_t length, const Attributes &attributes)
 {
     minimizeAttributeChanges(pos, attributes);
     Attributes negated = insertAttributes(t, parent, pos, attributes);
-    while (pos.right
-           && (length > 0 || (!negated.empty() && (pos.right->deleted() || isFormat(pos.right))))) {
+    while (pos.right && (length > 0 || (!negated.empty() && (pos.right->deleted() || isFormat(pos.right))))) {
         if (!pos.right->deleted()) {
             if (isFormat(pos.right)) {
                 const auto &f = formatOf(pos.right);
@@ -167,7 +168,7 @@ void formatText(Transaction &t, Branch *parent, TextPosition &pos, uint64_t leng
                 }
             } else {
                 if (length < pos.right->length)
-                    t.getItemCleanStart({pos.right->id.client, pos.right->id.clock + length});
+                    t.getItemCleanStart({ pos.right->id.client, pos.right->id.clock + length });
                 length -= std::min(length, pos.right->length);
             }
         }
@@ -182,8 +183,8 @@ void formatText(Transaction &t, Branch *parent, TextPosition &pos, uint64_t leng
     insertNegatedAttributes(t, parent, pos, negated);
 }
 
-int cleanupFormattingGap(Transaction &t, Item *start, Item *curr, const Attributes &startAttributes,
-                         Attributes &currAttributes)
+int cleanupFormattingGap(
+    Transaction &t, Item *start, Item *curr, const Attributes &startAttributes, Attributes &currAttributes)
 {
     Item *end = start;
     std::vector<std::pair<std::string, Item *>> endFormats;
@@ -219,7 +220,8 @@ int cleanupFormattingGap(Transaction &t, Item *start, Item *curr, const Attribut
                 // Overwritten later in the gap, or not needed because the attribute was already in effect.
                 t.deleteItem(start);
                 ++cleanups;
-                if (!reachedCurr && attrOrNull(currAttributes, f.key) == f.value && !(startAttrValue == f.value)) {
+                if (!reachedCurr && attrOrNull(currAttributes, f.key) == f.value
+                    && !(startAttrValue == f.value)) {
                     if (startAttrValue.isNull())
                         attrErase(currAttributes, f.key);
                     else
@@ -287,7 +289,7 @@ void deleteText(Transaction &t, TextPosition &pos, uint64_t length)
             case ContentRef::Embed:
             case ContentRef::String:
                 if (length < pos.right->length)
-                    t.getItemCleanStart({pos.right->id.client, pos.right->id.clock + length});
+                    t.getItemCleanStart({ pos.right->id.client, pos.right->id.clock + length });
                 length -= std::min(length, pos.right->length);
                 t.deleteItem(pos.right);
                 break;
@@ -307,11 +309,11 @@ void deleteText(Transaction &t, TextPosition &pos, uint64_t length)
 
 Content contentForEmbed(const Any &embed)
 {
-    return Content(ContentRef::Embed, ContentEmbed {embed});
+    return Content(ContentRef::Embed, ContentEmbed { embed });
 }
 
 // Walks the structs of one client between two clocks without splitting them.
-template<typename F> void forEachStruct(Doc &doc, uint64_t client, uint64_t from, uint64_t to, F f)
+template <typename F> void forEachStruct(Doc &doc, uint64_t client, uint64_t from, uint64_t to, F f)
 {
     auto *structs = doc.store().structs(client);
     if (!structs || structs->empty() || from >= to)
@@ -319,7 +321,8 @@ template<typename F> void forEachStruct(Doc &doc, uint64_t client, uint64_t from
     uint64_t state = doc.store().state(client);
     if (from >= state)
         return;
-    for (size_t i = StructStore::findIndex(*structs, from); i < structs->size() && (*structs)[i]->id.clock < to; ++i)
+    for (size_t i = StructStore::findIndex(*structs, from);
+         i < structs->size() && (*structs)[i]->id.clock < to; ++i)
         f((*structs)[i]);
 }
 
@@ -350,7 +353,8 @@ void cleanupTextFormattingAfterTransaction(Transaction &transaction)
                     if (item->isGC() || !item->parent || !item->parent->hasFormatting)
                         return;
                     Branch *parent = item->parent;
-                    if (std::find(needFullCleanup.begin(), needFullCleanup.end(), parent) != needFullCleanup.end())
+                    if (std::find(needFullCleanup.begin(), needFullCleanup.end(), parent)
+                        != needFullCleanup.end())
                         return;
                     if (isFormat(item))
                         add(parent);
@@ -425,7 +429,7 @@ std::vector<DeltaOp> Text::toDelta() const
     auto packStr = [&] {
         if (str.empty())
             return;
-        DeltaOp op {DeltaOp::Kind::Insert, utf16ToUtf8(str), {}, 0, currentAttributes};
+        DeltaOp op { DeltaOp::Kind::Insert, utf16ToUtf8(str), {}, 0, currentAttributes };
         ops.push_back(std::move(op));
         str.clear();
     };
@@ -439,7 +443,7 @@ std::vector<DeltaOp> Text::toDelta() const
         case ContentRef::Type:
         case ContentRef::Embed: {
             packStr();
-            DeltaOp op {DeltaOp::Kind::Insert, {}, {valueOfItem(n, 0)}, 0, currentAttributes};
+            DeltaOp op { DeltaOp::Kind::Insert, {}, { valueOfItem(n, 0) }, 0, currentAttributes };
             ops.push_back(std::move(op));
             break;
         }
@@ -458,7 +462,7 @@ std::vector<DeltaOp> Text::toDelta() const
 void Text::applyDelta(const std::vector<DeltaOp> &delta, bool sanitize)
 {
     transact([&](Transaction &t) {
-        TextPosition pos {nullptr, m_branch->start, 0, {}};
+        TextPosition pos { nullptr, m_branch->start, 0, {} };
         for (size_t i = 0; i < delta.size(); ++i) {
             const DeltaOp &op = delta[i];
             switch (op.kind) {
@@ -468,7 +472,8 @@ void Text::applyDelta(const std::vector<DeltaOp> &delta, bool sanitize)
                     insertText(t, m_branch, pos, contentForEmbed(v.any), op.attributes);
                 } else {
                     std::string text = op.text;
-                    if (!sanitize && i == delta.size() - 1 && !pos.right && !text.empty() && text.back() == '\n')
+                    if (!sanitize && i == delta.size() - 1 && !pos.right && !text.empty()
+                        && text.back() == '\n')
                         text.pop_back();
                     if (!text.empty())
                         insertText(t, m_branch, pos, Content::string(utf8ToUtf16(text)), op.attributes);

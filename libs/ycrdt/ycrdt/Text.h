@@ -15,13 +15,17 @@ namespace ycrdt {
 // out as UTF-8. Formatting is a set of attributes per run; embeds are single values inside the text.
 class Text : public SharedType {
 public:
-    explicit Text(Branch *branch = nullptr) : SharedType(branch) { }
+    explicit Text(Branch *branch = nullptr)
+        : SharedType(branch)
+    {
+    }
 
     uint64_t length() const { return m_branch->length; }
     std::string toString() const;
 
     // Without attributes the text takes the formatting around it; with them, exactly those.
-    void insert(uint64_t index, std::string_view text, const std::optional<Attributes> &attributes = std::nullopt);
+    void insert(
+        uint64_t index, std::string_view text, const std::optional<Attributes> &attributes = std::nullopt);
     void insertEmbed(uint64_t index, const Any &embed, const Attributes &attributes = {});
     void remove(uint64_t index, uint64_t length);
     void format(uint64_t index, uint64_t length, const Attributes &attributes);

@@ -9,7 +9,10 @@
 
 namespace ycrdt {
 
-Transaction::Transaction(Doc &d, const void *o, bool l) : doc(d), origin(o), local(l)
+Transaction::Transaction(Doc &d, const void *o, bool l)
+    : doc(d)
+    , origin(o)
+    , local(l)
 {
     beforeState = doc.store().stateVector();
 }
@@ -29,7 +32,7 @@ uint64_t Transaction::nextClock() const
 
 ID Transaction::nextId() const
 {
-    return {doc.clientId(), nextClock()};
+    return { doc.clientId(), nextClock() };
 }
 
 void Transaction::addChanged(Branch *type, const std::string *parentSub)
@@ -59,16 +62,17 @@ void Transaction::addChanged(Branch *type, const std::string *parentSub)
 Item *Transaction::split(Item *leftItem, uint64_t diff)
 {
     auto *right = new Item;
-    right->id = {leftItem->id.client, leftItem->id.clock + diff};
+    right->id = { leftItem->id.client, leftItem->id.clock + diff };
     right->left = leftItem;
-    right->origin = {leftItem->id.client, leftItem->id.clock + diff - 1};
+    right->origin = { leftItem->id.client, leftItem->id.clock + diff - 1 };
     right->right = leftItem->right;
     right->rightOrigin = leftItem->rightOrigin;
     right->parent = leftItem->parent;
     right->parentSub = leftItem->parentSub;
     right->content = leftItem->content.splice(diff);
     right->length = leftItem->length - diff;
-    right->flags = uint8_t(Item::HasOrigin | (leftItem->flags & (Item::HasRightOrigin | Item::Countable | Item::Deleted | Item::Keep)));
+    right->flags = uint8_t(Item::HasOrigin
+        | (leftItem->flags & (Item::HasRightOrigin | Item::Countable | Item::Deleted | Item::Keep)));
     leftItem->right = right;
     if (right->right)
         right->right->left = right;
@@ -114,7 +118,7 @@ void Transaction::integrate(Item *self, uint64_t offset)
     StructStore &store = doc.store();
     if (offset > 0) {
         self->id.clock += offset;
-        self->left = getItemCleanEnd({self->id.client, self->id.clock - 1});
+        self->left = getItemCleanEnd({ self->id.client, self->id.clock - 1 });
         self->origin = self->left->lastId();
         self->flags |= Item::HasOrigin;
         self->content = self->content.splice(offset);
@@ -130,7 +134,8 @@ void Transaction::integrate(Item *self, uint64_t offset)
         store.add(self);
         return;
     }
-    if ((!self->left && (!self->right || self->right->left)) || (self->left && self->left->right != self->right)) {
+    if ((!self->left && (!self->right || self->right->left))
+        || (self->left && self->left->right != self->right)) {
         Item *left = self->left;
         Item *o;
         if (left) {
@@ -255,7 +260,8 @@ void Transaction::deleteItem(Item *item)
     }
 }
 
-Item *Transaction::insertItem(Item *left, Item *right, Branch *parent, const std::string *parentSub, Content content)
+Item *Transaction::insertItem(
+    Item *left, Item *right, Branch *parent, const std::string *parentSub, Content content)
 {
     auto *item = new Item;
     item->id = nextId();

@@ -49,9 +49,9 @@ void StructRef::write(Encoder &enc, uint64_t offset) const
         enc.writeVarUint(length - offset);
         return;
     }
-    std::optional<ID> o = offset > 0 ? std::optional<ID>(ID {id.client, id.clock + offset - 1}) : origin;
-    uint8_t info = uint8_t(uint8_t(content.ref()) & 0x1F) | (o ? BitOrigin : 0) | (rightOrigin ? BitRightOrigin : 0)
-        | (parentSub ? BitParentSub : 0);
+    std::optional<ID> o = offset > 0 ? std::optional<ID>(ID { id.client, id.clock + offset - 1 }) : origin;
+    uint8_t info = uint8_t(uint8_t(content.ref()) & 0x1F) | (o ? BitOrigin : 0)
+        | (rightOrigin ? BitRightOrigin : 0) | (parentSub ? BitParentSub : 0);
     enc.writeUint8(info);
     if (o)
         writeId(enc, *o);
@@ -79,7 +79,7 @@ StructRef StructRef::sliced(uint64_t offset) const
     r.id.clock += offset;
     r.length -= offset;
     if (kind == Kind::Item) {
-        r.origin = ID {id.client, id.clock + offset - 1};
+        r.origin = ID { id.client, id.clock + offset - 1 };
         r.content = Content(content);
         Content right = r.content.splice(offset);
         r.content = std::move(right);
@@ -112,7 +112,7 @@ Update Update::decode(const uint8_t *data, size_t size)
             if (clock > last.id.clock + last.length) {
                 StructRef skip;
                 skip.kind = StructRef::Kind::Skip;
-                skip.id = {client, last.id.clock + last.length};
+                skip.id = { client, last.id.clock + last.length };
                 skip.length = clock - skip.id.clock;
                 refs.push_back(std::move(skip));
             }
@@ -121,7 +121,7 @@ Update Update::decode(const uint8_t *data, size_t size)
         for (uint64_t i = 0; i < numStructs; ++i) {
             uint8_t info = dec.readUint8();
             StructRef ref;
-            ref.id = {client, clock};
+            ref.id = { client, clock };
             uint8_t contentRef = info & 0x1F;
             if (contentRef == 0 || contentRef == uint8_t(ContentRef::Skip)) {
                 ref.kind = contentRef == 0 ? StructRef::Kind::GC : StructRef::Kind::Skip;
@@ -243,7 +243,7 @@ Bytes mergeUpdates(const std::vector<Bytes> &updates)
                 } else if (r.id.clock > next) {
                     StructRef skip;
                     skip.kind = StructRef::Kind::Skip;
-                    skip.id = {client, next};
+                    skip.id = { client, next };
                     skip.length = r.id.clock - next;
                     dst.push_back(std::move(skip));
                 }

@@ -24,7 +24,7 @@ struct StructRef {
     std::optional<ID> rightOrigin;
     Parent parentKind = Parent::None;
     std::string parentName; // Root: the name of the root type
-    ID parentId;            // Id: the id of the item holding the parent type
+    ID parentId; // Id: the id of the item holding the parent type
     std::optional<std::string> parentSub;
     Content content;
 
@@ -58,7 +58,10 @@ StateVector encodedStateVectorFromUpdate(const Bytes &update);
 
 Bytes encodeStateVector(const StateVector &sv);
 StateVector decodeStateVector(const uint8_t *data, size_t size);
-inline StateVector decodeStateVector(const Bytes &b) { return decodeStateVector(b.data(), b.size()); }
+inline StateVector decodeStateVector(const Bytes &b)
+{
+    return decodeStateVector(b.data(), b.size());
+}
 void writeStateVector(Encoder &enc, const StateVector &sv);
 StateVector readStateVector(Decoder &dec);
 

@@ -10,7 +10,10 @@ namespace ycrdt {
 // An XML element: a node name, attributes and child nodes.
 class XmlElement : public XmlFragment {
 public:
-    explicit XmlElement(Branch *branch = nullptr) : XmlFragment(branch) { }
+    explicit XmlElement(Branch *branch = nullptr)
+        : XmlFragment(branch)
+    {
+    }
 
     const std::string &nodeName() const { return m_branch->nodeName; }
     void setAttribute(const std::string &name, const Any &value);

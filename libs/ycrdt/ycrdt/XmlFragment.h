@@ -13,7 +13,10 @@ class XmlText;
 // An ordered list of XML nodes (elements and texts) — the root of a structured document.
 class XmlFragment : public SharedType {
 public:
-    explicit XmlFragment(Branch *branch = nullptr) : SharedType(branch) { }
+    explicit XmlFragment(Branch *branch = nullptr)
+        : SharedType(branch)
+    {
+    }
 
     uint64_t length() const { return m_branch->length; }
     XmlElement insertElement(uint64_t index, const std::string &nodeName);
