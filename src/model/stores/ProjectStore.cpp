@@ -1,0 +1,140 @@
+#include "model/stores/ProjectStore.h"
+
+#include "model/records/Clock.h"
+#include "model/stores/IndexWriter.h"
+
+namespace tw::stores {
+
+namespace {
+template <typename T>
+qsizetype indexOfId(const QList<T> &list, const QString &id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].id == id)
+            return i;
+    return -1;
+}
+} // namespace
+
+ProjectStore::ProjectStore(IndexWriter &index, QObject *parent)
+    : StoreBase(parent)
+    , m_index(index)
+{
+}
+
+const model::Area *ProjectStore::findArea(const QString &id) const
+{
+    const qsizetype i = indexOfId(m_areas, id);
+    return i < 0 ? nullptr : &m_areas[i];
+}
+
+const model::Project *ProjectStore::findProject(const QString &id) const
+{
+    const qsizetype i = indexOfId(m_projects, id);
+    return i < 0 ? nullptr : &m_projects[i];
+}
+
+void ProjectStore::setAreas(const QList<model::Area> &areas)
+{
+    m_areas = areas;
+    emit areasReset();
+    emit changed();
+}
+
+void ProjectStore::setProjects(const QList<model::Project> &projects)
+{
+    m_projects = projects;
+    emit projectsReset();
+    emit changed();
+}
+
+void ProjectStore::setActiveProject(const std::optional<QString> &projectId)
+{
+    if (m_activeProjectId == projectId)
+        return;
+    m_activeProjectId = projectId;
+    emit activeProjectChanged();
+    emit changed();
+}
+
+void ProjectStore::addArea(const model::Area &area)
+{
+    m_areas.append(area);
+    emit areaAdded(area.id);
+    emit changed();
+    m_index.upsertArea(area);
+}
+
+void ProjectStore::updateArea(const QString &id, const AreaChanges &changes)
+{
+    const qsizetype i = indexOfId(m_areas, id);
+    if (i < 0)
+        return;
+    changes.applyTo(m_areas[i]);
+    const model::Area saved = m_areas[i];
+    emit areaChanged(id);
+    emit changed();
+    m_index.upsertArea(saved);
+}
+
+void ProjectStore::deleteArea(const QString &id)
+{
+    m_index.deleteArea(id);
+    const qsizetype i = indexOfId(m_areas, id);
+    if (i < 0)
+        return;
+    m_areas.removeAt(i);
+    emit areaRemoved(id);
+    emit changed();
+}
+
+void ProjectStore::addProject(const model::Project &project)
+{
+    m_projects.append(project);
+    emit projectAdded(project.id);
+    emit changed();
+}
+
+void ProjectStore::updateProject(const QString &id, const ProjectChanges &changes)
+{
+    const qsizetype i = indexOfId(m_projects, id);
+    if (i < 0)
+        return;
+    changes.applyTo(m_projects[i]);
+    m_projects[i].updatedAt = model::Clock::nowIso();
+    const model::Project saved = m_projects[i];
+    emit projectChanged(id);
+    emit changed();
+    m_index.upsertProject(saved);
+}
+
+void ProjectStore::deleteProject(const QString &id)
+{
+    m_index.deleteProject(id);
+    const qsizetype i = indexOfId(m_projects, id);
+    if (i < 0)
+        return;
+    m_projects.removeAt(i);
+    emit projectRemoved(id);
+    emit changed();
+}
+
+QList<model::Project> ProjectStore::getProjectsForArea(const QString &areaId) const
+{
+    QList<model::Project> result;
+    for (const auto &p : m_projects)
+        if (p.areaIds.contains(areaId))
+            result.append(p);
+    return result;
+}
+
+QList<model::Project> ProjectStore::getProjectsForWorkspace(const QString &workspaceId) const
+{
+    QList<model::Project> result;
+    for (const auto &p : m_projects)
+        if (p.workspaceId == workspaceId)
+            result.append(p);
+    return result;
+}
+
+} // namespace tw::stores

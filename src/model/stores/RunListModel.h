@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/stores/RecordListModel.h"
+#include "model/stores/RunStore.h"
+
+#include <QPointer>
+
+namespace tw::stores {
+
+
+// The flow runs of one project (`projectId`) and/or one template (`templateId`), in store order.
+class RunListModel : public RecordListModel {
+    Q_OBJECT
+    Q_PROPERTY(tw::stores::RunStore *store READ store WRITE setStore NOTIFY inputsChanged)
+    Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY inputsChanged)
+    Q_PROPERTY(QString templateId READ templateId WRITE setTemplateId NOTIFY inputsChanged)
+public:
+    enum Role { IdRole = Qt::UserRole + 1, NameRole, StatusRole, TemplateIdRole, ProjectIdRole, UpdatedAtRole };
+
+    explicit RunListModel(QObject *parent = nullptr);
+
+    RunStore *store() const { return m_store; }
+    void setStore(RunStore *store);
+    QString projectId() const { return m_projectId; }
+    void setProjectId(const QString &projectId);
+    QString templateId() const { return m_templateId; }
+    void setTemplateId(const QString &templateId);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void inputsChanged();
+
+protected:
+    QStringList allIds() const override;
+    bool accepts(const QString &id) const override;
+    bool lessThan(const QString &, const QString &) const override { return false; }
+
+private:
+    QPointer<RunStore> m_store;
+    QString m_projectId;
+    QString m_templateId;
+};
+
+} // namespace tw::stores

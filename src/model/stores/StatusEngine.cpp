@@ -1,0 +1,52 @@
+#include "model/stores/StatusEngine.h"
+
+#include "model/records/Agent.h"
+#include "model/stores/AgentStore.h"
+
+namespace tw::stores::engine {
+
+QString releaseStatus(const model::Task &task, const AgentStore &agents)
+{
+    if (task.isAgentTask() && task.assigneeId && task.skillId) {
+        const auto skill = agents.findSkill(*task.assigneeId, *task.skillId);
+        if (skill && model::skillInputsComplete(*skill, task.inputs))
+            return statusInProgress;
+    }
+    return statusPending;
+}
+
+bool isWaiting(const QString &status)
+{
+    return status == statusBacklog || status == statusPending;
+}
+
+bool allCompleted(const QStringList &dependsOn, const std::function<QString(const QString &)> &statusOf)
+{
+    for (const auto &id : dependsOn)
+        if (statusOf(id) != statusCompleted)
+            return false;
+    return true;
+}
+
+bool runFinished(const QList<const model::Task *> &topLevelTasks)
+{
+    if (topLevelTasks.isEmpty())
+        return false;
+    for (const model::Task *t : topLevelTasks)
+        if (t->status != statusCompleted && t->status != statusCancelled)
+            return false;
+    return true;
+}
+
+bool runWakes(const model::FlowRun &run, const QString &finishedRunId,
+              const std::function<QString(const QString &)> &runStatusOf)
+{
+    if (run.status != runPaused || run.dependsOnRunIds.isEmpty() || !run.dependsOnRunIds.contains(finishedRunId))
+        return false;
+    for (const auto &id : run.dependsOnRunIds)
+        if (id != finishedRunId && runStatusOf(id) != runCompleted)
+            return false;
+    return true;
+}
+
+} // namespace tw::stores::engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "host/FileService.h"
+#include "model/stores/AgentStore.h"
+#include "model/stores/DocsVersion.h"
+#include "model/stores/IndexWriter.h"
+#include "model/stores/NotificationStore.h"
+#include "model/stores/PendingWrites.h"
+#include "model/stores/ProjectStore.h"
+#include "model/stores/RunStore.h"
+#include "model/stores/TaskStore.h"
+#include "model/stores/TemplateStore.h"
+#include "model/stores/VaultStore.h"
+#include "model/stores/VaultWriter.h"
+#include "model/stores/WorkspaceStore.h"
+
+#include <QObject>
+
+namespace tw::host {
+class Preferences;
+}
+
+namespace tw::stores {
+
+// Every store, wired to each other and to their write-through, as one object the application's
+// context owns and hands out (`stores.tasks()`, ...). Lives on the UI thread.
+class Stores : public QObject {
+    Q_OBJECT
+public:
+    explicit Stores(host::Preferences &preferences, QObject *parent = nullptr);
+    ~Stores() override;
+
+    VaultStore &vault() { return m_vault; }
+    WorkspaceStore &workspaces() { return m_workspaces; }
+    ProjectStore &projects() { return m_projects; }
+    RunStore &runs() { return m_runs; }
+    TemplateStore &templates() { return m_templates; }
+    TaskStore &tasks() { return m_tasks; }
+    AgentStore &agents() { return m_agents; }
+    NotificationStore &notifications() { return m_notifications; }
+    DocsVersion &docsVersion() { return m_docsVersion; }
+    VaultWriter &files() { return m_files; }
+    IndexWriter &index() { return m_index; }
+    // The writes started and not yet finished (tests and benchmarks wait on them).
+    PendingWrites &pendingWrites() { return m_pending; }
+
+    // Removes a project with its runs and their tasks: from memory, then, when the index is
+    // open, their rows. Files are left to the caller (the project folder holds them all).
+    void removeProjectCascade(const QString &projectId);
+
+private:
+    PendingWrites m_pending;
+    host::FileService m_fileService; // one worker: store file writes land in the order started
+    IndexWriter m_index;
+    VaultWriter m_files;
+    VaultStore m_vault;
+    WorkspaceStore m_workspaces;
+    AgentStore m_agents;
+    ProjectStore m_projects;
+    RunStore m_runs;
+    TemplateStore m_templates;
+    TaskStore m_tasks;
+    NotificationStore m_notifications;
+    DocsVersion m_docsVersion;
+};
+
+} // namespace tw::stores

@@ -1,0 +1,152 @@
+#include "model/stores/TemplateStore.h"
+
+#include "model/records/Clock.h"
+#include "model/stores/IndexWriter.h"
+#include "model/stores/VaultWriter.h"
+
+#include <algorithm>
+
+namespace tw::stores {
+
+TemplateStore::TemplateStore(IndexWriter &index, VaultWriter &files, QObject *parent)
+    : StoreBase(parent)
+    , m_index(index)
+    , m_files(files)
+{
+}
+
+const model::FlowTemplate *TemplateStore::findById(const QString &id) const
+{
+    for (const auto &t : m_templates)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+model::FlowTemplate *TemplateStore::find(const QString &id)
+{
+    for (auto &t : m_templates)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+void TemplateStore::setTemplates(const QList<model::FlowTemplate> &templates)
+{
+    m_templates = templates;
+    emit templatesReset();
+    emit changed();
+}
+
+void TemplateStore::addTemplate(const model::FlowTemplate &flowTemplate)
+{
+    m_templates.append(flowTemplate);
+    emit templateAdded(flowTemplate.id);
+    emit changed();
+    m_index.upsertTemplate(flowTemplate);
+    m_files.persistTemplateFile(flowTemplate.id);
+}
+
+void TemplateStore::updateTemplate(const QString &id, const TemplateChanges &changes)
+{
+    model::FlowTemplate *t = find(id);
+    if (!t)
+        return;
+    const QString oldName = t->name;
+    changes.applyTo(*t);
+    saveChanged(*t, changes.name ? oldName : QString());
+}
+
+void TemplateStore::deleteTemplate(const QString &id)
+{
+    const auto it = std::find_if(m_templates.begin(), m_templates.end(),
+                                 [&](const model::FlowTemplate &t) { return t.id == id; });
+    if (it == m_templates.end())
+        return;
+    const model::FlowTemplate removed = *it;
+    m_templates.erase(it);
+    emit templateRemoved(id);
+    emit changed();
+    m_index.deleteTemplate(id);
+    m_files.deleteTemplateFile(removed);
+}
+
+void TemplateStore::addTemplateTask(const QString &id, const model::TemplateTask &task)
+{
+    addTemplateTasks(id, { task });
+}
+
+void TemplateStore::addTemplateTasks(const QString &id, const QList<model::TemplateTask> &tasks)
+{
+    model::FlowTemplate *t = find(id);
+    if (!t || tasks.isEmpty())
+        return;
+    t->tasks.append(tasks);
+    saveChanged(*t);
+}
+
+void TemplateStore::updateTemplateTask(const QString &id, const QString &taskId,
+                                       const TemplateTaskChanges &changes)
+{
+    model::FlowTemplate *t = find(id);
+    if (!t)
+        return;
+    for (auto &task : t->tasks) {
+        if (task.id == taskId) {
+            changes.applyTo(task);
+            saveChanged(*t);
+            return;
+        }
+    }
+}
+
+void TemplateStore::removeTemplateTask(const QString &id, const QString &taskId)
+{
+    model::FlowTemplate *t = find(id);
+    if (!t)
+        return;
+    if (t->tasks.removeIf([&](const model::TemplateTask &task) { return task.id == taskId; }) == 0)
+        return;
+    for (qsizetype i = 0; i < t->tasks.size(); ++i)
+        t->tasks[i].order = int(i);
+    saveChanged(*t);
+}
+
+void TemplateStore::reorderTemplateTask(const QString &id, const QString &taskId, const QString &direction)
+{
+    model::FlowTemplate *t = find(id);
+    if (!t)
+        return;
+    int step = 0;
+    if (direction == QLatin1String("up"))
+        step = -1;
+    else if (direction == QLatin1String("down"))
+        step = 1;
+    else
+        return;
+    QList<model::TemplateTask> sorted = t->tasks;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const model::TemplateTask &a, const model::TemplateTask &b) { return a.order < b.order; });
+    qsizetype i = 0;
+    while (i < sorted.size() && sorted[i].id != taskId)
+        ++i;
+    const qsizetype j = i + step;
+    if (i == sorted.size() || j < 0 || j >= sorted.size())
+        return;
+    std::swap(sorted[i].order, sorted[j].order);
+    t->tasks = sorted;
+    saveChanged(*t);
+}
+
+void TemplateStore::saveChanged(model::FlowTemplate &flowTemplate, const QString &oldName)
+{
+    flowTemplate.updatedAt = model::Clock::nowIso();
+    // A copy: a slot reacting to the signals below may change the list.
+    const model::FlowTemplate saved = flowTemplate;
+    emit templateChanged(saved.id);
+    emit changed();
+    m_index.upsertTemplate(saved);
+    m_files.persistTemplateFile(saved.id, oldName);
+}
+
+} // namespace tw::stores

@@ -1,0 +1,216 @@
+#include "model/stores/VaultWriter.h"
+
+#include "host/FileService.h"
+#include "host/ScopedFiles.h"
+#include "model/records/Clock.h"
+#include "model/stores/AgentStore.h"
+#include "model/stores/IndexWriter.h"
+#include "model/stores/PendingWrites.h"
+#include "model/stores/ProjectStore.h"
+#include "model/stores/RunStore.h"
+#include "model/stores/TaskStore.h"
+#include "model/stores/TemplateStore.h"
+#include "model/stores/VaultStore.h"
+#include "model/stores/WorkspaceStore.h"
+#include "vault/DocumentText.h"
+#include "vault/FrontMatter.h"
+#include "vault/NoteFile.h"
+#include "vault/ProjectFile.h"
+#include "vault/RunFile.h"
+#include "vault/TaskFile.h"
+#include "vault/TemplateFile.h"
+#include "vault/VaultLayout.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tw::stores {
+
+struct VaultWriter::RunPlace {
+    model::FlowRun run;
+    model::Project project;
+    QString workspaceId;
+    QString workspaceFolder;
+    QString projectFolder;
+};
+
+VaultWriter::VaultWriter(host::FileService &files, IndexWriter &index, PendingWrites &pending, QObject *parent)
+    : QObject(parent)
+    , m_files(files)
+    , m_index(index)
+    , m_pending(pending)
+{
+}
+
+void VaultWriter::attach(const VaultStore &vault, const WorkspaceStore &workspaces, const ProjectStore &projects,
+                         const RunStore &runs, const TemplateStore &templates, TaskStore &tasks,
+                         const AgentStore &agents)
+{
+    m_vault = &vault;
+    m_workspaces = &workspaces;
+    m_projects = &projects;
+    m_runs = &runs;
+    m_templates = &templates;
+    m_tasks = &tasks;
+    m_agents = &agents;
+}
+
+std::optional<QString> VaultWriter::workspaceFolder(const QString &workspaceId) const
+{
+    if (!m_vault->hasVaultPath())
+        return std::nullopt;
+    const model::Workspace *ws = m_workspaces->findById(workspaceId);
+    if (!ws)
+        return std::nullopt;
+    const QString folder = vault::workspaceFolder(*m_vault->vaultPath(), ws->name);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> VaultWriter::projectFolder(const model::Project &project) const
+{
+    const auto ws = workspaceFolder(project.workspaceId);
+    if (!ws)
+        return std::nullopt;
+    return vault::projectFolderPath(*ws, project);
+}
+
+std::optional<VaultWriter::RunPlace> VaultWriter::runPlace(const QString &runId) const
+{
+    const model::FlowRun *run = m_runs->findById(runId);
+    if (!run)
+        return std::nullopt;
+    const model::Project *project = m_projects->findProject(run->projectId);
+    if (!project)
+        return std::nullopt;
+    const auto ws = workspaceFolder(project->workspaceId);
+    if (!ws)
+        return std::nullopt;
+    return RunPlace { *run, *project, project->workspaceId, *ws, vault::projectFolderPath(*ws, *project) };
+}
+
+void VaultWriter::persistTemplateFile(const QString &templateId, const QString &oldName)
+{
+    const model::FlowTemplate *flow = m_templates->findById(templateId);
+    if (!flow)
+        return;
+    const auto ws = workspaceFolder(flow->workspaceId);
+    if (!ws)
+        return;
+    // Names the file shows for assignees and reviewers; the writer shows an unknown id as is.
+    vault::TemplateFileNames names;
+    for (const auto &agent : m_agents->agents())
+        names.agents.insert(agent.id, agent.name);
+    for (const auto &user : m_workspaces->users())
+        names.users.insert(user.id, user.name);
+    m_pending.track(vault::writeTemplateFile(m_files, *ws, *flow, names, oldName),
+                    QStringLiteral("write flow file of %1").arg(templateId));
+}
+
+void VaultWriter::deleteTemplateFile(const model::FlowTemplate &flowTemplate)
+{
+    const auto ws = workspaceFolder(flowTemplate.workspaceId);
+    if (!ws)
+        return;
+    m_pending.track(vault::deleteTemplateFile(m_files, *ws, flowTemplate),
+                    QStringLiteral("delete flow file of %1").arg(flowTemplate.id));
+}
+
+void VaultWriter::persistRunFile(const QString &runId)
+{
+    const auto place = runPlace(runId);
+    if (!place)
+        return;
+    vault::RunFileContext context;
+    const model::FlowTemplate *flow = m_templates->findById(place->run.templateId);
+    context.templateName = flow ? flow->name : place->run.templateId;
+    context.projectName = place->project.name;
+    m_pending.track(vault::writeRunFile(m_files, place->projectFolder, place->run, context,
+                                        m_tasks->getTasksForRun(runId)),
+                    QStringLiteral("write flow run file of %1").arg(runId));
+}
+
+void VaultWriter::persistTaskFile(const QString &taskId)
+{
+    const model::Task *task = m_tasks->findById(taskId);
+    if (!task || !m_vault->hasVaultPath())
+        return;
+    // A task of a run goes beside its project; any other task (personal, or its run is gone)
+    // into the active workspace's Tasks folder.
+    QString folder;
+    if (const auto place = runPlace(task->workflowRunId))
+        folder = place->projectFolder + QStringLiteral("/tasks");
+    else if (const auto &active = m_workspaces->activeWorkspace()) {
+        const QString ws = vault::workspaceFolder(*m_vault->vaultPath(), active->name);
+        if (ws.isEmpty())
+            return;
+        folder = ws + QStringLiteral("/Tasks");
+    } else {
+        return;
+    }
+    m_pending.track<QString>(
+        vault::writeTaskFile(m_files, folder, *task), QStringLiteral("write task file of %1").arg(taskId),
+        [this, taskId](const QString &path) {
+            const model::Task *written = m_tasks->findById(taskId);
+            if (!written || written->filePath == path)
+                return;
+            m_tasks->setFilePath(taskId, path);
+            m_index.upsertTask(*m_tasks->findById(taskId));
+        });
+}
+
+void VaultWriter::writeRunSummaryDoc(const QString &runId)
+{
+    const auto place = runPlace(runId);
+    if (!place)
+        return;
+    QStringList parts;
+    for (const auto &t : m_tasks->tasks())
+        if (t.workflowRunId == runId && t.output && !t.output->trimmed().isEmpty())
+            parts.append(QStringLiteral("# %1\n\n%2").arg(t.title, t.output->trimmed()));
+    if (parts.isEmpty())
+        return;
+    const QString body = parts.join(QStringLiteral("\n\n---\n\n"));
+    QString runSlug = vault::folderSlug(place->run.name);
+    if (runSlug.isEmpty())
+        runSlug = vault::folderSlug(place->run.id);
+    const QString docsFolder = place->workspaceFolder + QStringLiteral("/Docs");
+    const QString path = QStringLiteral("%1/%2-%3.md")
+                             .arg(docsFolder, vault::projectSlug(place->project.name, place->project.id), runSlug);
+
+    model::VaultDoc doc;
+    doc.filePath = path;
+    doc.workspaceId = place->workspaceId;
+    doc.projectId = place->project.id;
+    doc.title = QStringLiteral("%1 - %2").arg(place->project.name, place->run.name);
+    doc.preview = vault::documentPreview(body);
+    doc.body = body;
+    const qint64 nowMs = model::Clock::nowMs();
+    doc.updatedAt = model::Clock::isoFromMs(nowMs);
+
+    // Off the UI thread: keep the creation time of an existing summary, then write the note.
+    auto job = [docsFolder, doc, nowMs]() -> host::Result<model::VaultDoc> {
+        model::VaultDoc written = doc;
+        written.createdAt = written.updatedAt;
+        if (const auto existing = host::files::readTextFile(doc.filePath); existing.ok()) {
+            const QString created = vault::readFrontMatter(existing.value()).value(QStringLiteral("createdAt"));
+            if (!created.isEmpty())
+                written.createdAt = created;
+        }
+        vault::FrontMatter header { { QStringLiteral("title"), doc.title },
+                                    { QStringLiteral("createdAt"), written.createdAt },
+                                    { QStringLiteral("projectId"), *doc.projectId },
+                                    { QStringLiteral("workspaceId"), doc.workspaceId } };
+        if (auto made = host::files::createFolder(docsFolder, true); !made.ok())
+            return host::Result<model::VaultDoc>::failure(made.error());
+        if (auto saved = host::files::writeTextFile(doc.filePath, vault::noteText(*doc.body, header, nowMs));
+            !saved.ok())
+            return host::Result<model::VaultDoc>::failure(saved.error());
+        return written;
+    };
+    m_pending.track<model::VaultDoc>(QtConcurrent::run(m_files.pool(), job),
+                                     QStringLiteral("write run summary of %1").arg(runId),
+                                     [this](const model::VaultDoc &written) { m_index.upsertDoc(written); });
+}
+
+} // namespace tw::stores
