@@ -1,0 +1,392 @@
+// The index database on the paths a large vault exercises at start-up and while searching:
+//  1. indexing 20,000 markdown documents of about 2 KB (the start-up scan's upserts), target < 3 s;
+//  2. a two-word prefix search over those documents, target median < 5 ms;
+//  3. loading 20,000 tasks, 2,000 runs, 500 projects, 100 templates and 50 areas into records,
+//     target < 300 ms.
+// Each is timed with the tuned connection (WAL, synchronous=NORMAL, bulk pass in one
+// transaction) and, for comparison, with SQLite's defaults and one statement per commit; the
+// slow variants run on a smaller count and report the figure per item as well.
+// The database lives in a temporary folder inside the home folder and is removed afterwards.
+// Run: build-*/bench/index/bench_index
+#include "host/SqlService.h"
+#include "model/records/RecordJson.h"
+#include "vault/AreaRepository.h"
+#include "vault/DocIndex.h"
+#include "vault/IndexDatabase.h"
+#include "vault/IndexSchema.h"
+#include "vault/ProjectRepository.h"
+#include "vault/RunRepository.h"
+#include "vault/TaskRepository.h"
+#include "vault/TemplateRepository.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+using namespace tw;
+using host::Status;
+
+namespace {
+
+template <typename T> T await(QFuture<T> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+void check(const Status &s, const char *what)
+{
+    if (!s.ok()) {
+        std::fprintf(stderr, "%s failed: %s\n", what, qPrintable(s.error()));
+        std::exit(1);
+    }
+}
+
+// A vocabulary of made-up words, so prefix searches hit a realistic share of documents.
+class Words {
+public:
+    explicit Words(unsigned seed)
+        : m_rng(seed)
+    {
+        // 40 syllables, 2 to 4 per word: about as many words share a 4-letter prefix as in English.
+        static const char *syllables[]
+            = { "ka", "lo", "mi", "ren", "sa", "tor", "ve", "qu", "pla", "nis", "dor", "ex", "fi", "gra",
+                  "hu", "jo", "mar", "ne", "pri", "stu", "bel", "cro", "dun", "eth", "gol", "hax", "ix",
+                  "kro", "lum", "mox", "nub", "orp", "pez", "rix", "sol", "tam", "ulk", "vin", "wex", "zor" };
+        std::uniform_int_distribution<int> syl(0, 39), len(2, 4);
+        for (int i = 0; i < 8000; ++i) {
+            QString w;
+            for (int n = len(m_rng); n > 0; --n)
+                w += QLatin1String(syllables[syl(m_rng)]);
+            m_words.append(w);
+        }
+    }
+    const QString &any()
+    {
+        // Zipf-like: a few words are common, most are rare.
+        std::uniform_real_distribution<double> u(0, 1);
+        const double x = u(m_rng);
+        return m_words.at(int(x * x * x * (m_words.size() - 1)));
+    }
+    const QString &uniform()
+    {
+        std::uniform_int_distribution<qsizetype> pick(0, m_words.size() - 1);
+        return m_words.at(pick(m_rng));
+    }
+    QString text(int chars)
+    {
+        QString t;
+        while (t.size() < chars)
+            t += any() + (t.size() % 97 < 6 ? QStringLiteral(".\n") : QStringLiteral(" "));
+        return t;
+    }
+    std::mt19937 &rng() { return m_rng; }
+
+private:
+    std::mt19937 m_rng;
+    QStringList m_words;
+};
+
+QList<model::VaultDoc> makeDocs(int count, Words &words)
+{
+    QList<model::VaultDoc> docs;
+    docs.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        model::VaultDoc d;
+        d.filePath = QStringLiteral("/home/user/Vault/Acme/Docs/doc-%1.md").arg(i);
+        d.workspaceId = i % 10 == 0 ? QStringLiteral("personal") : QStringLiteral("ws-acme");
+        d.title = words.any() + ' ' + words.any();
+        d.body = words.text(2000);
+        d.preview = d.body->left(180);
+        d.tags = { words.any(), words.any() };
+        d.createdAt = QStringLiteral("2025-01-01T00:00:00.000Z");
+        d.updatedAt = QStringLiteral("2025-01-%1T00:00:00.000Z").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        docs.append(std::move(d));
+    }
+    return docs;
+}
+
+struct Bench {
+    QTemporaryDir dir { QDir::homePath() + QStringLiteral("/bench-index-XXXXXX") };
+    int files = 0;
+    host::SqlService sql;
+
+    std::unique_ptr<vault::IndexDatabase> open(bool tuned)
+    {
+        auto db = std::make_unique<vault::IndexDatabase>(
+            sql, QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("index%1.sqlite").arg(++files)));
+        check(await(db->load()).ok() ? Status() : Status::failure("open"), "open");
+        check(await(db->run<void>([tuned](host::SqlConnection &c) {
+            if (tuned)
+                vault::tuneForIndexing(c);
+            return vault::applyIndexSchema(c);
+        })),
+            "schema");
+        return db;
+    }
+};
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// CPU time of the whole process (both threads), in ms: on a shared, loaded machine the wall
+// clock mostly measures waiting for a core, so both figures are reported.
+double cpuMs()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Wall and CPU time of `work`.
+template <typename F> std::pair<double, double> timed(F work)
+{
+    const double cpu = cpuMs();
+    QElapsedTimer t;
+    t.start();
+    work();
+    return { ms(t), cpuMs() - cpu };
+}
+
+// The three statements one by one, each committed on its own, the search row found by
+// scanning for its file_path: how the index would behave without the tuning.
+void indexOneStatementAtATime(vault::IndexDatabase &db, const QList<model::VaultDoc> &docs)
+{
+    QFuture<host::Result<host::SqlExecResult>> last;
+    for (const model::VaultDoc &d : docs) {
+        db.execute(QStringLiteral(
+                       "INSERT INTO docs (file_path, workspace_id, project_id, title, preview, tags, "
+                       "updated_at, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+                       "ON CONFLICT(file_path) DO UPDATE SET workspace_id = excluded.workspace_id, "
+                       "project_id = excluded.project_id, title = excluded.title, "
+                       "preview = excluded.preview, tags = excluded.tags, updated_at = excluded.updated_at"),
+            { d.filePath, d.workspaceId, QVariant(), d.title, d.preview,
+                model::json::toText(model::json::fromStringList(d.tags)), d.updatedAt, d.createdAt });
+        db.execute(QStringLiteral("DELETE FROM docs_fts WHERE file_path = $1"), { d.filePath });
+        last = db.execute(QStringLiteral("INSERT INTO docs_fts (file_path, workspace_id, title, body, tags) "
+                                         "VALUES ($1, $2, $3, $4, $5)"),
+            { d.filePath, d.workspaceId, d.title, *d.body, d.tags.join(' ') });
+    }
+    await(last);
+}
+
+void indexPerDocument(vault::IndexDatabase &db, const QList<model::VaultDoc> &docs)
+{
+    vault::DocIndex index(db);
+    QFuture<Status> last;
+    for (const model::VaultDoc &d : docs)
+        last = index.upsert(d);
+    check(await(last), "upsert");
+}
+
+void indexInOnePass(vault::IndexDatabase &db, const QList<model::VaultDoc> &docs)
+{
+    check(await(vault::DocIndex(db).upsertMany(docs)), "upsertMany");
+}
+
+// `common`: words drawn by frequency, so a query often matches thousands of documents;
+// otherwise any word of the vocabulary alike, the typical specific search.
+void searchFigures(vault::IndexDatabase &db, Words &words, bool common)
+{
+    vault::DocIndex index(db);
+    QList<double> times;
+    QList<double> cpu;
+    qsizetype hits = 0;
+    for (int i = 0; i < 300; ++i) {
+        const QString query = common ? words.any().left(4) + ' ' + words.any().left(3)
+                                     : words.uniform().left(5) + ' ' + words.uniform().left(4);
+        host::Result<QStringList> found = QStringList();
+        const auto [wall, cpuTime]
+            = timed([&] { found = await(index.search(query, QStringLiteral("ws-acme"))); });
+        times.append(wall);
+        cpu.append(cpuTime);
+        check(found.ok() ? Status() : Status::failure(found.error()), "search");
+        hits += found.value().size();
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%s words, two-word prefix, 300 queries: median wall %.2f ms (cpu %.2f ms), p90 wall %.2f "
+                "ms, max wall "
+                "%.2f ms (%.0f paths per query on average)\n",
+        common ? "frequent" : "any", times.at(times.size() / 2), cpu.at(cpu.size() / 2),
+        times.at(times.size() * 9 / 10), times.last(), double(hits) / 300);
+}
+
+void fillWorkTables(vault::IndexDatabase &db, Words &words)
+{
+    check(await(db.execute(QStringLiteral("BEGIN"))).ok() ? Status() : Status::failure("begin"), "begin");
+    for (int i = 0; i < 50; ++i) {
+        model::Area a;
+        a.id = QStringLiteral("area-%1").arg(i);
+        a.workspaceId = QStringLiteral("ws-acme");
+        a.name = words.any();
+        a.memberIds = { QStringLiteral("u1"), QStringLiteral("u2") };
+        vault::AreaRepository(db).upsert(a);
+    }
+    for (int i = 0; i < 100; ++i) {
+        model::FlowTemplate f;
+        f.id = QStringLiteral("tmpl-%1").arg(i);
+        f.workspaceId = QStringLiteral("ws-acme");
+        f.name = words.any();
+        f.description = words.text(200);
+        f.tags = { words.any() };
+        for (int s = 0; s < 6; ++s) {
+            model::TemplateTask step;
+            step.id = QStringLiteral("ttask-%1-%2").arg(i).arg(s);
+            step.title = words.text(30);
+            step.description = words.text(120);
+            step.order = s;
+            if (s > 0)
+                step.dependsOn = { QStringLiteral("ttask-%1-%2").arg(i).arg(s - 1) };
+            step.assigneeType = QStringLiteral("agent");
+            step.agentId = QStringLiteral("nora");
+            step.skillId = QStringLiteral("draft");
+            f.tasks.append(step);
+        }
+        f.createdAt = f.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");
+        vault::TemplateRepository(db).upsert(f);
+    }
+    for (int i = 0; i < 500; ++i) {
+        model::Project p;
+        p.id = QStringLiteral("proj-%1").arg(i);
+        p.workspaceId = QStringLiteral("ws-acme");
+        p.areaIds = { QStringLiteral("area-%1").arg(i % 50) };
+        p.name = words.any();
+        p.description = words.text(200);
+        p.goal = words.text(60);
+        p.createdAt = p.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");
+        vault::ProjectRepository(db).upsert(p);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        model::FlowRun r;
+        r.id = QStringLiteral("run-%1").arg(i);
+        r.templateId = QStringLiteral("tmpl-%1").arg(i % 100);
+        r.projectId = QStringLiteral("proj-%1").arg(i % 500);
+        r.name = words.any();
+        for (int k = 0; k < 10; ++k)
+            r.taskIds.append(QStringLiteral("task-%1").arg(i * 10 + k));
+        r.createdAt = r.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");
+        vault::RunRepository(db).upsert(r);
+    }
+    QFuture<Status> last;
+    for (int i = 0; i < 20000; ++i) {
+        model::Task t;
+        t.id = QStringLiteral("task-%1").arg(i);
+        t.workflowRunId = QStringLiteral("run-%1").arg(i / 10);
+        t.title = words.text(40);
+        t.description = words.text(300);
+        t.status = QStringLiteral("pending");
+        t.order = i % 10;
+        if (i % 10 > 0)
+            t.dependsOn = { QStringLiteral("task-%1").arg(i - 1) };
+        t.assigneeType = QStringLiteral("agent");
+        t.assigneeId = QStringLiteral("nora");
+        t.skillId = QStringLiteral("draft");
+        if (i % 3 == 0)
+            t.inputs = model::InputValues { { QStringLiteral("topic"), words.text(40) } };
+        t.tags = { words.any() };
+        t.filePath = QStringLiteral("/home/user/Vault/Acme/Projects/p/tasks/task-%1.md").arg(i);
+        t.createdAt = t.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");
+        last = vault::TaskRepository(db).upsert(t);
+    }
+    check(await(last), "fill");
+    await(db.execute(QStringLiteral("COMMIT")));
+}
+
+void loadEverything(vault::IndexDatabase &db, qsizetype *records)
+{
+    // Issued together, as start-up does, and awaited together.
+    auto areas = vault::AreaRepository(db).loadAll();
+    auto templates = vault::TemplateRepository(db).loadAll();
+    auto projects = vault::ProjectRepository(db).loadAll();
+    auto runs = vault::RunRepository(db).loadAll();
+    auto tasks = vault::TaskRepository(db).loadAll();
+    const auto a = await(areas);
+    const auto tm = await(templates);
+    const auto p = await(projects);
+    const auto r = await(runs);
+    const auto k = await(tasks);
+    for (const QString &error : { a.error(), tm.error(), p.error(), r.error(), k.error() })
+        check(error.isEmpty() ? Status() : Status::failure(error), "loadAll");
+    *records = a.value().size() + tm.value().size() + p.value().size() + r.value().size() + k.value().size();
+}
+
+} // namespace
+
+void report(const char *what, int count, std::pair<double, double> t)
+{
+    std::printf("%-78s %6d docs: wall %7.0f ms, cpu %6.0f ms (wall %.2f ms/doc)\n", what, count, t.first,
+        t.second, t.first / count);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Bench bench;
+    Words words(20251215);
+
+    std::printf("== indexing documents of about 2 KB\n");
+    const auto docs = makeDocs(20000, words);
+    {
+        const auto some = docs.mid(0, 200);
+        auto db = bench.open(false);
+        report("defaults, three statements committed alone, search row found by scan", 200,
+            timed([&] { indexOneStatementAtATime(*db, some); }));
+        db = bench.open(false);
+        report("defaults, upsert (one transaction per document)", 200,
+            timed([&] { indexPerDocument(*db, some); }));
+    }
+    {
+        const auto some = docs.mid(0, 1000);
+        auto db = bench.open(true);
+        report("WAL, three statements committed alone, search row found by scan", 1000,
+            timed([&] { indexOneStatementAtATime(*db, some); }));
+        db = bench.open(true);
+        report("WAL + synchronous=NORMAL, upsert (one transaction per document)", 1000,
+            timed([&] { indexPerDocument(*db, some); }));
+    }
+    {
+        auto db = bench.open(false);
+        report("defaults, upsertMany (one transaction for the pass)", 20000,
+            timed([&] { indexInOnePass(*db, docs); }));
+    }
+    auto db = bench.open(true);
+    report("WAL + synchronous=NORMAL, upsertMany (one transaction for the pass)", 20000,
+        timed([&] { indexInOnePass(*db, docs); }));
+    report("the same pass again over the indexed vault (every document replaced)", 20000,
+        timed([&] { indexInOnePass(*db, docs); }));
+    const auto relink
+        = timed([&] { check(await(db->run<void>(&vault::linkDocsFtsRowids)), "relink check"); });
+    std::printf(
+        "rowid link check at open over 20000 docs: wall %.0f ms, cpu %.0f ms\n", relink.first, relink.second);
+
+    std::printf("== search\n");
+    searchFigures(*db, words, false);
+    searchFigures(*db, words, true);
+
+    std::printf("== loading the work records\n");
+    for (bool tuned : { false, true }) {
+        auto work = bench.open(tuned);
+        fillWorkTables(*work, words);
+        qsizetype records = 0;
+        QList<std::pair<double, double>> times;
+        for (int i = 0; i < 5; ++i)
+            times.append(timed([&] { loadEverything(*work, &records); }));
+        std::sort(times.begin(), times.end());
+        std::printf(
+            "%s: loadAll of %lld records, 5 runs: median wall %.0f ms (cpu %.0f ms), best wall %.0f ms\n",
+            tuned ? "WAL" : "defaults", qlonglong(records), times.at(2).first, times.at(2).second,
+            times.first().first);
+    }
+    return 0;
+}
