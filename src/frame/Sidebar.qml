@@ -10,14 +10,14 @@ Rectangle {
     id: sidebar
     required property LayoutViewModel model
     readonly property bool collapsed: model.sidebarCollapsed
-    readonly property SidebarPalette palette: SidebarPalette {}
+    readonly property SidebarPalette colors: SidebarPalette {}
     signal createWorkspace
     signal joinWorkspace
 
     objectName: "sidebar"
     width: collapsed ? 48 : 224
     clip: true
-    color: palette.background
+    color: colors.background
     Behavior on width {
         NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
     }
@@ -29,7 +29,7 @@ Rectangle {
         anchors.right: parent.right
         width: 1
         height: parent.height
-        color: sidebar.palette.border
+        color: sidebar.colors.border
     }
 
     Column {
@@ -64,7 +64,7 @@ Rectangle {
                 font.family: Theme.fontSans
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
-                color: sidebar.palette.text
+                color: sidebar.colors.text
             }
         }
         Column {
@@ -80,12 +80,12 @@ Rectangle {
                 font.weight: Font.DemiBold
                 font.capitalization: Font.AllUppercase
                 font.letterSpacing: 0.6
-                color: sidebar.palette.muted
+                color: sidebar.colors.muted
             }
             WorkspaceSwitcher {
                 width: parent.width
                 model: sidebar.model
-                palette: sidebar.palette
+                colors: sidebar.colors
                 collapsed: sidebar.collapsed
                 onCreateRequested: sidebar.createWorkspace()
                 onJoinRequested: sidebar.joinWorkspace()
@@ -129,7 +129,7 @@ Rectangle {
                         visible: slot.firstOfGroup && slot.index > 0
                         width: parent.width
                         height: 1
-                        color: sidebar.palette.divider
+                        color: sidebar.colors.divider
                     }
                     Item {
                         visible: slot.firstOfGroup && slot.index > 0
@@ -144,7 +144,7 @@ Rectangle {
                         font.pixelSize: 10
                         font.weight: Font.DemiBold
                         font.capitalization: Font.AllUppercase
-                        color: sidebar.palette.muted
+                        color: sidebar.colors.muted
                     }
                     T.AbstractButton {
                         id: groupHeader
@@ -169,20 +169,20 @@ Rectangle {
                                 font.pixelSize: 10
                                 font.weight: Font.DemiBold
                                 font.capitalization: Font.AllUppercase
-                                color: groupHeader.hovered ? sidebar.palette.text : sidebar.palette.muted
+                                color: groupHeader.hovered ? sidebar.colors.text : sidebar.colors.muted
                             }
                             Icon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: slot.groupOpen ? "chevron-down" : "chevron-right"
                                 size: 12
-                                color: sidebar.palette.muted
+                                color: sidebar.colors.muted
                             }
                         }
                     }
                     SidebarEntry {
                         visible: slot.groupOpen || sidebar.collapsed
                         width: sidebar.collapsed ? 32 : parent.width
-                        palette: sidebar.palette
+                        colors: sidebar.colors
                         collapsed: sidebar.collapsed
                         label: slot.modelData.label
                         iconName: slot.modelData.icon
@@ -204,11 +204,11 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 1
         height: sidebar.collapsed ? bottomColumn.height + 16 : 52
-        color: sidebar.palette.bottomBar
+        color: sidebar.colors.bottomBar
         Rectangle {
             width: parent.width
             height: 1
-            color: sidebar.palette.divider
+            color: sidebar.colors.divider
         }
 
         Row {
@@ -231,7 +231,7 @@ Rectangle {
                 font.family: Theme.fontSans
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: sidebar.palette.text
+                color: sidebar.colors.text
             }
             SyncIndicatorButton {
                 anchors.verticalCenter: parent.verticalCenter

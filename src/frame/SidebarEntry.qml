@@ -7,7 +7,7 @@ import Tarnwick.Ui
 // button with a tooltip when the sidebar is collapsed.
 T.AbstractButton {
     id: entry
-    required property var palette
+    required property var colors
     property string label
     property string iconName
     property string shortcut
@@ -27,7 +27,7 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: 6
-        color: entry.highlighted ? entry.palette.active : entry.hovered ? entry.palette.hover : "transparent"
+        color: entry.highlighted ? entry.colors.active : entry.hovered ? entry.colors.hover : "transparent"
         Rectangle {
             visible: entry.highlighted
             width: 2
@@ -45,7 +45,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             name: entry.iconName
             size: 16
-            color: entry.highlighted ? Theme.primary : entry.palette.dim
+            color: entry.highlighted ? Theme.primary : entry.colors.dim
         }
         Text {
             visible: !entry.collapsed
@@ -58,7 +58,7 @@ T.AbstractButton {
             font.family: Theme.fontSans
             font.pixelSize: 13
             font.weight: entry.highlighted ? Font.Medium : Font.Normal
-            color: entry.highlighted ? Theme.primary : entry.palette.text
+            color: entry.highlighted ? Theme.primary : entry.colors.text
         }
         Chip {
             id: chip

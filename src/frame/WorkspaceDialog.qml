@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Frame
 
@@ -11,7 +12,7 @@ ModalDialog {
 
     objectName: creating ? "newWorkspaceDialog" : "joinWorkspaceDialog"
     title: creating ? "New workspace" : "Join a workspace"
-    closePolicy: form.busy ? 0 : (ModalDialog.CloseOnEscape | ModalDialog.CloseOnPressOutside)
+    closePolicy: form.busy ? 0 : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
     onOpened: field.forceActiveFocus()
     onClosed: form.reset()
     Connections {

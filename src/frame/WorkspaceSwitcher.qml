@@ -9,7 +9,7 @@ import Tarnwick.Frame
 Item {
     id: switcher
     required property LayoutViewModel model
-    required property var palette
+    required property var colors
     property bool collapsed: false
     signal createRequested
     signal joinRequested
@@ -25,7 +25,7 @@ Item {
         onClicked: list.opened ? list.close() : list.open()
         background: Rectangle {
             radius: 6
-            color: button.hovered ? switcher.palette.hover : "transparent"
+            color: button.hovered ? switcher.colors.hover : "transparent"
         }
         contentItem: Item {
             Rectangle {
@@ -56,7 +56,7 @@ Item {
                 font.family: Theme.fontSans
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: switcher.palette.text
+                color: switcher.colors.text
             }
             Icon {
                 id: chevron
@@ -66,7 +66,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevrons-up-down"
                 size: 14
-                color: switcher.palette.muted
+                color: switcher.colors.muted
             }
         }
     }
@@ -76,8 +76,8 @@ Item {
         objectName: "workspaceList"
         y: button.height + 4
         width: Math.max(button.width, 200)
-        surface: switcher.palette.listBackground
-        outline: switcher.palette.listBorder
+        surface: switcher.colors.listBackground
+        outline: switcher.colors.listBorder
         padding: 6
 
         contentItem: Column {
@@ -89,7 +89,7 @@ Item {
                 font.family: Theme.fontSans
                 font.pixelSize: 11
                 font.weight: Font.Medium
-                color: switcher.palette.listHeading
+                color: switcher.colors.listHeading
             }
             Repeater {
                 model: switcher.model.workspaces
@@ -106,7 +106,7 @@ Item {
                     }
                     background: Rectangle {
                         radius: 4
-                        color: row.hovered ? switcher.palette.listHover : "transparent"
+                        color: row.hovered ? switcher.colors.listHover : "transparent"
                     }
                     contentItem: Row {
                         spacing: 8
@@ -132,7 +132,7 @@ Item {
                             elide: Text.ElideRight
                             font.family: Theme.fontSans
                             font.pixelSize: 13
-                            color: switcher.palette.listText
+                            color: switcher.colors.listText
                         }
                         Icon {
                             visible: row.modelData.active
@@ -147,7 +147,7 @@ Item {
             Rectangle {
                 width: list.availableWidth
                 height: 1
-                color: switcher.palette.listBorder
+                color: switcher.colors.listBorder
             }
             Repeater {
                 model: [{ label: "New workspace", icon: "plus", action: "create" }, { label: "Join with code", icon: "arrow-left", action: "join" }]
@@ -167,7 +167,7 @@ Item {
                     }
                     background: Rectangle {
                         radius: 4
-                        color: action.hovered ? switcher.palette.listHover : "transparent"
+                        color: action.hovered ? switcher.colors.listHover : "transparent"
                     }
                     contentItem: Row {
                         spacing: 8
@@ -176,14 +176,14 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             name: action.modelData.icon
                             size: 14
-                            color: switcher.palette.listAction
+                            color: switcher.colors.listAction
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: action.modelData.label
                             font.family: Theme.fontSans
                             font.pixelSize: 13
-                            color: switcher.palette.listAction
+                            color: switcher.colors.listAction
                         }
                     }
                 }
