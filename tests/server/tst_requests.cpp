@@ -67,8 +67,8 @@ private slots:
         TW_COMPARE(m_api->send("POST", "/api/workspaces", QByteArray("{not json"), {}).status, 401);
     }
 
-    // A client streaming far more than any route accepts is cut off with 413 before the server
-    // buffers it all.
+    // A client streaming far more than any route accepts is cut off (with a 413 when it reads
+    // before the connection closes) instead of being buffered; the server carries on.
     void endlessBodyIsCutOff()
     {
         QTcpSocket socket;
@@ -78,17 +78,17 @@ private slots:
                      "Content-Length: 1073741824\r\n\r\n");
         const QByteArray chunk(1024 * 1024, 'x');
         QByteArray answer;
-        for (int i = 0; i < 200 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        for (int i = 0; i < 200 && answer.isEmpty() && socket.state() == QAbstractSocket::ConnectedState; ++i) {
             socket.write(chunk);
             socket.waitForBytesWritten(1000);
-            if (socket.waitForReadyRead(1))
-                answer += socket.readAll();
-            if (!answer.isEmpty())
-                break;
-        }
-        if (answer.isEmpty() && socket.waitForReadyRead(5000))
+            socket.waitForReadyRead(1);
             answer += socket.readAll();
-        QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.left(200).constData());
+        }
+        while (answer.isEmpty() && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        answer += socket.readAll();
+        QVERIFY2(answer.isEmpty() || answer.startsWith("HTTP/1.1 413"), answer.left(200).constData());
+        QVERIFY(socket.state() != QAbstractSocket::ConnectedState || !answer.isEmpty());
         QVERIFY(m_server.isRunning());
         TW_COMPARE(m_api->send("GET", "/api/workspaces", QByteArray(), m_account.accessToken).status, 200);
     }

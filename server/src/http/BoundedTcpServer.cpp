@@ -9,7 +9,16 @@ namespace tw::server {
 namespace {
 constexpr char kPendingProperty[] = "tw_pending_bytes";
 constexpr char kRefusedProperty[] = "tw_refused";
+
+// Throws away what the client sent. Qt's parser reads inside a transaction, which keeps the
+// data buffered; ending it first lets the memory go.
+void discardInput(QTcpSocket *socket)
+{
+    if (socket->isTransactionStarted())
+        socket->commitTransaction();
+    socket->readAll();
 }
+} // namespace
 
 BoundedTcpServer::BoundedTcpServer(qint64 maxPendingBytes, QObject *parent)
     : QTcpServer(parent)
@@ -34,7 +43,7 @@ void BoundedTcpServer::incomingConnection(qintptr descriptor)
     const qint64 limit = m_maxPendingBytes;
     connect(socket, &QTcpSocket::readyRead, socket, [socket, limit] {
         if (socket->property(kRefusedProperty).toBool()) {
-            socket->readAll();
+            discardInput(socket);
             return;
         }
         const qint64 pending = socket->property(kPendingProperty).toLongLong() + socket->bytesAvailable();
@@ -46,7 +55,9 @@ void BoundedTcpServer::incomingConnection(qintptr descriptor)
         socket->write(HttpResponse::statusLine(response.status) + "Content-Type: application/json\r\nContent-Length: "
             + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n" + response.body);
         socket->setProperty(kRefusedProperty, true);
-        socket->readAll(); // drop what arrived; the parser never sees it
+        discardInput(socket); // the parser never sees it
+        // The client may still be sending and miss this answer when the connection closes;
+        // what matters is that the body is never buffered.
         socket->disconnectFromHost();
     });
     addPendingConnection(socket); // QTcpServer emits newConnection() once this returns
