@@ -62,7 +62,6 @@ LayoutViewModel::LayoutViewModel(
         connect(m_syncState, &SyncState::changed, this, follow);
         follow();
     }
-    connect(&m_createDialog, &WorkspaceDialogModel::finished, this, [] {});
 }
 
 LayoutViewModel::~LayoutViewModel()
