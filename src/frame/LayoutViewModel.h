@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-class QQuickWindow;
+#include <QQuickWindow>
 
 namespace tw::cloud {
 class BackendClient;
