@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -63,7 +64,12 @@ private:
 template <typename T>
 T await(QFuture<T> future)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 10000);
+    // Not QTRY_VERIFY: it returns nothing, and this returns the answer.
+    QDeadlineTimer deadline(10000);
+    while (!future.isFinished() && !deadline.hasExpired())
+        QTest::qWait(10);
+    if (!future.isFinished())
+        qFatal("a future did not finish");
     return future.result();
 }
 
@@ -250,8 +256,9 @@ void StartupTest::sessionRestore()
     frame::SessionPersistence session(state, keychain);
     if (!log.isEmpty())
         QTest::ignoreMessage(log.contains(QLatin1String("failed")) ? QtWarningMsg : QtInfoMsg,
-                             QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                 log, QRegularExpression::UnanchoredWildcardConversion)));
+                             // Literal text but for "*"; a wildcard would read "[tw]" as a set.
+                             QRegularExpression(QRegularExpression::escape(log).replace(
+                                 QStringLiteral("\\*"), QStringLiteral(".*"))));
     QTest::failOnWarning(QRegularExpression(QStringLiteral("sessionToken")));
     QCOMPARE(await(session.restore()), restored);
     QCOMPARE(state.entries().size(), restored);

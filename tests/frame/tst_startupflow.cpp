@@ -74,6 +74,13 @@ struct Run {
     int gate() const { return int(context->gate()->gate()); }
 };
 
+// QTest::keyClicks takes only widgets: one key click per character into the window.
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
 } // namespace
 
 class StartupFlowTest : public QObject {
@@ -148,7 +155,8 @@ std::unique_ptr<Run> StartupFlowTest::startRun()
         qWarning("%s", qPrintable(component.errorString()));
     run->window.reset(qobject_cast<QQuickWindow *>(created));
     if (run->window) {
-        QTest::qWaitForWindowExposed(run->window.get());
+        if (!QTest::qWaitForWindowExposed(run->window.get()))
+            qWarning("the window was not exposed");
         run->context->start(run->window.get());
     }
     return run;
@@ -179,12 +187,12 @@ void StartupFlowTest::typeInto(const QString &name, const QString &text)
     QQuickItem *item = m_run->item(name);
     QVERIFY2(item, qPrintable(name));
     item->forceActiveFocus();
-    QTest::keyClicks(m_run->window.get(), text);
+    typeText(m_run->window.get(), text);
 }
 
 void StartupFlowTest::screenshot(const QString &name)
 {
-    for (const QString theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
+    for (const QString &theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
         m_preferences.setValue(QStringLiteral("theme"), theme);
         QTest::qWait(50); // let the scene graph draw the new colours before grabbing
         const QImage image = m_run->window->grabWindow();
@@ -332,7 +340,7 @@ void StartupFlowTest::existingVaultKeepsItsFilesAndIndex()
     QVERIFY(click(QStringLiteral("vaultPathButton")));
     QTRY_VERIFY(m_run->item(QStringLiteral("vaultPathField"))->hasActiveFocus());
     QTest::keyClick(m_run->window.get(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(m_run->window.get(), QStringLiteral("~/Documents/Existing"));
+    typeText(m_run->window.get(), QStringLiteral("~/Documents/Existing"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QCOMPARE(m_run->context->vaultModel()->editing(), false);
     QSignalSpy opened(&m_run->context->loader(), &frame::StartupLoader::vaultOpenFinished);
@@ -372,7 +380,7 @@ void StartupFlowTest::joinWithABadCodeShowsTheServersMessage()
     QVERIFY(click(QStringLiteral("chooseJoin")));
     QTRY_VERIFY(m_run->item(QStringLiteral("inviteCodeField")));
     QTRY_VERIFY(m_run->item(QStringLiteral("inviteCodeField"))->hasActiveFocus());
-    QTest::keyClicks(m_run->window.get(), QStringLiteral("01hxz9"));
+    typeText(m_run->window.get(), QStringLiteral("01hxz9"));
     QCOMPARE(m_run->item(QStringLiteral("inviteCodeField"))->property("text").toString(), QStringLiteral("01HXZ9"));
     QCOMPARE(m_run->context->onboardingModel()->code(), QStringLiteral("01HXZ9"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
