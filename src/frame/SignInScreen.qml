@@ -137,6 +137,9 @@ Item {
                 id: switchButton
                 objectName: "switchModeButton"
                 anchors.verticalCenter: parent.verticalCenter
+                // Templates have no size of their own: take the label's.
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 hoverEnabled: true
                 onClicked: screen.model.switchMode()
                 contentItem: Text {

@@ -69,7 +69,17 @@ struct Run {
 
     QQuickItem *item(const QString &name) const
     {
-        return window->contentItem()->findChild<QQuickItem *>(name);
+        return find(window->contentItem(), name);
+    }
+    // Through the visual tree: items a Loader makes are not always QObject children of it.
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = find(child, name))
+                return found;
+        return nullptr;
     }
     int gate() const { return int(context->gate()->gate()); }
 };
