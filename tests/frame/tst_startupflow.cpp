@@ -278,7 +278,8 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     QCOMPARE(m_run->context->vaultModel()->path(), root);
     QVERIFY(click(QStringLiteral("createVaultButton")));
     QTRY_COMPARE(m_run->gate(), int(Gate::Onboarding));
-    QVERIFY(QFileInfo::exists(root + QStringLiteral("/keelhouse/index.sqlite")));
+    // The index opens in the background right after setup; the gate does not wait for it.
+    QTRY_VERIFY(QFileInfo::exists(root + QStringLiteral("/keelhouse/index.sqlite")));
     QVERIFY(QFileInfo::exists(root + QStringLiteral("/Personal/Docs")));
     QCOMPARE(m_preferences.value(QStringLiteral("vault_path")), root);
     screenshot(QStringLiteral("5-onboarding-choose"));
