@@ -1,0 +1,518 @@
+// The real main layout loaded offscreen and driven by objectName: the shortcut table (with and
+// without Shift, inside a focused text field), the drag strip's 56/57-pixel boundary and the
+// search button, switching workspaces, Projects → Back, header title editing, the unread badge
+// and the notifications panel. Screenshots of the layout, expanded and collapsed, in both themes
+// go to the build folder's "screenshots".
+#include "frame/LayoutViewModel.h"
+#include "host/Preferences.h"
+#include "host/SystemAppearance.h"
+#include "model/stores/Stores.h"
+#include "ui/Theme.h"
+#include "ui/UiSetup.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_FramePlugin)
+
+using namespace tw;
+
+namespace {
+
+const char *windowQml = R"(
+import QtQuick
+import QtQuick.Window
+import Tarnwick.Ui
+import Tarnwick.Frame
+Window {
+    width: 1280
+    height: 800
+    visible: true
+    color: Theme.background
+    MainLayout {
+        anchors.fill: parent
+    }
+    TextInput {
+        objectName: "probeField"
+        x: 400; y: 300; width: 200; height: 30
+    }
+}
+)";
+
+model::Workspace workspace(const QString &id, const QString &name)
+{
+    model::Workspace w;
+    w.id = id;
+    w.name = name;
+    return w;
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void shortcuts_data();
+    void shortcuts();
+    void shortcutsInsideTextField();
+    void dragStrip_data();
+    void dragStrip();
+    void workspaceSwitchLandsOnDashboard();
+    void projectsBackReturnsToProject();
+    void emptyTaskTitleRestoresOld();
+    void escapeRestoresTitle();
+    void badgeAndPanel();
+    void sidebarCollapse();
+    void screenshots();
+    // The view model alone, on stores of its own.
+    void pageChangeResets();
+    void modelWorkspaceSwitch();
+    void backFromStores();
+    void titleCommit();
+
+private:
+    QQuickItem *item(const QString &name) const;
+    void click(const QString &name);
+    void shoot(const QString &name);
+
+    host::Preferences m_preferences;
+    host::SystemAppearance m_appearance;
+    std::unique_ptr<ui::Theme> m_theme;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<stores::Stores> m_stores;
+    std::unique_ptr<frame::LayoutViewModel> m_model;
+    std::unique_ptr<QQmlContext> m_context;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+void LayoutTest::initTestCase()
+{
+    m_theme = std::make_unique<ui::Theme>(&m_preferences, &m_appearance);
+    m_engine = std::make_unique<QQmlEngine>();
+    ui::installUi(*m_engine, m_theme.get());
+    QDir().mkpath(QStringLiteral(TW_SCREENSHOT_DIR));
+}
+
+void LayoutTest::init()
+{
+    m_theme->setPreference(QStringLiteral("light"));
+    m_stores = std::make_unique<stores::Stores>(m_preferences);
+    m_stores->workspaces().setWorkspaces({ workspace(QStringLiteral("ws-1"), QStringLiteral("Acme Corp")),
+        workspace(QStringLiteral("ws-2"), QStringLiteral("Beta Labs")) });
+    m_stores->workspaces().setMembers({},
+        { model::WorkspaceUser {
+            QStringLiteral("u-1"), QStringLiteral("Ada Lovelace"), QStringLiteral("ada@example.com"), {} } });
+    model::Project project;
+    project.id = QStringLiteral("proj-1");
+    project.workspaceId = QStringLiteral("ws-1");
+    project.name = QStringLiteral("Launch");
+    m_stores->projects().setProjects({ project });
+    model::Task task;
+    task.id = QStringLiteral("task-1");
+    task.isPersonal = true;
+    task.title = QStringLiteral("Draft the brief");
+    m_stores->tasks().setTasks({ task });
+
+    m_model = std::make_unique<frame::LayoutViewModel>(*m_stores, nullptr, nullptr);
+    m_model->setSignedInUser({ QStringLiteral("u-1"), QStringLiteral("Ada"), QStringLiteral("Ada Lovelace"),
+        QStringLiteral("ada@example.com") });
+    m_model->setClock([] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30)); });
+    m_context = std::make_unique<QQmlContext>(m_engine->rootContext());
+    m_context->setContextProperty(QStringLiteral("layoutModel"), m_model.get());
+    QQmlComponent component(m_engine.get());
+    component.setData(windowQml, QUrl(QStringLiteral("qrc:/tests/LayoutWindow.qml")));
+    QObject *created = component.create(m_context.get());
+    QVERIFY2(created, qPrintable(component.errorString()));
+    m_window.reset(qobject_cast<QQuickWindow *>(created));
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void LayoutTest::cleanup()
+{
+    m_window.reset();
+    m_context.reset();
+    m_model.reset();
+    m_stores.reset();
+}
+
+QQuickItem *LayoutTest::item(const QString &name) const
+{
+    return m_window->contentItem()->findChild<QQuickItem *>(name);
+}
+
+void LayoutTest::click(const QString &name)
+{
+    QQuickItem *target = item(name);
+    QVERIFY2(target, qPrintable(name));
+    QVERIFY2(target->isVisible(), qPrintable(name));
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+void LayoutTest::shoot(const QString &name)
+{
+    QTest::qWait(300); // let the width and colour transitions finish
+    const QImage image = m_window->grabWindow();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(QStringLiteral(TW_SCREENSHOT_DIR "/layout-%1.png").arg(name)));
+}
+
+void LayoutTest::shortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("⌘⇧H") << int(Qt::Key_H) << true << "dashboard"
+                         << "";
+    QTest::newRow("⌘⇧P") << int(Qt::Key_P) << true << "projects"
+                         << "";
+    QTest::newRow("⌘⇧W") << int(Qt::Key_W) << true << "workflows"
+                         << "";
+    QTest::newRow("⌘⇧T") << int(Qt::Key_T) << true << "teammates"
+                         << "";
+    QTest::newRow("⌘⇧D") << int(Qt::Key_D) << true << "docs"
+                         << "";
+    QTest::newRow("⌘⇧B") << int(Qt::Key_B) << true << "business-context"
+                         << "";
+    QTest::newRow("⌘,") << int(Qt::Key_Comma) << false << "settings"
+                        << "";
+    QTest::newRow("⌘T") << int(Qt::Key_T) << false << "areas"
+                        << "newTaskOpen";
+    QTest::newRow("⌘K") << int(Qt::Key_K) << false << "areas"
+                        << "paletteOpen";
+    QTest::newRow("⌘/") << int(Qt::Key_Slash) << false << "areas"
+                        << "shortcutSheetOpen";
+    QTest::newRow("⌘[") << int(Qt::Key_BracketLeft) << false << "areas"
+                        << "sidebarCollapsed";
+    QTest::newRow("⌘⇧[") << int(Qt::Key_BracketLeft) << true << "areas"
+                         << "sidebarCollapsed";
+    QTest::newRow("⌘⇧K") << int(Qt::Key_K) << true << "areas"
+                         << "";
+}
+
+void LayoutTest::shortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(QString, page);
+    QFETCH(QString, flag);
+    m_model->navigate(QStringLiteral("areas"));
+    const Qt::KeyboardModifiers modifiers
+        = shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
+    QCOMPARE(m_model->page(), page);
+    for (const char *name : { "newTaskOpen", "paletteOpen", "shortcutSheetOpen", "sidebarCollapsed" })
+        QCOMPARE(m_model->property(name).toBool(), flag == QLatin1String(name));
+    if (!flag.isEmpty() && flag != QLatin1String("newTaskOpen")) {
+        QTest::keyClick(m_window.get(), Qt::Key(key), modifiers); // the same keys close it again
+        QVERIFY(!m_model->property(qPrintable(flag)).toBool());
+    }
+}
+
+void LayoutTest::shortcutsInsideTextField()
+{
+    QQuickItem *field = item(QStringLiteral("probeField"));
+    QVERIFY(field);
+    field->forceActiveFocus();
+    QVERIFY(field->hasActiveFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_model->page(), QStringLiteral("teammates"));
+    QTest::keyClick(m_window.get(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(m_model->newTaskOpen());
+    // Ordinary typing still reaches the field; the shortcuts left no letters behind.
+    QTest::keyClick(m_window.get(), Qt::Key_A);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("a"));
+}
+
+void LayoutTest::dragStrip_data()
+{
+    QTest::addColumn<QString>("target"); // "" for empty header space
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("header at 56") << "" << 56 << true;
+    QTest::newRow("header at 57") << "" << 57 << false;
+    QTest::newRow("header at 5") << "" << 5 << true;
+    QTest::newRow("sidebar top at 30") << "sidebar" << 30 << true;
+    QTest::newRow("search button") << "searchButton" << -1 << false;
+}
+
+void LayoutTest::dragStrip()
+{
+    QFETCH(QString, target);
+    QFETCH(int, y);
+    QFETCH(bool, moves);
+    m_model->navigate(QStringLiteral("areas"));
+    QPoint point;
+    if (target.isEmpty()) {
+        point = QPoint(700, y); // between the title and the header's buttons
+    } else {
+        QQuickItem *it = item(target);
+        QVERIFY(it);
+        const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
+        point = QPoint(int(centre.x()), y >= 0 ? y : int(centre.y()));
+    }
+    const int before = m_model->windowMoves();
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, point);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, point);
+    QCOMPARE(m_model->windowMoves() - before, moves ? 1 : 0);
+    if (target == QLatin1String("searchButton"))
+        QVERIFY(m_model->paletteOpen()); // the press went to the button
+}
+
+void LayoutTest::workspaceSwitchLandsOnDashboard()
+{
+    m_model->navigate(QStringLiteral("docs"));
+    click(QStringLiteral("workspaceSwitcher"));
+    QTRY_VERIFY(
+        item(QStringLiteral("workspaceRow_ws-2")) && item(QStringLiteral("workspaceRow_ws-2"))->isVisible());
+    QTest::qWait(50);
+    click(QStringLiteral("workspaceRow_ws-2"));
+    QCOMPARE(m_stores->workspaces().activeWorkspaceId(), QStringLiteral("ws-2"));
+    QCOMPARE(m_model->page(), QStringLiteral("dashboard"));
+}
+
+void LayoutTest::projectsBackReturnsToProject()
+{
+    m_model->navigate(
+        QStringLiteral("project"), { { QStringLiteral("projectId"), QStringLiteral("proj-1") } });
+    click(QStringLiteral("navEntry_Projects"));
+    QCOMPARE(m_model->page(), QStringLiteral("projects"));
+    QTRY_VERIFY(item(QStringLiteral("backButton"))->isVisible());
+    click(QStringLiteral("backButton"));
+    QCOMPARE(m_model->page(), QStringLiteral("project"));
+    QCOMPARE(m_model->pageParams().value(QStringLiteral("projectId")).toString(), QStringLiteral("proj-1"));
+}
+
+void LayoutTest::emptyTaskTitleRestoresOld()
+{
+    m_model->navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
+    QQuickItem *field = item(QStringLiteral("titleField"));
+    QVERIFY(field && field->isVisible());
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Draft the brief"));
+    click(QStringLiteral("titleField"));
+    QVERIFY(field->hasActiveFocus());
+    QTest::keySequence(m_window.get(), QKeySequence::SelectAll);
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    QCOMPARE(field->property("text").toString(), QString());
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Draft the brief"));
+    QCOMPARE(m_stores->tasks().findById(QStringLiteral("task-1"))->title, QStringLiteral("Draft the brief"));
+
+    click(QStringLiteral("titleField"));
+    QTest::keySequence(m_window.get(), QKeySequence::SelectAll);
+    QTest::keyClicks(m_window.get(), QStringLiteral("Final brief"));
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QCOMPARE(m_stores->tasks().findById(QStringLiteral("task-1"))->title, QStringLiteral("Final brief"));
+}
+
+void LayoutTest::escapeRestoresTitle()
+{
+    m_model->navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
+    QQuickItem *field = item(QStringLiteral("titleField"));
+    click(QStringLiteral("titleField"));
+    QTest::keyClicks(m_window.get(), QStringLiteral(" more"));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QVERIFY(!field->hasActiveFocus());
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Draft the brief"));
+    QCOMPARE(m_stores->tasks().findById(QStringLiteral("task-1"))->title, QStringLiteral("Draft the brief"));
+}
+
+void LayoutTest::badgeAndPanel()
+{
+    QQuickItem *badge = item(QStringLiteral("unreadBadge"));
+    QVERIFY(badge);
+    QVERIFY(!badge->isVisible());
+    for (int i = 0; i < 150; ++i) {
+        model::Notification note;
+        note.id = QStringLiteral("n-%1").arg(i);
+        note.title = QStringLiteral("Note %1").arg(i);
+        note.body = QStringLiteral("Body of note %1").arg(i);
+        note.createdAt = QStringLiteral("2026-03-02T09:00:00.000");
+        if (i == 149)
+            note.taskId = QStringLiteral("task-1");
+        m_stores->notifications().addNotification(note);
+    }
+    QVERIFY(badge->isVisible());
+    QCOMPARE(m_model->unreadBadge(), QStringLiteral("99+"));
+    QCOMPARE(m_model->notifications().first().toMap().value(QStringLiteral("age")).toString(),
+        QStringLiteral("30m ago"));
+
+    click(QStringLiteral("bellButton"));
+    QTRY_VERIFY(m_model->notificationsOpen());
+    shoot(QStringLiteral("notifications-light"));
+    // The newest entry names the task: it opens it, marks it read and closes the panel.
+    click(QStringLiteral("notification_n-149"));
+    QCOMPARE(m_model->page(), QStringLiteral("task"));
+    QTRY_VERIFY(!m_model->notificationsOpen());
+    QCOMPARE(m_stores->notifications().unreadCount(), 149);
+
+    click(QStringLiteral("bellButton"));
+    QTRY_VERIFY(m_model->notificationsOpen());
+    QTest::qWait(50);
+    click(QStringLiteral("markAllRead"));
+    QCOMPARE(m_stores->notifications().unreadCount(), 0);
+    QVERIFY(!badge->isVisible());
+    click(QStringLiteral("bellButton")); // the bell closes it again
+    QTRY_VERIFY(!m_model->notificationsOpen());
+}
+
+void LayoutTest::sidebarCollapse()
+{
+    QQuickItem *sidebar = item(QStringLiteral("sidebar"));
+    QCOMPARE(sidebar->width(), 224.0);
+    click(QStringLiteral("collapseButton"));
+    QVERIFY(m_model->sidebarCollapsed());
+    QTRY_COMPARE(sidebar->width(), 48.0);
+    click(QStringLiteral("expandButton"));
+    QTRY_COMPARE(sidebar->width(), 224.0);
+}
+
+void LayoutTest::screenshots()
+{
+    m_model->navigate(QStringLiteral("projects"));
+    for (const QString theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
+        m_theme->setPreference(theme);
+        m_model->setSidebarCollapsed(false);
+        shoot(QStringLiteral("expanded-") + theme);
+        m_model->setSidebarCollapsed(true);
+        shoot(QStringLiteral("collapsed-") + theme);
+    }
+    m_model->setSidebarCollapsed(false);
+    m_model->navigate(QStringLiteral("dashboard"));
+    shoot(QStringLiteral("dashboard-dark"));
+}
+
+void LayoutTest::pageChangeResets()
+{
+    host::Preferences preferences;
+    stores::Stores stores(preferences);
+    frame::LayoutViewModel layout(stores, nullptr, nullptr);
+    QCOMPARE(layout.page(), QStringLiteral("dashboard"));
+    QCOMPARE(layout.previousPage(), QString());
+
+    layout.navigate(
+        QStringLiteral("workflow"), { { QStringLiteral("workflowId"), QStringLiteral("run-1") } });
+    layout.setFlowRunView(QStringLiteral("list"));
+    layout.setScrolled(true);
+    layout.navigate(
+        QStringLiteral("workflow"), { { QStringLiteral("workflowId"), QStringLiteral("run-2") } });
+    QCOMPARE(layout.flowRunView(), QStringLiteral("list")); // still a run page
+    QVERIFY(!layout.scrolled());
+    layout.navigate(QStringLiteral("project"), { { QStringLiteral("projectId"), QStringLiteral("p") } });
+    QCOMPARE(layout.flowRunView(), QStringLiteral("board"));
+    QCOMPARE(layout.previousPage(), QStringLiteral("workflow"));
+    layout.setProjectDetailsExpanded(true);
+    layout.navigate(QStringLiteral("projects"));
+    QVERIFY(!layout.projectDetailsExpanded());
+    QVERIFY(layout.backVisible());
+    layout.goBack();
+    QCOMPARE(layout.page(), QStringLiteral("project"));
+    QCOMPARE(layout.pageParams().value(QStringLiteral("projectId")).toString(), QStringLiteral("p"));
+
+    // The new-task dialog's presets and the run it defaults to.
+    layout.openNewTask(QStringLiteral("pending"), QStringLiteral("personal"));
+    QVERIFY(layout.newTaskOpen());
+    QCOMPARE(layout.newTaskStatus(), QStringLiteral("pending"));
+    layout.closeNewTask();
+    QCOMPARE(layout.newTaskStatus(), QString());
+    QCOMPARE(layout.newTaskDestination(), QString());
+}
+
+void LayoutTest::modelWorkspaceSwitch()
+{
+    host::Preferences preferences;
+    stores::Stores stores(preferences);
+    model::Workspace acme;
+    acme.id = QStringLiteral("ws-1");
+    acme.name = QStringLiteral("Acme");
+    model::Workspace other = acme;
+    other.id = QStringLiteral("ws-2");
+    other.name = QStringLiteral("Other");
+    stores.workspaces().setWorkspaces({ acme, other });
+    frame::LayoutViewModel layout(stores, nullptr, nullptr);
+    layout.navigate(QStringLiteral("docs"));
+    layout.chooseWorkspace(QStringLiteral("ws-1")); // already active: stays
+    QCOMPARE(layout.page(), QStringLiteral("docs"));
+    layout.chooseWorkspace(QStringLiteral("ws-2"));
+    QCOMPARE(layout.page(), QStringLiteral("dashboard"));
+    QCOMPARE(layout.activeWorkspaceName(), QStringLiteral("Other"));
+}
+
+void LayoutTest::backFromStores()
+{
+    host::Preferences preferences;
+    stores::Stores stores(preferences);
+    model::Project project;
+    project.id = QStringLiteral("proj-1");
+    project.workspaceId = QStringLiteral("ws-1");
+    project.name = QStringLiteral("Launch");
+    stores.projects().setProjects({ project });
+    model::FlowRun run;
+    run.id = QStringLiteral("run-1");
+    run.projectId = project.id;
+    run.name = QStringLiteral("Launch run");
+    stores.runs().setRuns({ run });
+    model::Task task;
+    task.id = QStringLiteral("task-1");
+    task.workflowRunId = run.id;
+    task.title = QStringLiteral("Write copy");
+    model::Task mine = task;
+    mine.id = QStringLiteral("task-2");
+    mine.workflowRunId.clear();
+    mine.isPersonal = true;
+    stores.tasks().setTasks({ task, mine });
+
+    frame::LayoutViewModel layout(stores, nullptr, nullptr);
+    layout.navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), task.id } });
+    QCOMPARE(layout.headerTitle(), QStringLiteral("Write copy"));
+    layout.goBack();
+    QCOMPARE(layout.page(), QStringLiteral("workflow"));
+    QCOMPARE(layout.headerTitle(), QStringLiteral("Launch run"));
+    QCOMPARE(layout.newTaskRunId(), run.id);
+    layout.goBack();
+    QCOMPARE(layout.page(), QStringLiteral("project"));
+    QCOMPARE(layout.newTaskRunId(), run.id); // the project's first run
+    QCOMPARE(layout.highlightedEntry(), QStringLiteral("projects"));
+    layout.goBack(); // a workspace project without areas
+    QCOMPARE(layout.page(), QStringLiteral("dashboard"));
+    layout.navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), mine.id } });
+    layout.goBack();
+    QCOMPARE(layout.page(), QStringLiteral("personal-tasks"));
+}
+
+void LayoutTest::titleCommit()
+{
+    host::Preferences preferences;
+    stores::Stores stores(preferences);
+    model::Task task;
+    task.id = QStringLiteral("task-1");
+    task.title = QStringLiteral("Old title");
+    task.isPersonal = true;
+    stores.tasks().setTasks({ task });
+    frame::LayoutViewModel layout(stores, nullptr, nullptr);
+    layout.navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), task.id } });
+    QCOMPARE(layout.commitTitle(QStringLiteral("   ")), QStringLiteral("Old title"));
+    QCOMPARE(stores.tasks().findById(task.id)->title, QStringLiteral("Old title"));
+    QCOMPARE(layout.commitTitle(QStringLiteral("  New title ")), QStringLiteral("New title"));
+    QCOMPARE(stores.tasks().findById(task.id)->title, QStringLiteral("New title"));
+    // Pages without an editable title refuse.
+    layout.navigate(QStringLiteral("docs"));
+    QCOMPARE(layout.commitTitle(QStringLiteral("X")), QStringLiteral("Docs"));
+}
+
+QTEST_MAIN(LayoutTest)
+#include "tst_layout.moc"
