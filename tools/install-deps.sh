@@ -18,7 +18,7 @@ PACKAGES=(
   # libraries
   libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev libcmark-gfm-dev
   # tests and benchmarks
-  libbenchmark-dev xvfb xauth wrk nodejs npm
+  libbenchmark-dev xvfb xauth wrk
 )
 
 missing=()
@@ -27,6 +27,11 @@ for pkg in "${PACKAGES[@]}"; do
     missing+=("$pkg")
   fi
 done
+
+# Node.js and npm are wanted as commands, not as particular packages: machines often carry
+# a vendor build of nodejs that bundles npm, and Debian's npm package conflicts with it.
+if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
 if ((${#missing[@]})); then
   echo "Installing missing packages: ${missing[*]}"
