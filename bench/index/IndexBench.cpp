@@ -7,7 +7,7 @@
 // transaction) and, for comparison, with SQLite's defaults and one statement per commit; the
 // slow variants run on a smaller count and report the figure per item as well.
 // The database lives in a temporary folder inside the home folder and is removed afterwards.
-// Run: build-*/bench/index/bench_index
+// Run: build-*/bench/index/bench_index [index] [search] [load] [--fast] [--docs N]
 #include "host/SqlService.h"
 #include "model/records/RecordJson.h"
 #include "vault/AreaRepository.h"
@@ -329,64 +329,87 @@ void report(const char *what, int count, std::pair<double, double> t)
         t.second, t.first / count);
 }
 
+// Arguments (all optional): "index", "search" and/or "load" run only those parts (search needs
+// index); "--fast" skips the slow comparison variants; "--docs N" indexes N documents.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const bool fast = args.contains(QStringLiteral("--fast"));
+    int docCount = 20000;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--docs")); at >= 0 && at + 1 < args.size())
+        docCount = std::max(1, args.at(at + 1).toInt());
+    const bool all = !args.contains(QStringLiteral("index")) && !args.contains(QStringLiteral("search"))
+        && !args.contains(QStringLiteral("load"));
+    const bool doSearch = all || args.contains(QStringLiteral("search"));
+    const bool doIndex = all || doSearch || args.contains(QStringLiteral("index"));
+    const bool doLoad = all || args.contains(QStringLiteral("load"));
+
     Bench bench;
     Words words(20251215);
 
-    std::printf("== indexing documents of about 2 KB\n");
-    const auto docs = makeDocs(20000, words);
-    {
-        const auto some = docs.mid(0, 200);
-        auto db = bench.open(false);
-        report("defaults, three statements committed alone, search row found by scan", 200,
-            timed([&] { indexOneStatementAtATime(*db, some); }));
-        db = bench.open(false);
-        report("defaults, upsert (one transaction per document)", 200,
-            timed([&] { indexPerDocument(*db, some); }));
-    }
-    {
-        const auto some = docs.mid(0, 1000);
+    if (doIndex) {
+        std::printf("== indexing documents of about 2 KB\n");
+        const auto docs = makeDocs(docCount, words);
+        if (!fast) {
+            {
+                const auto some = docs.mid(0, 200);
+                auto db = bench.open(false);
+                report("defaults, three statements committed alone, search row found by scan", int(some.size()),
+                    timed([&] { indexOneStatementAtATime(*db, some); }));
+                db = bench.open(false);
+                report("defaults, upsert (one transaction per document)", int(some.size()),
+                    timed([&] { indexPerDocument(*db, some); }));
+            }
+            {
+                const auto some = docs.mid(0, 1000);
+                auto db = bench.open(true);
+                report("WAL, three statements committed alone, search row found by scan", int(some.size()),
+                    timed([&] { indexOneStatementAtATime(*db, some); }));
+                db = bench.open(true);
+                report("WAL + synchronous=NORMAL, upsert (one transaction per document)", int(some.size()),
+                    timed([&] { indexPerDocument(*db, some); }));
+            }
+            {
+                auto db = bench.open(false);
+                report("defaults, upsertMany (one transaction for the pass)", docCount,
+                    timed([&] { indexInOnePass(*db, docs); }));
+            }
+        }
         auto db = bench.open(true);
-        report("WAL, three statements committed alone, search row found by scan", 1000,
-            timed([&] { indexOneStatementAtATime(*db, some); }));
-        db = bench.open(true);
-        report("WAL + synchronous=NORMAL, upsert (one transaction per document)", 1000,
-            timed([&] { indexPerDocument(*db, some); }));
-    }
-    {
-        auto db = bench.open(false);
-        report("defaults, upsertMany (one transaction for the pass)", 20000,
+        report("WAL + synchronous=NORMAL, upsertMany (one transaction for the pass)", docCount,
             timed([&] { indexInOnePass(*db, docs); }));
+        report("the same pass again over the indexed vault (every document replaced)", docCount,
+            timed([&] { indexInOnePass(*db, docs); }));
+        const auto relink
+            = timed([&] { check(await(db->run<void>(&vault::linkDocsFtsRowids)), "relink check"); });
+        std::printf("rowid link check at open over %d docs: wall %.0f ms, cpu %.0f ms\n", docCount,
+            relink.first, relink.second);
+
+        if (doSearch) {
+            std::printf("== search\n");
+            searchFigures(*db, words, false);
+            searchFigures(*db, words, true);
+        }
     }
-    auto db = bench.open(true);
-    report("WAL + synchronous=NORMAL, upsertMany (one transaction for the pass)", 20000,
-        timed([&] { indexInOnePass(*db, docs); }));
-    report("the same pass again over the indexed vault (every document replaced)", 20000,
-        timed([&] { indexInOnePass(*db, docs); }));
-    const auto relink
-        = timed([&] { check(await(db->run<void>(&vault::linkDocsFtsRowids)), "relink check"); });
-    std::printf(
-        "rowid link check at open over 20000 docs: wall %.0f ms, cpu %.0f ms\n", relink.first, relink.second);
 
-    std::printf("== search\n");
-    searchFigures(*db, words, false);
-    searchFigures(*db, words, true);
-
-    std::printf("== loading the work records\n");
-    for (bool tuned : { false, true }) {
-        auto work = bench.open(tuned);
-        fillWorkTables(*work, words);
-        qsizetype records = 0;
-        QList<std::pair<double, double>> times;
-        for (int i = 0; i < 5; ++i)
-            times.append(timed([&] { loadEverything(*work, &records); }));
-        std::sort(times.begin(), times.end());
-        std::printf(
-            "%s: loadAll of %lld records, 5 runs: median wall %.0f ms (cpu %.0f ms), best wall %.0f ms\n",
-            tuned ? "WAL" : "defaults", qlonglong(records), times.at(2).first, times.at(2).second,
-            times.first().first);
+    if (doLoad) {
+        std::printf("== loading the work records\n");
+        for (bool tuned : { false, true }) {
+            if (fast && !tuned)
+                continue;
+            auto work = bench.open(tuned);
+            fillWorkTables(*work, words);
+            qsizetype records = 0;
+            QList<std::pair<double, double>> times;
+            for (int i = 0; i < 5; ++i)
+                times.append(timed([&] { loadEverything(*work, &records); }));
+            std::sort(times.begin(), times.end());
+            std::printf(
+                "%s: loadAll of %lld records, 5 runs: median wall %.0f ms (cpu %.0f ms), best wall %.0f ms\n",
+                tuned ? "WAL" : "defaults", qlonglong(records), times.at(2).first, times.at(2).second,
+                times.first().first);
+        }
     }
     return 0;
 }
