@@ -157,9 +157,7 @@ void BM_WriteTaskFilesThroughFileService(benchmark::State &state)
         writes.reserve(tasks.size());
         for (const model::Task &t : tasks)
             writes.append(vault::writeTaskFile(files, folder, t));
-        // Wait for the pool, not a future: waiting on a future that has not started runs it
-        // at once on this thread, which would end the measurement before the queue is done.
-        files.pool()->waitForDone();
+        files.waitForIdle();
         for (const auto &write : writes) {
             if (!write.result())
                 state.SkipWithError("write failed");

@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <mutex>
+#include <fcntl.h>
 #include <cstring>
 #include <limits.h>
 #include <sys/stat.h>
@@ -115,16 +117,41 @@ bool isUnder(const QString &path, const QString &root)
     return path == root || path.startsWith(root + QLatin1Char('/'));
 }
 
+// What the Documents folder's location depends on: the home folder and the desktop's
+// user-dirs.dirs file (the user may move Documents while the application runs).
+QByteArray documentsLocationKey(const QString &home)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QByteArray key = QFile::encodeName(home) + '\n' + QFile::encodeName(config);
+    struct stat info;
+    if (::stat(QFile::encodeName(config + QStringLiteral("/user-dirs.dirs")).constData(), &info) == 0)
+        key += QByteArray::number(qint64(info.st_ino)) + ':' + QByteArray::number(qint64(info.st_size)) + ':'
+            + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+    return key;
+}
+
+// The scope's folders, resolved. Looking up the Documents folder parses the desktop's settings
+// file and resolving walks every component, so the result is kept while what it depends on
+// stays the same: every file operation checks it.
 QStringList scopeRoots()
 {
-    QStringList roots;
-    for (const QString &folder :
-        { QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) }) {
-        const QString root = resolvedRoot(folder);
-        if (!root.isEmpty())
-            roots.append(root);
+    static std::mutex mutex;
+    static QByteArray cachedKey;
+    static QStringList cachedRoots;
+    const QString home = QDir::homePath();
+    const QByteArray key = documentsLocationKey(home);
+    std::lock_guard lock(mutex);
+    if (key != cachedKey) {
+        QStringList roots;
+        for (const QString &folder : { home, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) }) {
+            const QString root = resolvedRoot(folder);
+            if (!root.isEmpty())
+                roots.append(root);
+        }
+        cachedKey = key;
+        cachedRoots = roots;
     }
-    return roots;
+    return cachedRoots;
 }
 
 bool isScopeRoot(const QString &resolved)
@@ -261,32 +288,142 @@ Result<QString> readTextFile(const QString &path)
     return text;
 }
 
+namespace {
+
+thread_local FlushBatch *activeBatch = nullptr;
+
+Status writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Status::failure(systemError(errno));
+        }
+        data += n;
+        left -= n;
+    }
+    return {};
+}
+
+// Opens a new temporary file beside `target` (so the rename stays on one file system), hidden
+// and never clashing with another writer's. Returns its descriptor and fills `tempPath`.
+Result<int> openTemporary(const QString &target, QByteArray *tempPath)
+{
+    const QString folder = parentOf(target);
+    const QString name = target.mid(folder.size() == 1 ? 1 : folder.size() + 1);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *tempPath = QFile::encodeName(appendName(folder,
+            QStringLiteral(".%1.tw-%2").arg(name).arg(QRandomGenerator::global()->generate64(), 0, 36)));
+        const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            return Result<int>::failure(systemError(errno));
+    }
+    return Result<int>::failure(QStringLiteral("no free temporary name"));
+}
+
+} // namespace
+
 Status writeTextFile(const QString &path, const QString &text)
 {
     const Result<QString> target = scoped(path);
     if (!target)
         return Status::failure(target.error());
     const QString filePath = target.value();
-    struct stat info;
-    if (::stat(QFile::encodeName(parentOf(filePath)).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    const QByteArray encodedPath = QFile::encodeName(filePath);
+    const QByteArray encodedFolder = QFile::encodeName(parentOf(filePath));
+    struct stat folderInfo;
+    if (::stat(encodedFolder.constData(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
         return Status::failure(QStringLiteral("No such folder for %1").arg(path));
-    if (::stat(QFile::encodeName(filePath).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+    struct stat info;
+    const bool replacing = ::stat(encodedPath.constData(), &info) == 0;
+    if (replacing && S_ISDIR(info.st_mode))
         return Status::failure(QStringLiteral("Is a folder, not a file: %1").arg(path));
 
-    // QSaveFile writes a temporary file beside the target and renames it over the target on
-    // commit, so a crash never leaves half a file.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    // The new text goes to a temporary file that is renamed over the target once complete, so a
+    // crash never leaves half a file. The file keeps the mode of the one it replaces.
+    QByteArray temp;
+    const Result<int> opened = openTemporary(filePath, &temp);
+    if (!opened)
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, opened.error()));
+    const int fd = opened.value();
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, systemError(error)));
+    };
+    if (replacing)
+        ::fchmod(fd, info.st_mode & 07777);
+    if (Status written = writeAll(fd, text.toUtf8()); !written) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, written.error()));
     }
-    if (!file.commit())
-        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (FlushBatch *batch = FlushBatch::current())
+        batch->addWrite(encodedFolder, quint64(folderInfo.st_dev));
+    else if (::fdatasync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, systemError(error)));
+    }
+    if (::rename(temp.constData(), encodedPath.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, systemError(error)));
+    }
     return {};
+}
+
+FlushBatch::FlushBatch()
+    : m_outer(activeBatch)
+{
+    activeBatch = this;
+}
+
+FlushBatch::~FlushBatch()
+{
+    commit();
+    activeBatch = m_outer;
+}
+
+FlushBatch *FlushBatch::current()
+{
+    return activeBatch;
+}
+
+void FlushBatch::addWrite(const QByteArray &folder, quint64 device)
+{
+    ++m_writes;
+    if (m_devices.contains(device))
+        return;
+    m_devices.append(device);
+    m_folders.append(folder);
+}
+
+Status FlushBatch::commit()
+{
+    Status result;
+    for (const QByteArray &folder : std::as_const(m_folders)) {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            ::sync(); // the folder went away within the batch: flush everything instead
+            continue;
+        }
+        if (::syncfs(fd) != 0)
+            result = Status::failure(QStringLiteral("Cannot flush written files to disk: %1").arg(systemError(errno)));
+        ::close(fd);
+    }
+    m_folders.clear();
+    m_devices.clear();
+    m_writes = 0;
+    return result;
 }
 
 Status remove(const QString &path, bool recursive)

@@ -2,6 +2,7 @@
 
 #include "host/Result.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -29,5 +30,32 @@ Result<QString> readTextFile(const QString &path);              // UTF-8; error 
 Status writeTextFile(const QString &path, const QString &text); // atomic; parent must exist
 Status remove(const QString &path, bool recursive);
 Status rename(const QString &from, const QString &to);
+
+// Group commit for a worker that runs many writes in a row. A write normally flushes its new
+// text to disk before renaming it over the old file (one journal commit per file, which caps a
+// burst at a few hundred files a second). While a FlushBatch is alive on a thread, that
+// thread's writes skip their own flush and `commit` flushes each file system written to once.
+// The rename is still atomic — the old text or the new, never half — and callers should report
+// their writes as done only after `commit`.
+class FlushBatch {
+public:
+    FlushBatch();
+    ~FlushBatch(); // commits what is left, if anything
+    FlushBatch(const FlushBatch &) = delete;
+    FlushBatch &operator=(const FlushBatch &) = delete;
+
+    Status commit();
+    int writes() const { return m_writes; }
+
+    // The batch active on this thread, if any; used by writeTextFile.
+    static FlushBatch *current();
+    void addWrite(const QByteArray &folder, quint64 device);
+
+private:
+    FlushBatch *m_outer;
+    QList<QByteArray> m_folders; // a folder in each file system written to, to flush it through
+    QList<quint64> m_devices;
+    int m_writes = 0;
+};
 
 } // namespace tw::host::files

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <stdexcept>
+
 using namespace tw::host;
 
 class TestFileService : public QObject {
@@ -55,6 +57,34 @@ private slots:
         for (QThread *thread : threads)
             QCOMPARE(thread, QThread::currentThread());
         QVERIFY(!QFile::exists(folder));
+    }
+
+    void closingFinishesEveryQueuedOperation()
+    {
+        const QString folder = QDir::homePath() + QStringLiteral("/Documents/burst");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            FileService service;
+            for (int i = 0; i < 1500; ++i) // more than one group
+                service.writeTextFile(folder + QStringLiteral("/t%1.md").arg(i), QString::number(i));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1500);
+    }
+
+    void aThrowingJobFailsOnlyItsOwnFuture()
+    {
+        FileService service;
+        auto thrown = service.run([]() -> Status { throw std::runtime_error("broken job"); });
+        auto after = service.exists(QDir::homePath());
+        service.waitForIdle();
+        QVERIFY(after.result().ok());
+        bool caught = false;
+        try {
+            thrown.waitForFinished();
+        } catch (const std::runtime_error &) {
+            caught = true;
+        }
+        QVERIFY(caught);
     }
 
     void refusedPathsReportAnError()

@@ -269,6 +269,34 @@ private slots:
             QStringList { QStringLiteral("note.md") });
     }
 
+    void replacingKeepsTheFileMode()
+    {
+        const QString path = home(QStringLiteral("Documents/private.md"));
+        QVERIFY(files::writeTextFile(path, QStringLiteral("first")).ok());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(files::writeTextFile(path, QStringLiteral("second")).ok());
+        QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                | QFileDevice::WriteUser);
+    }
+
+    void batchedWritesLandAndCommitOnce()
+    {
+        const QString folder = home(QStringLiteral("Documents/batch"));
+        QVERIFY(files::createFolder(folder, true).ok());
+        {
+            files::FlushBatch batch;
+            for (int i = 0; i < 50; ++i)
+                QVERIFY(files::writeTextFile(folder + QStringLiteral("/t%1.md").arg(i), QString::number(i)).ok());
+            // Written files are in place before the flush: later operations of the group see them.
+            QCOMPARE(readBytes(folder + QStringLiteral("/t49.md")), QByteArray("49"));
+            QCOMPARE(batch.writes(), 50);
+            QVERIFY(batch.commit().ok());
+            QCOMPARE(batch.writes(), 0);
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 50);
+        QVERIFY(files::FlushBatch::current() == nullptr);
+    }
+
     void writeNeedsParentAndRefusesFolders()
     {
         QVERIFY(!files::writeTextFile(home(QStringLiteral("no-parent/note.md")), QStringLiteral("x")).ok());

@@ -13,14 +13,13 @@ Stores::Stores(host::Preferences &preferences, QObject *parent)
     , m_templates(m_index, m_files)
     , m_tasks(m_index, m_files, m_runs, m_agents)
 {
-    m_fileService.pool()->setMaxThreadCount(1);
     m_files.attach(m_vault, m_workspaces, m_projects, m_runs, m_templates, m_tasks, m_agents);
 }
 
 Stores::~Stores()
 {
     // Let started file writes finish before the stores they report back to go away.
-    m_fileService.pool()->waitForDone();
+    m_fileService.waitForIdle();
 }
 
 void Stores::removeProjectCascade(const QString &projectId)

@@ -21,7 +21,6 @@
 #include "vault/TemplateFile.h"
 #include "vault/VaultLayout.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tw::stores {
 
@@ -208,7 +207,7 @@ void VaultWriter::writeRunSummaryDoc(const QString &runId)
             return host::Result<model::VaultDoc>::failure(saved.error());
         return written;
     };
-    m_pending.track<model::VaultDoc>(QtConcurrent::run(m_files.pool(), job),
+    m_pending.track<model::VaultDoc>(m_files.run(job),
                                      QStringLiteral("write run summary of %1").arg(runId),
                                      [this](const model::VaultDoc &written) { m_index.upsertDoc(written); });
 }
