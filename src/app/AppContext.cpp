@@ -18,8 +18,9 @@ QString AppContext::sessionFallbackFile()
     return host::HostPaths::join(host::HostPaths::appDataFolder(), QStringLiteral(".tw-clerk-session.json"));
 }
 
-AppContext::AppContext(host::Preferences &preferences, const QString &backendBaseUrl, const QString &publishableKey,
-                       std::unique_ptr<frame::VaultReconciler> reconciler, QObject *parent)
+AppContext::AppContext(host::Preferences &preferences, const QString &backendBaseUrl,
+    const QString &publishableKey, std::unique_ptr<frame::VaultReconciler> reconciler,
+    std::unique_ptr<frame::LayoutServices> services, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_stores(preferences)
@@ -34,14 +35,42 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     , m_name(m_identity)
     , m_vaultSetup(m_stores.vault(), m_files)
     , m_onboarding(m_backend, m_stores.vault(), m_stores.workspaces(), m_files)
+    , m_layoutServices(services ? std::move(services) : std::make_unique<frame::LayoutServices>())
+    , m_layout(m_stores, &m_backend, &m_syncState)
+    , m_layoutActivity(m_stores, *m_layoutServices)
 {
+    m_layout.setFileService(&m_files);
+    // Connected before any view: the layout's state is fresh by the time the view shows it.
+    connect(&m_gate, &frame::StartupGate::gateChanged, this, &AppContext::followGate);
+    connect(&m_identity, &frame::IdentityClient::userChanged, this, &AppContext::followUser);
+    followUser();
+    followGate();
 }
 
 AppContext::~AppContext()
 {
+    m_layoutActivity.setShown(false);
     m_backend.setTokenProvider({});
     // The process-wide index connection refers to this context's SQL service.
     vault::releaseDb();
+}
+
+void AppContext::followGate()
+{
+    const bool shown = m_gate.gate() == frame::StartupGate::Main;
+    if (shown == m_layoutActivity.isShown())
+        return;
+    if (shown)
+        m_layout.reset();
+    else
+        m_layout.attachWindow(nullptr); // no layout shortcuts or drag strip on the start-up screens
+    m_layoutActivity.setShown(shown);
+}
+
+void AppContext::followUser()
+{
+    m_layout.setSignedInUser(
+        { m_identity.userId(), m_identity.firstName(), m_identity.fullName(), m_identity.primaryEmail() });
 }
 
 void AppContext::start(QWindow *window)

@@ -3,6 +3,9 @@
 #include "cloud/BackendClient.h"
 #include "frame/IdentityClient.h"
 #include "frame/IdentityState.h"
+#include "frame/LayoutActivity.h"
+#include "frame/LayoutServices.h"
+#include "frame/LayoutViewModel.h"
 #include "frame/NameViewModel.h"
 #include "frame/SessionPersistence.h"
 #include "frame/SignInViewModel.h"
@@ -41,14 +44,17 @@ class AppContext : public QObject {
     Q_PROPERTY(tw::frame::NameViewModel *nameModel READ nameModel CONSTANT)
     Q_PROPERTY(tw::frame::VaultSetupViewModel *vaultModel READ vaultModel CONSTANT)
     Q_PROPERTY(tw::frame::WorkspaceOnboardingViewModel *onboardingModel READ onboardingModel CONSTANT)
+    Q_PROPERTY(tw::frame::LayoutViewModel *layoutModel READ layoutModel CONSTANT)
 public:
     // The file holding the saved sign-in session where no keychain service runs.
     static QString sessionFallbackFile();
 
     // `backendBaseUrl` is the backend service's address (main passes the build setting).
-    // `reconciler` is the start-up reconciliation of the vault; none means a pass that does nothing.
+    // `reconciler` is the start-up reconciliation of the vault and `services` the vault watcher and
+    // periodic sync the main layout runs; none means ones that do nothing.
     AppContext(host::Preferences &preferences, const QString &backendBaseUrl, const QString &publishableKey,
-               std::unique_ptr<frame::VaultReconciler> reconciler = nullptr, QObject *parent = nullptr);
+        std::unique_ptr<frame::VaultReconciler> reconciler = nullptr,
+        std::unique_ptr<frame::LayoutServices> services = nullptr, QObject *parent = nullptr);
     ~AppContext() override;
 
     // Restores the saved sign-in session, starts saving it (also when `window` is hidden) and then
@@ -64,6 +70,7 @@ public:
     frame::SessionPersistence &session() { return m_session; }
     frame::SyncState &syncState() { return m_syncState; }
     frame::StartupLoader &loader() { return m_loader; }
+    frame::LayoutActivity &layoutActivity() { return m_layoutActivity; }
 
     frame::StartupGate *gate() { return &m_gate; }
     frame::IdentityClient *identity() { return &m_identity; }
@@ -71,8 +78,14 @@ public:
     frame::NameViewModel *nameModel() { return &m_name; }
     frame::VaultSetupViewModel *vaultModel() { return &m_vaultSetup; }
     frame::WorkspaceOnboardingViewModel *onboardingModel() { return &m_onboarding; }
+    frame::LayoutViewModel *layoutModel() { return &m_layout; }
 
 private:
+    // The main layout is shown at the last gate: fresh state each time it appears, and its
+    // background work running only while it is shown.
+    void followGate();
+    void followUser();
+
     host::Preferences &m_preferences;
     host::SqlService m_sql; // first: the index connection refers to it until the very end
     host::FileService m_files;
@@ -90,6 +103,9 @@ private:
     frame::NameViewModel m_name;
     frame::VaultSetupViewModel m_vaultSetup;
     frame::WorkspaceOnboardingViewModel m_onboarding;
+    std::unique_ptr<frame::LayoutServices> m_layoutServices;
+    frame::LayoutViewModel m_layout;
+    frame::LayoutActivity m_layoutActivity;
 };
 
 } // namespace tw::app

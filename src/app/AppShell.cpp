@@ -35,6 +35,8 @@ AppShell::AppShell(const host::StartupConfig &config, const QString &backendBase
     ui::installUi(m_engine, &m_theme);
     // The start-up gate chain, its screens and every store reach the views as `app`.
     m_engine.rootContext()->setContextProperty(QStringLiteral("app"), m_context.get());
+    // The main layout's state and rules, shown once every start-up gate holds.
+    m_engine.rootContext()->setContextProperty(QStringLiteral("layoutModel"), m_context->layoutModel());
     // Views reach the drag, link and focus services as `hostWindow`.
     m_engine.rootContext()->setContextProperty(QStringLiteral("hostWindow"), &m_windowServices);
 }

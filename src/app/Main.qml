@@ -19,5 +19,6 @@ Window {
         nameModel: app.nameModel
         vaultModel: app.vaultModel
         onboardingModel: app.onboardingModel
+        layoutModel: app.layoutModel
     }
 }

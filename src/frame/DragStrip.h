@@ -14,7 +14,9 @@ constexpr qreal dragStripHeight = 56;
 // the top of the content, not on an interactive element.
 bool startsWindowMove(Qt::MouseButton button, qreal y, bool onInteractive);
 
-// The topmost visible item under `scenePoint` within `root`.
+// The item a press at `scenePoint` lands on: the topmost visible item within `root` (children
+// above their parent, higher z first, later siblings first) that takes the primary mouse button;
+// nullptr when none does (empty background, plain text, rectangles).
 QQuickItem *itemAt(QQuickItem *root, const QPointF &scenePoint);
 
 // Whether `item` or one of its ancestors is a button, link, text field, list, text area or

@@ -8,6 +8,7 @@
 #include "frame/SidebarEntries.h"
 #include "frame/SyncState.h"
 #include "model/stores/Stores.h"
+#include "vault/ProjectFile.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -82,6 +83,30 @@ void LayoutViewModel::setSignedInUser(const SignedInUser &user)
     m_user = user;
     emit userChanged();
     emit titleChanged();
+}
+
+void LayoutViewModel::reset()
+{
+    m_page = Page();
+    m_previous.reset();
+    m_sidebarCollapsed = false;
+    m_scrolled = false;
+    m_flowRunView = QStringLiteral("board");
+    m_projectDetailsExpanded = false;
+    m_workspaceGroupOpen = true;
+    m_personalGroupOpen = true;
+    m_notificationsOpen = false;
+    m_paletteOpen = false;
+    m_shortcutSheetOpen = false;
+    m_newTaskOpen = false;
+    m_newTaskStatus.clear();
+    m_newTaskDestination.clear();
+    m_activeWorkspaceId = m_stores.workspaces().activeWorkspaceId();
+    emit pageChanged();
+    emit titleChanged();
+    emit layoutChanged();
+    emit workspacesChanged();
+    emit userChanged();
 }
 
 void LayoutViewModel::navigateTo(const Page &page)
@@ -385,6 +410,7 @@ QString LayoutViewModel::commitTitle(const QString &text)
     } else if (m_page.page == QLatin1String("project")) {
         if (!m_stores.projects().findProject(m_page.projectId))
             return old;
+        renameProjectFolder(m_page.projectId, title);
         stores::ProjectChanges changes;
         changes.name = title;
         m_stores.projects().updateProject(m_page.projectId, changes);
@@ -393,6 +419,26 @@ QString LayoutViewModel::commitTitle(const QString &text)
     }
     emit titleChanged();
     return title;
+}
+
+void LayoutViewModel::renameProjectFolder(const QString &projectId, const QString &newName)
+{
+    const model::Project *project = m_stores.projects().findProject(projectId);
+    // Only projects of a listed workspace have a folder this can find (not personal ones).
+    const std::optional<QString> folder
+        = project ? m_stores.files().workspaceFolder(project->workspaceId) : std::nullopt;
+    if (!m_files || !folder)
+        return;
+    model::Project renamed = *project;
+    renamed.name = newName;
+    QStringList areaNames;
+    for (const QString &areaId : renamed.areaIds) {
+        if (const model::Area *area = m_stores.projects().findArea(areaId))
+            areaNames << area->name;
+    }
+    // A failed move is logged; the record is renamed all the same.
+    m_stores.pendingWrites().track(vault::renameProjectFile(*m_files, *folder, project->name, renamed, areaNames),
+        QStringLiteral("rename the folder of project %1").arg(projectId));
 }
 
 void LayoutViewModel::run(ShortcutAction action)
@@ -490,8 +536,11 @@ bool LayoutViewModel::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonPress: {
+        // The press goes on after starting a move, so that an open panel still closes on it;
+        // nothing under the strip takes presses, or the move would not have started.
         auto *mouse = static_cast<QMouseEvent *>(event);
-        return handlePress(mouse->button(), mouse->scenePosition());
+        handlePress(mouse->button(), mouse->scenePosition());
+        return false;
     }
     default:
         return false;

@@ -21,6 +21,9 @@
 namespace tw::cloud {
 class BackendClient;
 }
+namespace tw::host {
+class FileService;
+}
 namespace tw::stores {
 class Stores;
 }
@@ -83,6 +86,12 @@ public:
     // The clock for the greeting and the notifications' ages; tests pin it.
     void setClock(std::function<QDateTime()> now);
     void setSignedInUser(const SignedInUser &user);
+    // The file service that renames a project's vault folder when its title is edited; without
+    // one only the record is renamed.
+    void setFileService(host::FileService *files) { m_files = files; }
+    // Back to the state of a fresh layout: "dashboard", nothing before it, the sidebar expanded
+    // with both groups open, every panel and dialog closed. Called each time the layout appears.
+    void reset();
 
     const Page &currentPage() const { return m_page; }
     const std::optional<Page> &previous() const { return m_previous; }
@@ -169,9 +178,11 @@ protected:
 private:
     void run(ShortcutAction action);
     bool projectIsPersonal(const QString &projectId) const;
+    void renameProjectFolder(const QString &projectId, const QString &newName);
 
     stores::Stores &m_stores;
     SyncState *m_syncState;
+    host::FileService *m_files = nullptr;
     std::function<QDateTime()> m_now;
     SignedInUser m_user;
     Page m_page;

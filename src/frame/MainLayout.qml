@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Tarnwick.Ui
 import Tarnwick.Frame
 
@@ -11,8 +12,10 @@ Item {
     objectName: "mainLayout"
     property LayoutViewModel model: typeof layoutModel !== "undefined" ? layoutModel : null
 
-    onWindowChanged: if (model) model.attachWindow(window)
-    Component.onCompleted: if (model) model.attachWindow(window)
+    // The shortcuts and the drag strip act on the whole window, text fields included.
+    readonly property Window hostWindow: Window.window
+    onHostWindowChanged: if (model) model.attachWindow(hostWindow)
+    Component.onCompleted: if (model) model.attachWindow(hostWindow)
 
     Rectangle {
         anchors.fill: parent

@@ -32,6 +32,9 @@ Popover {
                 id: markAll
                 objectName: "markAllRead"
                 visible: panel.model.unreadCount > 0
+                // Templates have no size of their own: take the label's.
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 anchors.right: parent.right
                 anchors.rightMargin: 14
                 anchors.verticalCenter: parent.verticalCenter

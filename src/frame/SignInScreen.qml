@@ -15,6 +15,13 @@ Item {
         dark: Theme.dark
     }
 
+    // The form has no card of its own: the whole screen takes the form's background, so the
+    // fields sit on one even surface in both themes.
+    Rectangle {
+        anchors.fill: parent
+        color: formPalette.background
+    }
+
     Column {
         anchors.centerIn: parent
         width: 380
@@ -44,17 +51,13 @@ Item {
             }
         }
 
-        Rectangle {
+        Item {
             width: parent.width
-            height: form.implicitHeight + 48
-            radius: Theme.radius
-            color: formPalette.background
+            height: form.implicitHeight
 
             Column {
                 id: form
-                x: 24
-                y: 24
-                width: parent.width - 48
+                width: parent.width
                 spacing: 16
 
                 SignInField {

@@ -6,14 +6,9 @@
 #include "model/stores/VaultStore.h"
 #include "model/stores/WorkspaceStore.h"
 
-#include <QFile>
 #include <QPointer>
 
 namespace tw::frame {
-
-namespace {
-const QString mainLayoutResource = QStringLiteral(":/Tarnwick/Frame/MainLayout.qml");
-}
 
 StartupGate::Gate StartupGate::decide(const Inputs &in)
 {
@@ -47,11 +42,6 @@ StartupGate::StartupGate(IdentityClient &identity, stores::VaultStore &vault, st
     connect(&loader, &StartupLoader::flagsChanged, this, &StartupGate::evaluate);
     connect(&workspaces, &stores::WorkspaceStore::activeWorkspaceChanged, this, &StartupGate::evaluate);
     evaluate();
-}
-
-QUrl StartupGate::mainLayoutUrl() const
-{
-    return QFile::exists(mainLayoutResource) ? QUrl(QStringLiteral("qrc") + mainLayoutResource) : QUrl();
 }
 
 StartupGate::Inputs StartupGate::inputs() const

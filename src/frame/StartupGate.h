@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
-#include <QUrl>
 
 namespace tw::cloud {
 class BackendClient;
@@ -28,7 +27,6 @@ class StartupGate : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the application context")
     Q_PROPERTY(Gate gate READ gate NOTIFY gateChanged)
-    Q_PROPERTY(QUrl mainLayoutUrl READ mainLayoutUrl CONSTANT)
 public:
     enum Gate {
         IdentityLoading = 1, // nothing but the theme's background
@@ -56,8 +54,6 @@ public:
                 StartupLoader &loader, cloud::BackendClient &backend, QObject *parent = nullptr);
 
     Gate gate() const { return m_gate; }
-    // The main layout's QML when the application has one, else empty (a placeholder shows).
-    QUrl mainLayoutUrl() const;
 
     Inputs inputs() const;
     // Re-reads every input; called on each change and once at construction.

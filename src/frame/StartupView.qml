@@ -12,6 +12,7 @@ Item {
     required property NameViewModel nameModel
     required property VaultSetupViewModel vaultModel
     required property WorkspaceOnboardingViewModel onboardingModel
+    required property LayoutViewModel layoutModel
 
     ThemedBackground {
         anchors.fill: parent
@@ -64,19 +65,6 @@ Item {
     }
     Component {
         id: main
-        Loader {
-            Component.onCompleted: {
-                if (view.gate.mainLayoutUrl.toString().length > 0)
-                    source = view.gate.mainLayoutUrl
-                else
-                    sourceComponent = placeholder
-            }
-        }
-    }
-    Component {
-        id: placeholder
-        Item {
-            objectName: "mainLayoutPlaceholder"
-        }
+        MainLayout { model: view.layoutModel }
     }
 }

@@ -8,6 +8,10 @@
 
 #include <qt6keychain/keychain.h>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include <QDBusConnection>
+#endif
+
 #include <memory>
 
 namespace tw::host {
@@ -80,10 +84,30 @@ namespace {
 
 Keychain::SecretAnswer answerOf(const QKeychain::Job &job);
 
+// Whether a keychain service can be reached at all. Elsewhere than on macOS and Windows the
+// keychain is a service on the session bus; with no session bus (CI, a bare console) there is
+// no keychain, which is as unremarkable as an empty one, not a failure.
+bool keychainReachable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return QDBusConnection::sessionBus().isConnected();
+#else
+    return true;
+#endif
+}
+
+QFuture<Keychain::SecretAnswer> unavailable()
+{
+    return QtFuture::makeReadyFuture(
+        Keychain::SecretAnswer { Keychain::SecretAnswer::Unavailable, QStringLiteral("no session bus") });
+}
+
 } // namespace
 
 QFuture<Keychain::SecretAnswer> Keychain::readSecret()
 {
+    if (!keychainReachable())
+        return unavailable();
     auto promise = std::make_shared<QPromise<SecretAnswer>>();
     promise->start();
     auto *job = new QKeychain::ReadPasswordJob(m_service, this);
@@ -102,6 +126,8 @@ QFuture<Keychain::SecretAnswer> Keychain::readSecret()
 
 QFuture<Keychain::SecretAnswer> Keychain::writeSecret(const QString &secret)
 {
+    if (!keychainReachable())
+        return unavailable();
     auto promise = std::make_shared<QPromise<SecretAnswer>>();
     promise->start();
     auto *job = new QKeychain::WritePasswordJob(m_service, this);

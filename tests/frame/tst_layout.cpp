@@ -3,12 +3,17 @@
 // search button, switching workspaces, Projects → Back, header title editing, the unread badge
 // and the notifications panel. Screenshots of the layout, expanded and collapsed, in both themes
 // go to the build folder's "screenshots".
+#include "frame/LayoutActivity.h"
+#include "frame/LayoutServices.h"
 #include "frame/LayoutViewModel.h"
+#include "host/FileService.h"
 #include "host/Preferences.h"
 #include "host/SystemAppearance.h"
 #include "model/stores/Stores.h"
 #include "ui/Theme.h"
 #include "ui/UiSetup.h"
+#include "vault/ProjectFile.h"
+#include "vault/VaultLayout.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -56,6 +61,23 @@ model::Workspace workspace(const QString &id, const QString &name)
     return w;
 }
 
+// QTest::keyClicks takes only widgets: one key click per character into the window.
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+// Records what the layout started and stopped, in order.
+struct RecordingServices : frame::LayoutServices, stores::AgentHooks {
+    QStringList calls;
+    void startVaultWatcher(const QString &vaultPath) override { calls << QStringLiteral("watch ") + vaultPath; }
+    void stopVaultWatcher() override { calls << QStringLiteral("unwatch"); }
+    void startPeriodicSync() override { calls << QStringLiteral("sync"); }
+    void stopPeriodicSync() override { calls << QStringLiteral("unsync"); }
+    void resumeInFlightAgentTasks() override { calls << QStringLiteral("resume"); }
+};
+
 } // namespace
 
 class LayoutTest : public QObject {
@@ -81,6 +103,10 @@ private slots:
     void modelWorkspaceSwitch();
     void backFromStores();
     void titleCommit();
+    void resetGivesAFreshLayout();
+    void activityFollowsVisibility();
+    void projectTitleRenamesItsFolder_data();
+    void projectTitleRenamesItsFolder();
 
 private:
     QQuickItem *item(const QString &name) const;
@@ -148,9 +174,22 @@ void LayoutTest::cleanup()
     m_stores.reset();
 }
 
+// Through the visual tree: items made by loaders, repeaters and popups are not always QObject
+// children of the layout.
+static QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QQuickItem *LayoutTest::item(const QString &name) const
 {
-    return m_window->contentItem()->findChild<QQuickItem *>(name);
+    return findItem(m_window->contentItem(), name);
 }
 
 void LayoutTest::click(const QString &name)
@@ -243,11 +282,17 @@ void LayoutTest::dragStrip_data()
     QTest::addColumn<QString>("target"); // "" for empty header space
     QTest::addColumn<int>("y");
     QTest::addColumn<bool>("moves");
-    QTest::newRow("header at 56") << "" << 56 << true;
-    QTest::newRow("header at 57") << "" << 57 << false;
-    QTest::newRow("header at 5") << "" << 5 << true;
-    QTest::newRow("sidebar top at 30") << "sidebar" << 30 << true;
-    QTest::newRow("search button") << "searchButton" << -1 << false;
+    QTest::addColumn<bool>("panelOpen"); // the notifications panel open before the press
+    QTest::newRow("header at 56") << "" << 56 << true << false;
+    QTest::newRow("header at 57") << "" << 57 << false << false;
+    QTest::newRow("header at 5") << "" << 5 << true << false;
+    QTest::newRow("sidebar top at 30") << "sidebar" << 30 << true << false;
+    QTest::newRow("search button") << "searchButton" << -1 << false << false;
+    // An open popup covers the window with its layer; presses outside it still find the strip
+    // and the buttons, and still close the panel.
+    QTest::newRow("header at 56, panel open") << "" << 56 << true << true;
+    QTest::newRow("search button, panel open") << "searchButton" << -1 << false << true;
+    QTest::newRow("bell, panel open") << "bellButton" << -1 << false << true;
 }
 
 void LayoutTest::dragStrip()
@@ -255,7 +300,12 @@ void LayoutTest::dragStrip()
     QFETCH(QString, target);
     QFETCH(int, y);
     QFETCH(bool, moves);
+    QFETCH(bool, panelOpen);
     m_model->navigate(QStringLiteral("areas"));
+    if (panelOpen) {
+        click(QStringLiteral("bellButton"));
+        QTRY_VERIFY(m_model->notificationsOpen());
+    }
     QPoint point;
     if (target.isEmpty()) {
         point = QPoint(700, y); // between the title and the header's buttons
@@ -271,6 +321,8 @@ void LayoutTest::dragStrip()
     QCOMPARE(m_model->windowMoves() - before, moves ? 1 : 0);
     if (target == QLatin1String("searchButton"))
         QVERIFY(m_model->paletteOpen()); // the press went to the button
+    if (panelOpen)
+        QTRY_VERIFY(!m_model->notificationsOpen());
 }
 
 void LayoutTest::workspaceSwitchLandsOnDashboard()
@@ -314,7 +366,7 @@ void LayoutTest::emptyTaskTitleRestoresOld()
 
     click(QStringLiteral("titleField"));
     QTest::keySequence(m_window.get(), QKeySequence::SelectAll);
-    QTest::keyClicks(m_window.get(), QStringLiteral("Final brief"));
+    typeText(m_window.get(), QStringLiteral("Final brief"));
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QCOMPARE(m_stores->tasks().findById(QStringLiteral("task-1"))->title, QStringLiteral("Final brief"));
 }
@@ -324,7 +376,7 @@ void LayoutTest::escapeRestoresTitle()
     m_model->navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
     QQuickItem *field = item(QStringLiteral("titleField"));
     click(QStringLiteral("titleField"));
-    QTest::keyClicks(m_window.get(), QStringLiteral(" more"));
+    typeText(m_window.get(), QStringLiteral(" more"));
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QVERIFY(!field->hasActiveFocus());
     QCOMPARE(field->property("text").toString(), QStringLiteral("Draft the brief"));
@@ -384,7 +436,7 @@ void LayoutTest::sidebarCollapse()
 void LayoutTest::screenshots()
 {
     m_model->navigate(QStringLiteral("projects"));
-    for (const QString theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
+    for (const QString &theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
         m_theme->setPreference(theme);
         m_model->setSidebarCollapsed(false);
         shoot(QStringLiteral("expanded-") + theme);
@@ -444,12 +496,15 @@ void LayoutTest::modelWorkspaceSwitch()
     other.name = QStringLiteral("Other");
     stores.workspaces().setWorkspaces({ acme, other });
     frame::LayoutViewModel layout(stores, nullptr, nullptr);
+    // The remembered active workspace may be either (the preferences outlive a case).
+    const QString active = stores.workspaces().activeWorkspaceId();
+    const QString otherId = active == acme.id ? other.id : acme.id;
     layout.navigate(QStringLiteral("docs"));
-    layout.chooseWorkspace(QStringLiteral("ws-1")); // already active: stays
+    layout.chooseWorkspace(active); // already active: stays
     QCOMPARE(layout.page(), QStringLiteral("docs"));
-    layout.chooseWorkspace(QStringLiteral("ws-2"));
+    layout.chooseWorkspace(otherId);
     QCOMPARE(layout.page(), QStringLiteral("dashboard"));
-    QCOMPARE(layout.activeWorkspaceName(), QStringLiteral("Other"));
+    QCOMPARE(stores.workspaces().activeWorkspaceId(), otherId);
 }
 
 void LayoutTest::backFromStores()
@@ -512,6 +567,102 @@ void LayoutTest::titleCommit()
     // Pages without an editable title refuse.
     layout.navigate(QStringLiteral("docs"));
     QCOMPARE(layout.commitTitle(QStringLiteral("X")), QStringLiteral("Docs"));
+}
+
+void LayoutTest::resetGivesAFreshLayout()
+{
+    m_model->navigate(QStringLiteral("project"), { { QStringLiteral("projectId"), QStringLiteral("proj-1") } });
+    m_model->navigate(QStringLiteral("projects"));
+    m_model->setSidebarCollapsed(true);
+    m_model->setWorkspaceGroupOpen(false);
+    m_model->setNotificationsOpen(true);
+    m_model->openNewTask(QStringLiteral("pending"), QStringLiteral("personal"));
+    m_model->reset();
+    QCOMPARE(m_model->page(), QStringLiteral("dashboard"));
+    QCOMPARE(m_model->previousPage(), QString());
+    QVERIFY(!m_model->backVisible());
+    QVERIFY(!m_model->sidebarCollapsed());
+    QVERIFY(m_model->workspaceGroupOpen());
+    QVERIFY(!m_model->notificationsOpen());
+    QVERIFY(!m_model->newTaskOpen());
+    QCOMPARE(m_model->newTaskDestination(), QString());
+    QTRY_COMPARE(item(QStringLiteral("sidebar"))->width(), 224.0);
+}
+
+void LayoutTest::activityFollowsVisibility()
+{
+    host::Preferences preferences;
+    stores::Stores stores(preferences);
+    stores.vault().setVaultPath(QDir::homePath() + QStringLiteral("/Documents/Vault"));
+    RecordingServices services;
+    stores.tasks().setAgentHooks(&services);
+    {
+        frame::LayoutActivity activity(stores, services);
+        activity.setShown(true);
+        activity.setShown(true); // already shown: nothing more
+        QCOMPARE(services.calls,
+            QStringList({ QStringLiteral("watch ") + stores.vault().vaultPathText(), "sync", "resume" }));
+        services.calls.clear();
+        activity.setShown(false);
+        QCOMPARE(services.calls, QStringList({ "unwatch", "unsync" }));
+        services.calls.clear();
+        // Shown again (signed out and back in): watcher and sync again, the resumption only once.
+        activity.setShown(true);
+        QCOMPARE(services.calls,
+            QStringList({ QStringLiteral("watch ") + stores.vault().vaultPathText(), "sync" }));
+        services.calls.clear();
+    }
+    // Gone while shown: what it started stops with it.
+    QCOMPARE(services.calls, QStringList({ "unwatch", "unsync" }));
+    stores.tasks().setAgentHooks(nullptr);
+}
+
+void LayoutTest::projectTitleRenamesItsFolder_data()
+{
+    QTest::addColumn<QString>("workspaceId");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("workspace project") << "ws-1" << true;
+    QTest::newRow("personal project") << "personal" << false;
+    QTest::newRow("workspace not listed") << "ws-gone" << false;
+}
+
+void LayoutTest::projectTitleRenamesItsFolder()
+{
+    QFETCH(QString, workspaceId);
+    QFETCH(bool, moves);
+    const QString root = QDir::homePath() + QStringLiteral("/Documents/RenameVault");
+    QDir(root).removeRecursively();
+    host::Preferences preferences;
+    stores::Stores stores(preferences);
+    stores.vault().setVaultPath(root);
+    stores.workspaces().setWorkspaces({ workspace(QStringLiteral("ws-1"), QStringLiteral("Acme Corp")) });
+    model::Project project;
+    project.id = QStringLiteral("proj-9");
+    project.workspaceId = workspaceId;
+    project.name = QStringLiteral("Launch");
+    stores.projects().setProjects({ project });
+    const QString scope = vault::workspaceFolder(root, QStringLiteral("Acme Corp"));
+    QVERIFY(vault::createProjectFile(scope, project, {}).ok());
+    const QString oldFile = vault::projectFilePath(scope, project);
+    QVERIFY(QFileInfo::exists(oldFile));
+
+    host::FileService files;
+    frame::LayoutViewModel layout(stores, nullptr, nullptr);
+    layout.setFileService(&files);
+    layout.navigate(QStringLiteral("project"), { { QStringLiteral("projectId"), project.id } });
+    QCOMPARE(layout.commitTitle(QStringLiteral(" Launch Plan ")), QStringLiteral("Launch Plan"));
+    QVERIFY(stores.pendingWrites().waitForIdle(10000));
+    QCOMPARE(stores.projects().findProject(project.id)->name, QStringLiteral("Launch Plan"));
+    model::Project renamed = project;
+    renamed.name = QStringLiteral("Launch Plan");
+    const QString newFile = vault::projectFilePath(scope, renamed);
+    QCOMPARE(QFileInfo::exists(newFile), moves);
+    QCOMPARE(QFileInfo::exists(oldFile), !moves);
+    if (moves) {
+        QFile file(newFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Launch Plan")));
+    }
 }
 
 QTEST_MAIN(LayoutTest)

@@ -56,6 +56,7 @@ Window {
         nameModel: app.nameModel
         vaultModel: app.vaultModel
         onboardingModel: app.onboardingModel
+        layoutModel: app.layoutModel
     }
 }
 )";
@@ -140,6 +141,8 @@ void StartupFlowTest::initTestCase()
 
 void StartupFlowTest::init()
 {
+    // No secret service runs here (nor in CI): that is no failure and must not be logged as one.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("clerk session restore failed")));
     // Every case starts as a first start on this machine: no preferences, no saved session.
     for (const QString &key : m_preferences.keysWithPrefix(QString()))
         m_preferences.remove(key);
@@ -290,7 +293,7 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     screenshot(QStringLiteral("6-onboarding-create"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QTRY_COMPARE(m_run->gate(), int(Gate::Main));
-    QVERIFY(m_run->item(QStringLiteral("mainLayoutPlaceholder")) || !m_run->context->gate()->mainLayoutUrl().isEmpty());
+    QTRY_VERIFY(m_run->item(QStringLiteral("mainLayout")));
     QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Docs/welcome-to-tarnwick.md")));
     QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Tasks/Completed")));
     QCOMPARE(m_run->context->stores().workspaces().activeWorkspaceName(), QStringLiteral("Acme Corp"));
