@@ -187,6 +187,17 @@ Status makeFolder(const QString &path)
     return Status::failure(QStringLiteral("Cannot create folder %1: %2").arg(path, systemError(error)));
 }
 
+// Refuses text that is not UTF-8 rather than replacing bytes: a caller that writes the text
+// back would otherwise destroy what it could not decode.
+Result<QString> decodeText(const QByteArray &bytes, const QString &path)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return Result<QString>::failure(QStringLiteral("Not UTF-8 text: %1").arg(path));
+    return text;
+}
+
 } // namespace
 
 bool inScope(const QString &path)
@@ -270,22 +281,65 @@ Result<QString> readTextFile(const QString &path)
     if (!target)
         return target;
     QFile file(target.value());
-    if (!file.exists())
-        return Result<QString>::failure(QStringLiteral("No such file: %1").arg(path));
-    if (QFileInfo(file).isDir())
-        return Result<QString>::failure(QStringLiteral("Is a folder, not a file: %1").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Open first and ask why only when that fails: scans read thousands of files.
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            return Result<QString>::failure(QStringLiteral("No such file: %1").arg(path));
+        if (QFileInfo(file).isDir())
+            return Result<QString>::failure(QStringLiteral("Is a folder, not a file: %1").arg(path));
         return Result<QString>::failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Result<QString>::failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    // Refuse text that is not UTF-8 rather than replacing bytes: a caller that writes the text
-    // back would otherwise destroy what it could not decode.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return Result<QString>::failure(QStringLiteral("Not UTF-8 text: %1").arg(path));
-    return text;
+    return decodeText(bytes, path);
+}
+
+QList<Result<QString>> readTextFilesIn(const QString &folder, const QStringList &names)
+{
+    QList<Result<QString>> texts;
+    texts.reserve(names.size());
+    const Result<QString> target = scoped(folder);
+    const int dir = target ? ::open(QFile::encodeName(target.value()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : -1;
+    for (const QString &name : names) {
+        const QString path = appendName(folder, name);
+        if (dir < 0 || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String(".")) {
+            texts.append(readTextFile(path));
+            continue;
+        }
+        // O_NOFOLLOW: a symbolic link may lead anywhere, so links take the checked way.
+        const int fd = ::openat(dir, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            texts.append(readTextFile(path));
+            continue;
+        }
+        struct stat info;
+        QByteArray bytes;
+        bool readAll = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        if (readAll) {
+            bytes.resize(qsizetype(info.st_size));
+            qsizetype done = 0;
+            for (;;) {
+                if (done == bytes.size())
+                    bytes.resize(done + 4096); // the file grew while being read
+                const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    readAll = n == 0;
+                    break;
+                }
+                done += n;
+            }
+            bytes.truncate(done);
+        }
+        ::close(fd);
+        texts.append(readAll ? decodeText(bytes, path) : readTextFile(path));
+    }
+    if (dir >= 0)
+        ::close(dir);
+    return texts;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Synchronous text-file operations confined to the file scope: the user's home folder and the
 // Documents folder, and everything beneath them. A path outside the scope — including one that
@@ -27,6 +28,10 @@ Result<bool> exists(const QString &path);                       // false for a m
 Status createFolder(const QString &path, bool recursive);
 Result<QList<DirEntry>> listFolder(const QString &path);        // direct entries; error if missing
 Result<QString> readTextFile(const QString &path);              // UTF-8; error if missing
+// Reads the files `names` of `folder` as readTextFile would, one result per name. The folder's
+// place is checked once and each plain file is opened relative to it, which makes a scan of
+// thousands of files several times cheaper; symbolic links are resolved and checked one by one.
+QList<Result<QString>> readTextFilesIn(const QString &folder, const QStringList &names);
 Status writeTextFile(const QString &path, const QString &text); // atomic; parent must exist
 Status remove(const QString &path, bool recursive);
 Status rename(const QString &from, const QString &to);

@@ -5,6 +5,7 @@
 #include "vault/DocumentText.h"
 #include "vault/FrontMatter.h"
 
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -45,17 +46,30 @@ QList<model::VaultDoc> scanWorkspaceDocs(const QString &workspaceFolder, const Q
               [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
 
     const QString now = model::Clock::nowIso();
-    QList<model::VaultDoc> docs;
-    docs.reserve(entries.size());
-    for (const files::DirEntry &entry : entries) {
+    // Names in chunks, read and parsed on every core (the calling thread takes part): a large
+    // vault holds tens of thousands of documents and this is on the start-up path.
+    constexpr qsizetype kChunk = 256;
+    QList<QStringList> chunks;
+    for (const files::DirEntry &entry : std::as_const(entries)) {
         if (!entry.name.endsWith(QLatin1String(".md")) || entry.isDirectory)
             continue;
-        const QString path = folder + QLatin1Char('/') + entry.name;
-        const auto text = files::readTextFile(path);
-        if (!text)
-            continue;
-        docs.append(vaultDocFromText(path, workspaceId, text.value(), now));
+        if (chunks.isEmpty() || chunks.last().size() == kChunk)
+            chunks.append(QStringList());
+        chunks.last().append(entry.name);
     }
+    const QList<QList<model::VaultDoc>> parsed = QtConcurrent::blockingMapped<QList<QList<model::VaultDoc>>>(
+        chunks, [&](const QStringList &names) {
+            QList<model::VaultDoc> docs;
+            const QList<host::Result<QString>> texts = files::readTextFilesIn(folder, names);
+            for (qsizetype i = 0; i < names.size(); ++i)
+                if (texts.at(i))
+                    docs.append(vaultDocFromText(folder + QLatin1Char('/') + names.at(i), workspaceId,
+                                                 texts.at(i).value(), now));
+            return docs;
+        });
+    QList<model::VaultDoc> docs;
+    for (const auto &chunk : parsed)
+        docs.append(chunk);
     return docs;
 }
 

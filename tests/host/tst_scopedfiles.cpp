@@ -269,6 +269,30 @@ private slots:
             QStringList { QStringLiteral("note.md") });
     }
 
+    void readingManyFilesOfOneFolder()
+    {
+        // The home folder holds inside.txt, links out of the scope (filelink, dangling) and
+        // folders; the batch read must answer each name as readTextFile does.
+        writeBytes(home(QStringLiteral("latin1.txt")), "caf\xe9");
+        QVERIFY(QFile::link(home(QStringLiteral("inside.txt")), home(QStringLiteral("innerlink"))));
+        const QStringList names { "inside.txt", "innerlink", "filelink", "dangling", "Documents", "missing.md",
+            "latin1.txt", "../inside.txt" };
+        const QList<Result<QString>> texts = files::readTextFilesIn(m_home, names);
+        QCOMPARE(texts.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const Result<QString> one = files::readTextFile(home(names.at(i)));
+            QCOMPARE(texts.at(i).ok(), one.ok());
+            QCOMPARE(texts.at(i).ok() ? texts.at(i).value() : texts.at(i).error(),
+                one.ok() ? one.value() : one.error());
+        }
+        QCOMPARE(texts.at(0).value(), QStringLiteral("inside"));
+        QCOMPARE(texts.at(1).value(), QStringLiteral("inside"));
+        QVERIFY(!texts.at(2).ok()); // outside the scope through a link
+        // A folder outside the scope yields only refusals.
+        const QList<Result<QString>> refused = files::readTextFilesIn(m_outside.path(), { "secret.txt" });
+        QVERIFY(!refused.first().ok());
+    }
+
     void replacingKeepsTheFileMode()
     {
         const QString path = home(QStringLiteral("Documents/private.md"));
