@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QStringList>
 
 namespace tw::stores {
@@ -31,7 +32,38 @@ protected:
     // The sort: true when `a` goes before `b`. Equal records keep store order.
     virtual bool lessThan(const QString &a, const QString &b) const = 0;
 
-    // Subclasses connect their store's signals to these.
+    // Follows `store` in place of `followed`: its added/changed/removed/reset signals keep the
+    // rows current. Rebuilds and returns true when the store is a different one.
+    template <typename Store, typename Added, typename Changed, typename Removed, typename Reset>
+    bool followStore(QPointer<Store> &followed, Store *store, Added added, Changed changed, Removed removed,
+                     Reset reset)
+    {
+        if (followed == store)
+            return false;
+        if (followed)
+            followed->disconnect(this);
+        followed = store;
+        if (store) {
+            connect(store, added, this, &RecordListModel::recordChanged);
+            connect(store, changed, this, &RecordListModel::recordChanged);
+            connect(store, removed, this, &RecordListModel::recordRemoved);
+            connect(store, reset, this, &RecordListModel::rebuild);
+        }
+        rebuild();
+        return true;
+    }
+
+    // Sets one of the subclass's filter inputs; rebuilds and returns true when it changed.
+    template <typename T> bool changeInput(T &field, const T &value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        rebuild();
+        return true;
+    }
+
+    // The store's signals reach these (through followStore).
     void recordChanged(const QString &id);
     void recordRemoved(const QString &id);
     void rebuild();

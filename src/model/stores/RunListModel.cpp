@@ -11,37 +11,21 @@ RunListModel::RunListModel(QObject *parent)
 
 void RunListModel::setStore(RunStore *store)
 {
-    if (m_store == store)
-        return;
-    if (m_store)
-        m_store->disconnect(this);
-    m_store = store;
-    if (m_store) {
-        connect(m_store, &RunStore::runAdded, this, &RunListModel::recordChanged);
-        connect(m_store, &RunStore::runChanged, this, &RunListModel::recordChanged);
-        connect(m_store, &RunStore::runRemoved, this, &RunListModel::recordRemoved);
-        connect(m_store, &RunStore::runsReset, this, &RunListModel::rebuild);
-    }
-    rebuild();
-    emit inputsChanged();
+    if (followStore(m_store, store, &RunStore::runAdded, &RunStore::runChanged, &RunStore::runRemoved,
+                    &RunStore::runsReset))
+        emit inputsChanged();
 }
 
 void RunListModel::setProjectId(const QString &projectId)
 {
-    if (m_projectId == projectId)
-        return;
-    m_projectId = projectId;
-    rebuild();
-    emit inputsChanged();
+    if (changeInput(m_projectId, projectId))
+        emit inputsChanged();
 }
 
 void RunListModel::setTemplateId(const QString &templateId)
 {
-    if (m_templateId == templateId)
-        return;
-    m_templateId = templateId;
-    rebuild();
-    emit inputsChanged();
+    if (changeInput(m_templateId, templateId))
+        emit inputsChanged();
 }
 
 QStringList RunListModel::allIds() const

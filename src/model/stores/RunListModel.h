@@ -7,7 +7,6 @@
 
 namespace tw::stores {
 
-
 // The flow runs of one project (`projectId`) and/or one template (`templateId`), in store order.
 class RunListModel : public RecordListModel {
     Q_OBJECT

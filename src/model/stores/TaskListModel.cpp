@@ -11,28 +11,15 @@ TaskListModel::TaskListModel(QObject *parent)
 
 void TaskListModel::setStore(TaskStore *store)
 {
-    if (m_store == store)
-        return;
-    if (m_store)
-        m_store->disconnect(this);
-    m_store = store;
-    if (m_store) {
-        connect(m_store, &TaskStore::taskAdded, this, &TaskListModel::recordChanged);
-        connect(m_store, &TaskStore::taskChanged, this, &TaskListModel::recordChanged);
-        connect(m_store, &TaskStore::taskRemoved, this, &TaskListModel::recordRemoved);
-        connect(m_store, &TaskStore::tasksReset, this, &TaskListModel::rebuild);
-    }
-    rebuild();
-    emit inputsChanged();
+    if (followStore(m_store, store, &TaskStore::taskAdded, &TaskStore::taskChanged, &TaskStore::taskRemoved,
+                    &TaskStore::tasksReset))
+        emit inputsChanged();
 }
 
 void TaskListModel::setInput(QString &field, const QString &value)
 {
-    if (field == value)
-        return;
-    field = value;
-    rebuild();
-    emit inputsChanged();
+    if (changeInput(field, value))
+        emit inputsChanged();
 }
 
 void TaskListModel::setRunId(const QString &runId)
@@ -62,11 +49,8 @@ void TaskListModel::setStatus(const QString &status)
 
 void TaskListModel::setPersonalOnly(bool personalOnly)
 {
-    if (m_personalOnly == personalOnly)
-        return;
-    m_personalOnly = personalOnly;
-    rebuild();
-    emit inputsChanged();
+    if (changeInput(m_personalOnly, personalOnly))
+        emit inputsChanged();
 }
 
 QStringList TaskListModel::allIds() const

@@ -7,7 +7,6 @@
 
 namespace tw::stores {
 
-
 // A list of tasks for a page: every task of the store narrowed by the inputs that are set —
 // the top-level tasks of one run (`runId`), the subtasks of one task (`parentTaskId`), the
 // tasks of one assignee (`assigneeType` and `assigneeId`), personal tasks (`personalOnly`) or
