@@ -27,25 +27,32 @@ T.Button {
     opacity: enabled ? 1 : 0.5
     focusPolicy: Qt.StrongFocus
 
-    contentItem: Row {
-        spacing: 8
-        Spinner {
-            visible: control.busy
-            size: 16
-            color: control.labelColor
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Icon {
-            visible: !control.busy && control.iconName.length > 0
-            name: control.iconName
-            color: control.labelColor
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Text {
-            text: control.text
-            font: control.font
-            color: control.labelColor
-            anchors.verticalCenter: parent.verticalCenter
+    // The label (and icon or spinner) centred, however wide the button is made.
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+            Spinner {
+                visible: control.busy
+                size: 16
+                color: control.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Icon {
+                visible: !control.busy && control.iconName.length > 0
+                name: control.iconName
+                color: control.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: control.text
+                font: control.font
+                color: control.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
     }
 

@@ -9,6 +9,9 @@ T.Popup {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     property color surface: Theme.popover
     property color outline: Theme.border
+    // A Column or Row as the content item reports no height of its own before it is laid out,
+    // so the popup takes the height its content's children cover.
+    implicitHeight: contentItem ? contentItem.childrenRect.height + topPadding + bottomPadding : 0
 
     background: Rectangle {
         radius: Theme.radius

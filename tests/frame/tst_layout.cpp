@@ -187,6 +187,16 @@ static QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// The height of the popup that shows the item `name`.
+static qreal popupHeight(QQuickItem *inside)
+{
+    for (QQuickItem *it = inside; it; it = it->parentItem()) {
+        if (it->inherits("QQuickPopupItem"))
+            return it->height();
+    }
+    return -1;
+}
+
 QQuickItem *LayoutTest::item(const QString &name) const
 {
     return findItem(m_window->contentItem(), name);
@@ -203,6 +213,7 @@ void LayoutTest::click(const QString &name)
 
 void LayoutTest::shoot(const QString &name)
 {
+    QTest::mouseMove(m_window.get(), QPoint(640, 700)); // off the controls: no hover colours
     QTest::qWait(300); // let the width and colour transitions finish
     const QImage image = m_window->grabWindow();
     QVERIFY(!image.isNull());
@@ -332,6 +343,8 @@ void LayoutTest::workspaceSwitchLandsOnDashboard()
     QTRY_VERIFY(
         item(QStringLiteral("workspaceRow_ws-2")) && item(QStringLiteral("workspaceRow_ws-2"))->isVisible());
     QTest::qWait(50);
+    QVERIFY(popupHeight(item(QStringLiteral("workspaceRow_ws-2"))) > 2 * 30);
+    shoot(QStringLiteral("switcher-light"));
     click(QStringLiteral("workspaceRow_ws-2"));
     QCOMPARE(m_stores->workspaces().activeWorkspaceId(), QStringLiteral("ws-2"));
     QCOMPARE(m_model->page(), QStringLiteral("dashboard"));
@@ -406,6 +419,9 @@ void LayoutTest::badgeAndPanel()
     click(QStringLiteral("bellButton"));
     QTRY_VERIFY(m_model->notificationsOpen());
     shoot(QStringLiteral("notifications-light"));
+    // The panel is as tall as its heading and its list of at most 384 pixels.
+    QTRY_COMPARE(popupHeight(item(QStringLiteral("notificationsList"))), 44.0 + 384.0);
+
     // The newest entry names the task: it opens it, marks it read and closes the panel.
     click(QStringLiteral("notification_n-149"));
     QCOMPARE(m_model->page(), QStringLiteral("task"));

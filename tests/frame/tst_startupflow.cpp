@@ -205,6 +205,8 @@ void StartupFlowTest::typeInto(const QString &name, const QString &text)
 
 void StartupFlowTest::screenshot(const QString &name)
 {
+    // Away from the controls, so no button is drawn in its hover colour.
+    QTest::mouseMove(m_run->window.get(), QPoint(1, 1));
     for (const QString &theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
         m_preferences.setValue(QStringLiteral("theme"), theme);
         QTest::qWait(50); // let the scene graph draw the new colours before grabbing
@@ -294,6 +296,13 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QTRY_COMPARE(m_run->gate(), int(Gate::Main));
     QTRY_VERIFY(m_run->item(QStringLiteral("mainLayout")));
+    // The layout shows the signed-in user as the identity service knows them, on a fresh layout.
+    frame::LayoutViewModel *layout = m_run->context->layoutModel();
+    QCOMPARE(layout->displayName(), QStringLiteral("Ada"));
+    QCOMPARE(layout->page(), QStringLiteral("dashboard"));
+    QCOMPARE(layout->activeWorkspaceName(), QStringLiteral("Acme Corp"));
+    QVERIFY(m_run->context->layoutActivity().isShown());
+    screenshot(QStringLiteral("8-main-layout"));
     QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Docs/welcome-to-tarnwick.md")));
     QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Tasks/Completed")));
     QCOMPARE(m_run->context->stores().workspaces().activeWorkspaceName(), QStringLiteral("Acme Corp"));
