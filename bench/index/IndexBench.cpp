@@ -127,7 +127,10 @@ struct Bench {
         check(await(db->run<void>([tuned](host::SqlConnection &c) {
             if (tuned)
                 vault::tuneForIndexing(c);
-            return vault::applyIndexSchema(c);
+            auto schema = vault::applyIndexSchema(c);
+            if (tuned)
+                vault::tuneDocsFts(c);
+            return schema;
         })),
             "schema");
         return db;
@@ -355,8 +358,8 @@ int main(int argc, char **argv)
             {
                 const auto some = docs.mid(0, 200);
                 auto db = bench.open(false);
-                report("defaults, three statements committed alone, search row found by scan", int(some.size()),
-                    timed([&] { indexOneStatementAtATime(*db, some); }));
+                report("defaults, three statements committed alone, search row found by scan",
+                    int(some.size()), timed([&] { indexOneStatementAtATime(*db, some); }));
                 db = bench.open(false);
                 report("defaults, upsert (one transaction per document)", int(some.size()),
                     timed([&] { indexPerDocument(*db, some); }));

@@ -83,6 +83,19 @@ Result<QList<SqlRow>> SqlConnection::select(const QString &sql, const QVariantLi
     return stmt.value()->rows();
 }
 
+Status SqlConnection::query(
+    const QString &sql, const QVariantList &values, const std::function<Status(const SqlCursor &)> &visit)
+{
+    auto stmt = statement(sql);
+    if (!stmt)
+        return Status::failure(stmt.error());
+    if (auto bound = stmt.value()->bind(values); !bound) {
+        stmt.value()->reset();
+        return bound;
+    }
+    return stmt.value()->forEachRow(visit);
+}
+
 Status SqlConnection::plain(const char *sql)
 {
     char *message = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/Result.h"
+#include "host/SqlCursor.h"
 #include "host/SqlStatement.h"
 
 #include <QList>
@@ -41,6 +42,11 @@ public:
     Result<SqlExecResult> execute(const QString &sql, const QVariantList &values = {});
     // Runs one query with `values` bound as above and returns every row.
     Result<QList<SqlRow>> select(const QString &sql, const QVariantList &values = {});
+    // Runs one query with `values` bound as above and hands each row to `visit` as it is read,
+    // for loads that build records straight from the columns. A failure from `visit` stops the
+    // query and is returned.
+    Status query(const QString &sql, const QVariantList &values,
+        const std::function<Status(const SqlCursor &)> &visit);
 
     // Runs `body` so that its statements commit together or not at all: a transaction at the
     // outermost level, a savepoint when already inside one. A failing body rolls back and its

@@ -22,26 +22,6 @@ bool onlySeparators(const char *tail)
     return true;
 }
 
-QVariant columnValue(sqlite3_stmt *stmt, int column)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-    }
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
-    }
-    default:
-        return QVariant(); // NULL
-    }
-}
-
 } // namespace
 
 Result<std::unique_ptr<SqlStatement>> SqlStatement::prepare(sqlite3 *db, const QString &sql)
@@ -167,27 +147,40 @@ Status SqlStatement::run()
 Result<QList<QVariantMap>> SqlStatement::rows()
 {
     QList<QVariantMap> result;
-    int columns = 0;
+    auto done = forEachRow([&result](const SqlCursor &row) -> Status {
+        QVariantMap map;
+        for (int c = 0; c < row.columnCount(); ++c)
+            map.insert(row.columnName(c), row.value(c));
+        result.append(std::move(map));
+        return {};
+    });
+    if (!done)
+        return Result<QList<QVariantMap>>::failure(done.error());
+    return result;
+}
+
+Status SqlStatement::forEachRow(const std::function<Status(const SqlCursor &)> &visit)
+{
+    SqlCursor cursor(m_stmt);
+    bool first = true;
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-        if (result.isEmpty()) {
+        if (first) {
             // Read the names after the first step: SQLite re-prepares a statement whose schema
             // changed (a column added by a migration), so "SELECT *" may have grown since last time.
-            columns = sqlite3_column_count(m_stmt);
-            m_columnNames.clear();
-            for (int c = 0; c < columns; ++c)
-                m_columnNames.append(QString::fromUtf8(sqlite3_column_name(m_stmt, c)));
+            cursor.readColumns();
+            first = false;
         }
-        QVariantMap row;
-        for (int c = 0; c < columns; ++c)
-            row.insert(m_columnNames.at(c), columnValue(m_stmt, c));
-        result.append(std::move(row));
+        if (Status visited = visit(cursor); !visited) {
+            reset();
+            return visited;
+        }
     }
     const QString error = rc == SQLITE_DONE ? QString() : lastError();
     reset();
     if (!error.isNull())
-        return Result<QList<QVariantMap>>::failure(error);
-    return result;
+        return Status::failure(error);
+    return {};
 }
 
 void SqlStatement::reset()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/Result.h"
+#include "host/SqlCursor.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -37,6 +39,9 @@ public:
     Status run();
     // Runs and collects every row as a map from column name to value. Resets afterwards.
     Result<QList<QVariantMap>> rows();
+    // Runs and hands each row to `visit` as it is stepped to; a failure from `visit` stops the
+    // query and is returned. Resets afterwards.
+    Status forEachRow(const std::function<Status(const SqlCursor &)> &visit);
 
     // Resets the statement so it can be bound and run again.
     void reset();
@@ -50,7 +55,6 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt;
     QString m_sql;
-    QList<QString> m_columnNames; // read at each run; shared by every row map of that run
 };
 
 } // namespace tw::host

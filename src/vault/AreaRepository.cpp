@@ -9,7 +9,7 @@ using host::Result;
 using host::Status;
 using model::Area;
 
-Result<Area> AreaRepository::fromRow(const host::SqlRow &row)
+Result<Area> AreaRepository::fromRow(const host::SqlCursor &row)
 {
     IndexRow r(row);
     Area area;

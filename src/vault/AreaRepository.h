@@ -17,7 +17,7 @@ public:
     QFuture<host::Status> upsert(const model::Area &area) const;
     QFuture<host::Status> remove(const QString &areaId) const;
 
-    static host::Result<model::Area> fromRow(const host::SqlRow &row);
+    static host::Result<model::Area> fromRow(const host::SqlCursor &row);
 };
 
 } // namespace tw::vault

@@ -3,7 +3,15 @@
 #include "vault/FtsQuery.h"
 #include "vault/IndexRow.h"
 
+#include <algorithm>
+
 namespace tw::vault {
+
+namespace {
+// Documents per savepoint in a bulk pass: large enough that FTS5 writes few segments, small
+// enough that redoing a failed batch document by document stays cheap.
+constexpr qsizetype kUpsertBatch = 1000;
+} // namespace
 
 using host::Result;
 using host::SqlConnection;
@@ -55,19 +63,43 @@ QFuture<Status> DocIndex::upsertMany(const QList<VaultDoc> &docs) const
     auto database = db();
     if (!database)
         return failed<void>(database.error());
-    return database.value()->transaction([docs](SqlConnection &c) -> Status {
+    return database.value()->run<void>([docs](SqlConnection &c) -> Status {
         qsizetype failures = 0;
         QString firstError;
-        for (const VaultDoc &doc : docs) {
-            // Each document in its own savepoint: one that fails leaves no half-written rows.
-            if (auto done = c.transaction([&] { return upsertOn(c, doc); }); !done) {
-                if (failures++ == 0)
-                    firstError = QStringLiteral("%1: %2").arg(doc.filePath, done.error());
+        // The pass itself succeeds when documents fail, so the ones that did index are committed;
+        // the failures are reported after the commit.
+        const Status committed = c.transaction([&]() -> Status {
+            for (qsizetype start = 0; start < docs.size(); start += kUpsertBatch) {
+                const qsizetype end = std::min(docs.size(), start + kUpsertBatch);
+                // The batch under one savepoint: FTS5 writes its pending index data out as a new
+                // segment at every savepoint, so one savepoint per document would leave thousands
+                // of tiny segments to merge, which costs more than the indexing itself.
+                const Status batch = c.transaction([&]() -> Status {
+                    for (qsizetype i = start; i < end; ++i) {
+                        if (auto done = upsertOn(c, docs.at(i)); !done)
+                            return done;
+                    }
+                    return {};
+                });
+                if (batch)
+                    continue;
+                // Something in the batch failed and the whole batch was rolled back: redo it with
+                // a savepoint per document, so the one that fails leaves no half-written rows and
+                // the others are kept.
+                for (qsizetype i = start; i < end; ++i) {
+                    const VaultDoc &doc = docs.at(i);
+                    if (auto done = c.transaction([&] { return upsertOn(c, doc); }); !done) {
+                        if (failures++ == 0)
+                            firstError = QStringLiteral("%1: %2").arg(doc.filePath, done.error());
+                    }
+                }
             }
-        }
+            return {};
+        });
+        if (!committed)
+            return committed;
         if (failures == 0)
             return {};
-        // The documents that did index are committed; the caller learns which part did not.
         return Status::failure(QStringLiteral("%1 of %2 documents were not indexed; first: %3")
                                    .arg(failures)
                                    .arg(docs.size())
@@ -94,7 +126,7 @@ QFuture<Status> DocIndex::remove(const QString &filePath) const
     });
 }
 
-Result<VaultDoc> DocIndex::fromRow(const host::SqlRow &row)
+Result<VaultDoc> DocIndex::fromRow(const host::SqlCursor &row)
 {
     IndexRow r(row);
     VaultDoc doc;
@@ -127,20 +159,19 @@ QFuture<Result<QStringList>> DocIndex::search(const QString &text, const QString
     auto database = db();
     if (!database)
         return failed<QStringList>(database.error());
-    return database.value()
-        ->select(
+    return database.value()->run<QStringList>([query, workspaceId](SqlConnection &c) -> Result<QStringList> {
+        QStringList paths;
+        auto done = c.query(
             QStringLiteral("SELECT file_path FROM docs_fts WHERE docs_fts MATCH $1 AND workspace_id = $2 "
                            "ORDER BY rank"),
-            { query, workspaceId })
-        .then([](Result<QList<host::SqlRow>> rows) -> Result<QStringList> {
-            if (!rows)
-                return Result<QStringList>::failure(rows.error());
-            QStringList paths;
-            paths.reserve(rows.value().size());
-            for (const host::SqlRow &row : rows.value())
-                paths.append(row.value(QStringLiteral("file_path")).toString());
-            return paths;
-        });
+            { query, workspaceId }, [&paths](const host::SqlCursor &row) -> Status {
+                paths.append(row.text(0));
+                return {};
+            });
+        if (!done)
+            return Result<QStringList>::failure(done.error());
+        return paths;
+    });
 }
 
 } // namespace tw::vault

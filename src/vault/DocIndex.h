@@ -27,7 +27,7 @@ public:
     // first. Text with no searchable words gives an empty list without a query.
     QFuture<host::Result<QStringList>> search(const QString &text, const QString &workspaceId) const;
 
-    static host::Result<model::VaultDoc> fromRow(const host::SqlRow &row);
+    static host::Result<model::VaultDoc> fromRow(const host::SqlCursor &row);
 
 private:
     static host::Status upsertOn(host::SqlConnection &c, const model::VaultDoc &doc);

@@ -83,6 +83,7 @@ QFuture<Status> initDb(host::SqlService &sql, const QString &vaultPath)
                   return fts;
               if (auto schema = applyIndexSchema(c); !schema)
                   return schema;
+              tuneDocsFts(c);
               return linkDocsFtsRowids(c);
           }).then([promise](Status migrated) {
             promise->addResult(migrated);

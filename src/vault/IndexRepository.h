@@ -9,7 +9,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
 #include <optional>
 
 namespace tw::vault {
@@ -46,27 +45,27 @@ protected:
     // One statement whose only outcome of interest is success.
     QFuture<host::Status> write(const QString &sql, const QVariantList &values) const;
 
-    // A query whose rows become records through `map`; the first row that fails fails the load.
+    // A query whose rows become records through `map`, built on the database worker thread as
+    // the rows are read; the first row that fails fails the load.
     template <typename T>
-    QFuture<host::Result<QList<T>>> load(const QString &sql, const QVariantList &values,
-        std::function<host::Result<T>(const host::SqlRow &)> map) const
+    QFuture<host::Result<QList<T>>> load(
+        const QString &sql, const QVariantList &values, host::Result<T> (*map)(const host::SqlCursor &)) const
     {
         auto database = db();
         if (!database)
             return failed<QList<T>>(database.error());
-        return database.value()
-            ->select(sql, values)
-            .then([map = std::move(map)](host::Result<QList<host::SqlRow>> rows) -> host::Result<QList<T>> {
-                if (!rows)
-                    return host::Result<QList<T>>::failure(rows.error());
+        return database.value()->run<QList<T>>(
+            [sql, values, map](host::SqlConnection &c) -> host::Result<QList<T>> {
                 QList<T> records;
-                records.reserve(rows.value().size());
-                for (const host::SqlRow &row : rows.value()) {
+                auto done = c.query(sql, values, [&](const host::SqlCursor &row) -> host::Status {
                     auto record = map(row);
                     if (!record)
-                        return host::Result<QList<T>>::failure(record.error());
+                        return host::Status::failure(record.error());
                     records.append(std::move(record).value());
-                }
+                    return {};
+                });
+                if (!done)
+                    return host::Result<QList<T>>::failure(done.error());
                 return records;
             });
     }

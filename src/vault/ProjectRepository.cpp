@@ -9,7 +9,7 @@ using host::Result;
 using host::Status;
 using model::Project;
 
-Result<Project> ProjectRepository::fromRow(const host::SqlRow &row)
+Result<Project> ProjectRepository::fromRow(const host::SqlCursor &row)
 {
     IndexRow r(row);
     Project p;
@@ -17,10 +17,7 @@ Result<Project> ProjectRepository::fromRow(const host::SqlRow &row)
     p.workspaceId = r.text(QStringLiteral("workspace_id"));
     p.scope = model::projectScopeFor(p.workspaceId);
     // A damaged area list is not worth losing the project over: it reads as empty.
-    if (auto areaIds = r.optionalText(QStringLiteral("area_ids"))) {
-        if (auto parsed = model::json::parse(*areaIds))
-            p.areaIds = model::json::toStringList(*parsed);
-    }
+    p.areaIds = r.stringListOrEmpty(QStringLiteral("area_ids"));
     if (p.areaIds.isEmpty()) {
         const auto legacy = r.optionalText(QStringLiteral("area_id"));
         if (legacy && !legacy->isEmpty())

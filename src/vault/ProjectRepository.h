@@ -16,7 +16,7 @@ public:
     QFuture<host::Status> upsert(const model::Project &project) const;
     QFuture<host::Status> remove(const QString &projectId) const;
 
-    static host::Result<model::Project> fromRow(const host::SqlRow &row);
+    static host::Result<model::Project> fromRow(const host::SqlCursor &row);
 };
 
 } // namespace tw::vault

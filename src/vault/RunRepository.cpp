@@ -8,7 +8,7 @@ using host::Result;
 using host::Status;
 using model::FlowRun;
 
-Result<FlowRun> RunRepository::fromRow(const host::SqlRow &row)
+Result<FlowRun> RunRepository::fromRow(const host::SqlCursor &row)
 {
     IndexRow r(row);
     FlowRun run;

@@ -16,7 +16,7 @@ public:
     QFuture<host::Status> remove(const QString &runId) const;
     QFuture<host::Status> deleteForProject(const QString &projectId) const;
 
-    static host::Result<model::FlowRun> fromRow(const host::SqlRow &row);
+    static host::Result<model::FlowRun> fromRow(const host::SqlCursor &row);
 };
 
 } // namespace tw::vault

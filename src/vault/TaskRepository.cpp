@@ -10,7 +10,7 @@ using host::Status;
 using model::Task;
 namespace json = model::json;
 
-Result<Task> TaskRepository::fromRow(const host::SqlRow &row)
+Result<Task> TaskRepository::fromRow(const host::SqlCursor &row)
 {
     IndexRow r(row);
     Task t;

@@ -19,7 +19,7 @@ public:
     // Deletes the tasks of every listed run; an empty list issues no statement.
     QFuture<host::Status> deleteForRuns(const QStringList &runIds) const;
 
-    static host::Result<model::Task> fromRow(const host::SqlRow &row);
+    static host::Result<model::Task> fromRow(const host::SqlCursor &row);
 };
 
 } // namespace tw::vault

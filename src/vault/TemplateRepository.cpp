@@ -10,7 +10,7 @@ using host::Status;
 using model::FlowTemplate;
 namespace json = model::json;
 
-Result<FlowTemplate> TemplateRepository::fromRow(const host::SqlRow &row)
+Result<FlowTemplate> TemplateRepository::fromRow(const host::SqlCursor &row)
 {
     IndexRow r(row);
     FlowTemplate f;

@@ -16,7 +16,7 @@ public:
     QFuture<host::Status> upsert(const model::FlowTemplate &flow) const;
     QFuture<host::Status> remove(const QString &templateId) const;
 
-    static host::Result<model::FlowTemplate> fromRow(const host::SqlRow &row);
+    static host::Result<model::FlowTemplate> fromRow(const host::SqlCursor &row);
 };
 
 } // namespace tw::vault

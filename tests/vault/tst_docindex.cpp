@@ -246,6 +246,31 @@ private slots:
         QCOMPARE(await(docs.search("Note 42", "ws1")).value(), QStringList { "/v/n42.md" });
     }
 
+    void upsertManyLeavesOutOnlyTheDocumentThatFails()
+    {
+        // A trigger refuses one document, as a damaged page or a full disk would: its batch is
+        // redone document by document, so the rest of that batch and the other batches are kept.
+        QVERIFY(
+            await(m_db->execute("CREATE TRIGGER refuse_bad BEFORE INSERT ON docs "
+                                "WHEN NEW.file_path LIKE '%bad%' BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+                .ok());
+        vault::DocIndex docs(*m_db);
+        QList<VaultDoc> batch;
+        for (int i = 0; i < 2500; ++i)
+            batch.append(doc(QString("/v/n%1.md").arg(i), "Note", QString("shared body %1").arg(i)));
+        batch[1500].filePath = "/v/bad.md";
+        const Status done = await(docs.upsertMany(batch));
+        QVERIFY(!done.ok());
+        QVERIFY2(done.error().contains("1 of 2500") && done.error().contains("/v/bad.md")
+                && done.error().contains("refused"),
+            qPrintable(done.error()));
+        QCOMPARE(count("docs"), 2499);
+        QCOMPARE(count("docs_fts"), 2499);
+        QCOMPARE(await(docs.search("shared", "ws1")).value().size(), 2499);
+        QVERIFY(await(docs.search("1500", "ws1")).value().isEmpty());
+        QCOMPARE(await(docs.search("1501", "ws1")).value(), QStringList { "/v/n1501.md" });
+    }
+
     void searchRowsOutOfLineAreRelinked()
     {
         // Search rows written with rowids of their own (by another program, or renumbered by

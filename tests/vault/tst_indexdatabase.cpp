@@ -414,6 +414,15 @@ private slots:
         QVERIFY(await(vault::TaskRepository().remove("task-1")).ok());
         auto journal = await(vault::getDb().value()->select("PRAGMA journal_mode"));
         QCOMPARE(journal.value().at(0).value("journal_mode").toString(), QString("wal"));
+        // The search table's write-out size is in its settings, set once and kept.
+        const QString hashSize = "SELECT v FROM docs_fts_config WHERE k = 'hashsize'";
+        auto tuned = await(vault::getDb().value()->select(hashSize));
+        QCOMPARE(tuned.value().value(0).value("v").toLongLong(), vault::kDocsFtsHashSize);
+        QVERIFY(await(vault::getDb().value()->run<void>([](host::SqlConnection &c) {
+            vault::tuneDocsFts(c);
+            return host::Status();
+        })).ok());
+        QCOMPARE(await(vault::getDb().value()->select(hashSize)).value(), tuned.value());
         vault::releaseDb();
     }
 

@@ -443,6 +443,44 @@ private slots:
         QVERIFY2(error.contains("JSON"), qPrintable(error));
     }
 
+    void listColumnsReadAsJson_data()
+    {
+        // Plain lists are read by a shortcut; everything else goes to the JSON parser. Both must
+        // give the same lists and refuse the same damaged text.
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty") << "[]" << true << QStringList {};
+        QTest::newRow("spaced") << " [ \"a\" ,\n\"b c\" ] " << true << QStringList { "a", "b c" };
+        QTest::newRow("empty string") << "[\"\"]" << true << QStringList { "" };
+        QTest::newRow("escapes") << "[\"a\\\"b\", \"\\u00e9\\n\"]" << true << QStringList { "a\"b", "é\n" };
+        QTest::newRow("non-ASCII") << "[\"Grüße 🙂\"]" << true << QStringList { "Grüße 🙂" };
+        QTest::newRow("non-strings skipped")
+            << "[\"a\", 1, null, [\"x\"], \"b\"]" << true << QStringList { "a", "b" };
+        QTest::newRow("not a list") << "{\"a\": \"b\"}" << true << QStringList {};
+        QTest::newRow("trailing comma") << "[\"a\",]" << false << QStringList {};
+        QTest::newRow("unterminated string") << "[\"a]" << false << QStringList {};
+        QTest::newRow("unclosed") << "[\"a\"" << false << QStringList {};
+        QTest::newRow("text after") << "[\"a\"] x" << false << QStringList {};
+        QTest::newRow("raw tab in string") << "[\"a\tb\"]" << false << QStringList {};
+        QTest::newRow("single quotes") << "['a']" << false << QStringList {};
+        QTest::newRow("empty text") << "" << false << QStringList {};
+    }
+    void listColumnsReadAsJson()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, valid);
+        QFETCH(QStringList, expected);
+        QVERIFY(await(m_db->execute("INSERT INTO workflow_runs (id, template_id, project_id, name, task_ids, "
+                                    "created_at, updated_at) VALUES ('r', '', 'p', 'R', $1, 't', 't')",
+                          { stored }))
+                    .ok());
+        const auto loaded = await(vault::RunRepository(*m_db).loadAll());
+        QCOMPARE(loaded.ok(), valid);
+        if (valid)
+            QCOMPARE(loaded.value().at(0).taskIds, expected);
+    }
+
     void hostileTextRoundTripsInEveryField_data()
     {
         QTest::addColumn<QString>("text");
