@@ -106,6 +106,9 @@ void check(const host::Status &status, const char *what)
 struct Report {
     long long entered = 0; // main() entered
     long long windowFrame = 0; // the window's first frame (the gate chain's first screen)
+    long long identityLoaded = 0; // the saved session checked with the server
+    long long indexOpened = 0; // the index open and every record in the stores
+    long long workspacesListed = 0; // the workspace list arrived
     long long layoutFrame = 0; // the first frame after the main layout appeared
     long rssKiB = 0; // VmRSS after resting
     long hwmKiB = 0; // VmHWM after resting
@@ -117,8 +120,8 @@ long statusKiB(const char *field)
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     const QString text = QString::fromLatin1(status.readAll());
-    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(field)),
-                                  QRegularExpression::MultilineOption);
+    const QRegularExpression line(
+        QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(field)), QRegularExpression::MultilineOption);
     return line.match(text).captured(1).toLong();
 }
 
@@ -141,6 +144,18 @@ int runChild(int argc, char *argv[], int out, const QString &serverUrl)
                 report.windowFrame = monotonicNs();
         },
         Qt::DirectConnection);
+    frame::IdentityClient *identity = shell.context().identity();
+    QObject::connect(identity, &frame::IdentityClient::loadedChanged, &app, [] {
+        if (!report.identityLoaded)
+            report.identityLoaded = monotonicNs();
+    });
+    frame::StartupLoader *loader = &shell.context().loader();
+    QObject::connect(loader, &frame::StartupLoader::flagsChanged, &app, [loader] {
+        if (loader->indexOpened() && !report.indexOpened)
+            report.indexOpened = monotonicNs();
+        if (loader->workspacesListed() && !report.workspacesListed)
+            report.workspacesListed = monotonicNs();
+    });
     frame::StartupGate *gate = shell.context().gate();
     QObject::connect(gate, &frame::StartupGate::gateChanged, &app, [gate, window, out] {
         if (gate->gate() != frame::StartupGate::Main || report.layoutFrame)
@@ -195,8 +210,8 @@ void startServer(Server &server, const QString &dataDir)
     fail(QStringLiteral("tarnwick-server did not say where it listens"));
 }
 
-QJsonObject post(QNetworkAccessManager &network, const QString &url, const QJsonObject &body,
-                 const QString &bearer = {})
+QJsonObject post(
+    QNetworkAccessManager &network, const QString &url, const QJsonObject &body, const QString &bearer = {})
 {
     QNetworkRequest request { QUrl(url) };
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -218,9 +233,8 @@ void prepareUser(const QString &serverUrl, const QString &vaultRoot, QString *wo
 {
     QNetworkAccessManager network;
     const QJsonObject signedUp = post(network, serverUrl + QStringLiteral("/auth/sign-up"),
-                                      { { "email", "bench@example.com" },
-                                        { "password", "correct horse battery" },
-                                        { "firstName", "Bench" } });
+        { { "email", "bench@example.com" }, { "password", "correct horse battery" },
+            { "firstName", "Bench" } });
     const QString accessToken = signedUp["accessToken"].toString();
     const QJsonObject workspace
         = post(network, serverUrl + QStringLiteral("/api/workspaces"), { { "name", "Acme" } }, accessToken);
@@ -228,10 +242,10 @@ void prepareUser(const QString &serverUrl, const QString &vaultRoot, QString *wo
 
     const QJsonObject session { { "sessionToken", signedUp["session"].toObject()["token"].toString() } };
     const QJsonObject saved { { "__clerk_client",
-                                QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact)) } };
-    check(host::Keychain::writeFile(app::AppContext::sessionFallbackFile(),
-                                    QString::fromUtf8(QJsonDocument(saved).toJson())),
-          "write the saved session");
+        QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact)) } };
+    check(host::Keychain::writeFile(
+              app::AppContext::sessionFallbackFile(), QString::fromUtf8(QJsonDocument(saved).toJson())),
+        "write the saved session");
 
     host::Preferences preferences;
     preferences.setValue(QStringLiteral("vault_path"), vaultRoot);
@@ -241,9 +255,9 @@ void prepareUser(const QString &serverUrl, const QString &vaultRoot, QString *wo
 
 QString words(int seed, int count)
 {
-    static const char *const pool[] = { "launch", "review", "draft", "customer", "pricing", "onboarding",
-                                        "research", "roadmap", "invoice", "campaign", "hiring", "budget",
-                                        "release", "support", "metrics", "partner" };
+    static const char *const pool[]
+        = { "launch", "review", "draft", "customer", "pricing", "onboarding", "research", "roadmap",
+              "invoice", "campaign", "hiring", "budget", "release", "support", "metrics", "partner" };
     QStringList out;
     for (int i = 0; i < count; ++i)
         out << QLatin1String(pool[(seed * 7 + i * 13) % 16]);
@@ -368,8 +382,8 @@ void setHome(const QByteArray &home)
 {
     for (const char *sub : { "/Documents", "/.config", "/.local/share", "/.cache", "/run" })
         QDir().mkpath(QString::fromUtf8(home + sub));
-    QFile::setPermissions(QString::fromUtf8(home + "/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                | QFileDevice::ExeOwner);
+    QFile::setPermissions(QString::fromUtf8(home + "/run"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("HOME", home.constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
@@ -409,7 +423,7 @@ int main(int argc, char *argv[])
         const long long seedStart = monotonicNs();
         prepareVault(root, workspaceId);
         std::printf("vault prepared: %d tasks in the index (%.1f s)\n", taskCount,
-                    double(monotonicNs() - seedStart) / 1e9);
+            double(monotonicNs() - seedStart) / 1e9);
 
         std::vector<double> layoutMs;
         std::vector<double> rssMiB;
@@ -422,20 +436,24 @@ int main(int argc, char *argv[])
             }
             const Report &r = run.report;
             const auto ms = [](long long from, long long to) { return double(to - from) / 1e6; };
-            std::printf("run %2d: main layout's first frame %7.1f ms (window's first frame %.1f ms, exec+load %.1f "
-                        "ms); at rest after %d s: RSS %.1f MiB, peak %.1f MiB\n",
-                        i + 1, ms(run.started, r.layoutFrame), ms(run.started, r.windowFrame),
-                        ms(run.started, r.entered), restMs / 1000, r.rssKiB / 1024.0, r.hwmKiB / 1024.0);
+            std::printf(
+                "run %2d: main layout's first frame %7.1f ms; at rest after %d s: RSS %.1f MiB, peak %.1f "
+                "MiB\n        from process start: main() %.1f, window's first frame %.1f, session checked "
+                "%.1f, workspaces listed %.1f, index loaded %.1f ms\n",
+                i + 1, ms(run.started, r.layoutFrame), restMs / 1000, r.rssKiB / 1024.0, r.hwmKiB / 1024.0,
+                ms(run.started, r.entered), ms(run.started, r.windowFrame), ms(run.started, r.identityLoaded),
+                ms(run.started, r.workspacesListed), ms(run.started, r.indexOpened));
             layoutMs.push_back(ms(run.started, r.layoutFrame));
             rssMiB.push_back(r.rssKiB / 1024.0);
         }
         if (exitCode == 0) {
-            std::printf("\nprocess start to the main layout's first frame: median %.1f ms, min %.1f ms, max %.1f ms "
-                        "(%d runs)\n",
-                        median(layoutMs), *std::min_element(layoutMs.begin(), layoutMs.end()),
-                        *std::max_element(layoutMs.begin(), layoutMs.end()), runs);
+            std::printf(
+                "\nprocess start to the main layout's first frame: median %.1f ms, min %.1f ms, max %.1f ms "
+                "(%d runs)\n",
+                median(layoutMs), *std::min_element(layoutMs.begin(), layoutMs.end()),
+                *std::max_element(layoutMs.begin(), layoutMs.end()), runs);
             std::printf("resident memory at rest: median %.1f MiB, max %.1f MiB\n", median(rssMiB),
-                        *std::max_element(rssMiB.begin(), rssMiB.end()));
+                *std::max_element(rssMiB.begin(), rssMiB.end()));
         }
         server.process.terminate();
         server.process.waitForFinished(5000);
