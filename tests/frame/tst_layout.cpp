@@ -71,7 +71,10 @@ void typeText(QWindow *window, const QString &text)
 // Records what the layout started and stopped, in order.
 struct RecordingServices : frame::LayoutServices, stores::AgentHooks {
     QStringList calls;
-    void startVaultWatcher(const QString &vaultPath) override { calls << QStringLiteral("watch ") + vaultPath; }
+    void startVaultWatcher(const QString &vaultPath) override
+    {
+        calls << QStringLiteral("watch ") + vaultPath;
+    }
     void stopVaultWatcher() override { calls << QStringLiteral("unwatch"); }
     void startPeriodicSync() override { calls << QStringLiteral("sync"); }
     void stopPeriodicSync() override { calls << QStringLiteral("unsync"); }
@@ -587,7 +590,8 @@ void LayoutTest::titleCommit()
 
 void LayoutTest::resetGivesAFreshLayout()
 {
-    m_model->navigate(QStringLiteral("project"), { { QStringLiteral("projectId"), QStringLiteral("proj-1") } });
+    m_model->navigate(
+        QStringLiteral("project"), { { QStringLiteral("projectId"), QStringLiteral("proj-1") } });
     m_model->navigate(QStringLiteral("projects"));
     m_model->setSidebarCollapsed(true);
     m_model->setWorkspaceGroupOpen(false);

@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "host/FileService.h"
 #include "host/Preferences.h"
+#include "host/ScopedFiles.h"
 #include "host/SqlService.h"
 #include "host/SystemAppearance.h"
 #include "model/records/Area.h"
@@ -14,7 +15,6 @@
 #include "vault/AreaRepository.h"
 #include "vault/IndexDatabase.h"
 #include "vault/VaultLayout.h"
-#include "host/ScopedFiles.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -68,10 +68,7 @@ struct Run {
     std::unique_ptr<QQuickWindow> window;
     QList<int> gates;
 
-    QQuickItem *item(const QString &name) const
-    {
-        return find(window->contentItem(), name);
-    }
+    QQuickItem *item(const QString &name) const { return find(window->contentItem(), name); }
     // Through the visual tree: items a Loader makes are not always QObject children of it.
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {
@@ -151,14 +148,19 @@ void StartupFlowTest::init()
     QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents"));
 }
 
-void StartupFlowTest::cleanup() { endRun(); }
+void StartupFlowTest::cleanup()
+{
+    endRun();
+}
 
 std::unique_ptr<Run> StartupFlowTest::startRun()
 {
     auto run = std::make_unique<Run>();
-    run->context = std::make_unique<app::AppContext>(m_preferences, m_server.baseUrl(), QStringLiteral("pk_test"));
+    run->context
+        = std::make_unique<app::AppContext>(m_preferences, m_server.baseUrl(), QStringLiteral("pk_test"));
     Run *raw = run.get();
-    connect(run->context->gate(), &frame::StartupGate::gateChanged, this, [raw] { raw->gates.append(raw->gate()); });
+    connect(run->context->gate(), &frame::StartupGate::gateChanged, this,
+        [raw] { raw->gates.append(raw->gate()); });
     run->qmlContext = std::make_unique<QQmlContext>(m_engine->rootContext());
     run->qmlContext->setContextProperty(QStringLiteral("app"), run->context.get());
     QQmlComponent component(m_engine.get());
@@ -238,9 +240,11 @@ void StartupFlowTest::savedSessionFor(const QString &email, const QString &first
         body.insert("lastName", lastName);
     const QJsonObject answer = post(QStringLiteral("/auth/sign-up"), body, 201);
     const QJsonObject session { { "sessionToken", answer["session"].toObject()["token"].toString() } };
-    const QJsonObject saved { { "__clerk_client", QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact)) } };
-    QVERIFY(host::Keychain::writeFile(app::AppContext::sessionFallbackFile(),
-                                      QString::fromUtf8(QJsonDocument(saved).toJson())).ok());
+    const QJsonObject saved { { "__clerk_client",
+        QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact)) } };
+    QVERIFY(host::Keychain::writeFile(
+        app::AppContext::sessionFallbackFile(), QString::fromUtf8(QJsonDocument(saved).toJson()))
+                .ok());
 }
 
 void StartupFlowTest::setUpVault(const QString &root)
@@ -264,7 +268,8 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     typeInto(QStringLiteral("passwordField"), QStringLiteral("short"));
     QVERIFY(click(QStringLiteral("signInSubmit")));
     // The server's own words for a password that is too short, shown in place.
-    QTRY_COMPARE(m_run->context->signInModel()->error(), QStringLiteral("Choose a password of at least 8 characters."));
+    QTRY_COMPARE(m_run->context->signInModel()->error(),
+        QStringLiteral("Choose a password of at least 8 characters."));
     screenshot(QStringLiteral("2-sign-up-error"));
     typeInto(QStringLiteral("passwordField"), QStringLiteral(" and long enough"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
@@ -314,7 +319,8 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
 
     // Quit and start again: signed in from the saved session, straight to the main layout.
     endRun();
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(R"(\[tw\] clerk session restored \(\d+ keys\))")));
+    QTest::ignoreMessage(
+        QtInfoMsg, QRegularExpression(QStringLiteral(R"(\[tw\] clerk session restored \(\d+ keys\))")));
     m_run = startRun();
     QTRY_COMPARE(m_run->gate(), int(Gate::Main));
     QVERIFY2(!m_run->gates.contains(int(Gate::SignIn)), "a returning user never sees the sign-in screen");
@@ -341,7 +347,9 @@ void StartupFlowTest::existingVaultKeepsItsFilesAndIndex()
     // A vault made earlier (another machine, a reinstall): a note and an index with one area.
     const QString root = QDir::homePath() + QStringLiteral("/Documents/Existing");
     QVERIFY(vault::ensureVaultFoldersNow(root).ok());
-    QVERIFY(host::files::writeTextFile(root + QStringLiteral("/Personal/Docs/keep.md"), QStringLiteral("# Keep me\n")).ok());
+    QVERIFY(host::files::writeTextFile(
+        root + QStringLiteral("/Personal/Docs/keep.md"), QStringLiteral("# Keep me\n"))
+                .ok());
     {
         host::SqlService sql;
         QFuture<host::Status> opened = vault::initDb(sql, root);
@@ -404,10 +412,12 @@ void StartupFlowTest::joinWithABadCodeShowsTheServersMessage()
     QTRY_VERIFY(m_run->item(QStringLiteral("inviteCodeField")));
     QTRY_VERIFY(m_run->item(QStringLiteral("inviteCodeField"))->hasActiveFocus());
     typeText(m_run->window.get(), QStringLiteral("01hxz9"));
-    QCOMPARE(m_run->item(QStringLiteral("inviteCodeField"))->property("text").toString(), QStringLiteral("01HXZ9"));
+    QCOMPARE(m_run->item(QStringLiteral("inviteCodeField"))->property("text").toString(),
+        QStringLiteral("01HXZ9"));
     QCOMPARE(m_run->context->onboardingModel()->code(), QStringLiteral("01HXZ9"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
-    QTRY_COMPARE(m_run->context->onboardingModel()->error(), QStringLiteral("Invalid or expired invite code."));
+    QTRY_COMPARE(
+        m_run->context->onboardingModel()->error(), QStringLiteral("Invalid or expired invite code."));
     QCOMPARE(m_run->gate(), int(Gate::Onboarding));
     screenshot(QStringLiteral("7-onboarding-join-error"));
 }
