@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <signal.h>
+
 TestServer::TestServer() = default;
 
 TestServer::~TestServer()
@@ -39,4 +41,16 @@ bool TestServer::start(QString *error)
     }
     *error = QStringLiteral("the server did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
     return false;
+}
+
+void TestServer::pause()
+{
+    if (m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void TestServer::resume()
+{
+    if (m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
 }

@@ -14,6 +14,9 @@ public:
     bool start(QString *error);
     // "http://127.0.0.1:<port>"
     const QString &baseUrl() const { return m_baseUrl; }
+    // Stops and resumes the server process: requests made meanwhile wait for their answers.
+    void pause();
+    void resume();
 
 private:
     QTemporaryDir m_data;

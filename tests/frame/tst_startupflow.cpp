@@ -27,6 +27,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -391,10 +392,22 @@ void StartupFlowTest::spinnerUntilTheEmptyListArrivesThenOnboarding()
     savedSessionFor(QStringLiteral("mo@example.com"), QStringLiteral("Mo"));
     setUpVault(QDir::homePath() + QStringLiteral("/Documents/Tarnwick"));
     m_run = startRun();
+    // The server is held still from the moment the spinner shows (before the list request
+    // leaves), so the list cannot arrive while the spinner is looked at.
+    const auto resume = qScopeGuard([this] { m_server.resume(); });
+    Run *run = m_run.get();
+    connect(run->context->gate(), &frame::StartupGate::gateChanged, this, [this, run] {
+        if (run->gate() == int(Gate::Loading))
+            m_server.pause();
+    });
     QTRY_COMPARE(m_run->gate(), int(Gate::Loading));
-    QVERIFY(m_run->item(QStringLiteral("loadingSpinner")));
-    QCOMPARE(m_run->item(QStringLiteral("loadingSpinner"))->width(), 24.0);
-    screenshot(QStringLiteral("0-loading"));
+    {
+        QVERIFY(m_run->item(QStringLiteral("loadingSpinner")));
+        QCOMPARE(m_run->item(QStringLiteral("loadingSpinner"))->width(), 24.0);
+        screenshot(QStringLiteral("0-loading"));
+        QCOMPARE(m_run->gate(), int(Gate::Loading));
+        m_server.resume();
+    }
     QTRY_COMPARE(m_run->gate(), int(Gate::Onboarding));
     QVERIFY(m_run->context->loader().workspacesListed());
     QVERIFY(m_run->context->stores().workspaces().workspaces().isEmpty());
