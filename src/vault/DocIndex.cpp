@@ -11,6 +11,35 @@ namespace {
 // Documents per savepoint in a bulk pass: large enough that FTS5 writes few segments, small
 // enough that redoing a failed batch document by document stays cheap.
 constexpr qsizetype kUpsertBatch = 1000;
+
+// For the length of a bulk pass the page cache may grow to 256 MB. FTS5 rewrites its segments as
+// it merges them, so a pass over a large vault dirties more pages than the everyday cache holds;
+// SQLite would then write them to the WAL early and read them back, several times over, costing
+// a fifth of the pass. The connection's own size is restored afterwards, which frees the pages.
+class BulkPassCache {
+public:
+    explicit BulkPassCache(host::SqlConnection &c)
+        : m_c(c)
+    {
+        auto current = c.select(QStringLiteral("PRAGMA cache_size"));
+        if (current && !current.value().isEmpty())
+            m_previous = current.value().constFirst().value(QStringLiteral("cache_size"));
+        if (m_previous.isValid())
+            c.execute(QStringLiteral("PRAGMA cache_size=-262144"));
+    }
+    ~BulkPassCache()
+    {
+        // A PRAGMA takes no bound values; the size is a number read from SQLite itself.
+        if (m_previous.isValid())
+            m_c.execute(QStringLiteral("PRAGMA cache_size=%1").arg(m_previous.toLongLong()));
+    }
+    BulkPassCache(const BulkPassCache &) = delete;
+    BulkPassCache &operator=(const BulkPassCache &) = delete;
+
+private:
+    host::SqlConnection &m_c;
+    QVariant m_previous;
+};
 } // namespace
 
 using host::Result;
@@ -64,6 +93,7 @@ QFuture<Status> DocIndex::upsertMany(const QList<VaultDoc> &docs) const
     if (!database)
         return failed<void>(database.error());
     return database.value()->run<void>([docs](SqlConnection &c) -> Status {
+        const BulkPassCache cache(c);
         qsizetype failures = 0;
         QString firstError;
         // The pass itself succeeds when documents fail, so the ones that did index are committed;

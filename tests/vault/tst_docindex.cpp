@@ -239,7 +239,10 @@ private slots:
             batch.append(doc(
                 QString("/v/n%1.md").arg(i), QString("Note %1").arg(i), QString("common body %1").arg(i)));
         batch.append(batch.at(0)); // the same file twice in one pass stays one document
+        const auto cacheBefore = await(m_db->select("PRAGMA cache_size")).value();
         QVERIFY(await(docs.upsertMany(batch)).ok());
+        // The pass's larger page cache is given back.
+        QCOMPARE(await(m_db->select("PRAGMA cache_size")).value(), cacheBefore);
         QCOMPARE(count("docs"), 300);
         QCOMPARE(count("docs_fts"), 300);
         QCOMPARE(await(docs.search("common", "ws1")).value().size(), 300);
