@@ -16,10 +16,6 @@ Popover {
     // The bell toggles the panel itself; a press on it must not close and reopen it.
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
 
-    // The popup takes its height from here: the heading and then the list or the empty state.
-    // (A Column as the content item reports no height of its own before it is laid out.)
-    implicitHeight: heading.height + (list.visible ? list.height : empty.implicitHeight)
-
     contentItem: Column {
         Item {
             id: heading

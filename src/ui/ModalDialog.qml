@@ -15,6 +15,9 @@ T.Popup {
     dim: true
     anchors.centerIn: T.Overlay.overlay
     width: 420
+    // The template leaves the popup's own size to the style: take the content's.
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     padding: 20
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
 

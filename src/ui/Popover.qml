@@ -9,9 +9,12 @@ T.Popup {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     property color surface: Theme.popover
     property color outline: Theme.border
-    // A Column or Row as the content item reports no height of its own before it is laid out,
-    // so the popup takes the height its content's children cover.
-    implicitHeight: contentItem ? contentItem.childrenRect.height + topPadding + bottomPadding : 0
+    // The template leaves the popup's own size to the style: take the content's, as the
+    // standard styles do.
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
 
     background: Rectangle {
         radius: Theme.radius

@@ -71,8 +71,11 @@ struct Run {
 
     QQuickItem *item(const QString &name) const { return find(window->contentItem(), name); }
     // Through the visual tree: items a Loader makes are not always QObject children of it.
+    // Hidden items (a closed dialog, a screen being replaced) are passed over.
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {
+        if (!root->isVisible())
+            return nullptr;
         if (root->objectName() == name)
             return root;
         for (QQuickItem *child : root->childItems())
@@ -103,6 +106,7 @@ private slots:
     void existingVaultKeepsItsFilesAndIndex();
     void spinnerUntilTheEmptyListArrivesThenOnboarding();
     void joinWithABadCodeShowsTheServersMessage();
+    void workspaceDialogsOfTheLayout();
 
 private:
     std::unique_ptr<Run> startRun();
@@ -110,9 +114,11 @@ private:
     bool click(const QString &name);
     void typeInto(const QString &name, const QString &text);
     void screenshot(const QString &name);
-    QJsonObject post(const QString &path, const QJsonObject &body, int expectStatus);
-    // An account made directly at the server, signed in as the saved session of the next run.
-    void savedSessionFor(const QString &email, const QString &firstName, const QString &lastName = {});
+    QJsonObject post(
+        const QString &path, const QJsonObject &body, int expectStatus, const QString &bearer = {});
+    // An account made directly at the server, signed in as the saved session of the next run;
+    // returns an access token of that account.
+    QString savedSessionFor(const QString &email, const QString &firstName, const QString &lastName = {});
     void setUpVault(const QString &root);
 
     TestServer m_server;
@@ -220,10 +226,13 @@ void StartupFlowTest::screenshot(const QString &name)
     m_preferences.setValue(QStringLiteral("theme"), QStringLiteral("light"));
 }
 
-QJsonObject StartupFlowTest::post(const QString &path, const QJsonObject &body, int expectStatus)
+QJsonObject StartupFlowTest::post(
+    const QString &path, const QJsonObject &body, int expectStatus, const QString &bearer)
 {
     QNetworkRequest request(QUrl(m_server.baseUrl() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (!bearer.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
     QNetworkReply *reply = m_network.post(request, QJsonDocument(body).toJson());
     QSignalSpy finished(reply, &QNetworkReply::finished);
     [&] { QVERIFY(finished.wait(10000)); }();
@@ -232,7 +241,8 @@ QJsonObject StartupFlowTest::post(const QString &path, const QJsonObject &body, 
     return QJsonDocument::fromJson(reply->readAll()).object();
 }
 
-void StartupFlowTest::savedSessionFor(const QString &email, const QString &firstName, const QString &lastName)
+QString StartupFlowTest::savedSessionFor(
+    const QString &email, const QString &firstName, const QString &lastName)
 {
     QJsonObject body { { "email", email }, { "password", "correct horse battery" } };
     if (!firstName.isEmpty())
@@ -243,9 +253,12 @@ void StartupFlowTest::savedSessionFor(const QString &email, const QString &first
     const QJsonObject session { { "sessionToken", answer["session"].toObject()["token"].toString() } };
     const QJsonObject saved { { "__clerk_client",
         QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact)) } };
-    QVERIFY(host::Keychain::writeFile(
-        app::AppContext::sessionFallbackFile(), QString::fromUtf8(QJsonDocument(saved).toJson()))
-                .ok());
+    [&] {
+        QVERIFY(host::Keychain::writeFile(
+            app::AppContext::sessionFallbackFile(), QString::fromUtf8(QJsonDocument(saved).toJson()))
+                    .ok());
+    }();
+    return answer["accessToken"].toString();
 }
 
 void StartupFlowTest::setUpVault(const QString &root)
@@ -433,6 +446,64 @@ void StartupFlowTest::joinWithABadCodeShowsTheServersMessage()
         m_run->context->onboardingModel()->error(), QStringLiteral("Invalid or expired invite code."));
     QCOMPARE(m_run->gate(), int(Gate::Onboarding));
     screenshot(QStringLiteral("7-onboarding-join-error"));
+}
+
+void StartupFlowTest::workspaceDialogsOfTheLayout()
+{
+    const QString token = savedSessionFor(QStringLiteral("kit@example.com"), QStringLiteral("Kit"));
+    post(QStringLiteral("/api/workspaces"), { { "name", "Acme Corp" } }, 201, token);
+    const QString root = QDir::homePath() + QStringLiteral("/Documents/Tarnwick");
+    setUpVault(root);
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::Main));
+    frame::LayoutViewModel *layout = m_run->context->layoutModel();
+    auto &workspaces = m_run->context->stores().workspaces();
+
+    // "New workspace": created at the server with the trimmed name, made active, the layout on
+    // "dashboard"; no folders are written for it.
+    layout->navigate(QStringLiteral("docs"));
+    QVERIFY(click(QStringLiteral("workspaceSwitcher")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("workspaceAction_create")));
+    QTest::qWait(50); // the list's opening settles
+    QVERIFY(click(QStringLiteral("workspaceAction_create")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("workspaceDialogField"))
+        && m_run->item(QStringLiteral("workspaceDialogField"))->hasActiveFocus());
+    QVERIFY(!m_run->item(QStringLiteral("workspaceDialogSubmit"))->isEnabled()); // blank name
+    // The dialog's card holds its title, field and buttons (20-pixel padding around them).
+    QQuickItem *card = m_run->item(QStringLiteral("workspaceDialogField"));
+    while (card && !card->inherits("QQuickPopupItem"))
+        card = card->parentItem();
+    QVERIFY(card);
+    QVERIFY2(card->height() > 120, qPrintable(QString::number(card->height())));
+    typeText(m_run->window.get(), QStringLiteral(" Beta Labs "));
+    screenshot(QStringLiteral("9-new-workspace"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QTRY_COMPARE(workspaces.activeWorkspaceName(), QStringLiteral("Beta Labs"));
+    QCOMPARE(layout->page(), QStringLiteral("dashboard"));
+    QTRY_VERIFY(!m_run->item(QStringLiteral("workspaceDialogField")));
+    QCOMPARE(workspaces.workspaces().size(), 2);
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("/beta-labs")));
+
+    // "Join with code": the code is taken as typed; the server's message stays in the open dialog;
+    // closing it clears the field and the error.
+    QVERIFY(click(QStringLiteral("workspaceSwitcher")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("workspaceAction_join")));
+    QTest::qWait(50);
+    QVERIFY(click(QStringLiteral("workspaceAction_join")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("workspaceDialogField"))
+        && m_run->item(QStringLiteral("workspaceDialogField"))->hasActiveFocus());
+    typeText(m_run->window.get(), QStringLiteral("nope"));
+    QCOMPARE(m_run->item(QStringLiteral("workspaceDialogField"))->property("text").toString(),
+        QStringLiteral("nope"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QTRY_COMPARE(layout->joinDialog()->error(), QStringLiteral("Invalid or expired invite code."));
+    QVERIFY(m_run->item(QStringLiteral("workspaceDialogField")));
+    screenshot(QStringLiteral("10-join-error"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_run->item(QStringLiteral("workspaceDialogField")));
+    QCOMPARE(layout->joinDialog()->text(), QString());
+    QCOMPARE(layout->joinDialog()->error(), QString());
+    QCOMPARE(workspaces.activeWorkspaceName(), QStringLiteral("Beta Labs"));
 }
 
 QTEST_MAIN(StartupFlowTest)
