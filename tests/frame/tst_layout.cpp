@@ -16,6 +16,7 @@
 #include "vault/VaultLayout.h"
 
 #include <QDir>
+#include <QFont>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -100,6 +101,8 @@ private slots:
     void escapeRestoresTitle();
     void badgeAndPanel();
     void sidebarCollapse();
+    void titleShrinksWhenScrolled();
+    void searchChipSlidesOutOnHover();
     void screenshots();
     // The view model alone, on stores of its own.
     void pageChangeResets();
@@ -450,6 +453,39 @@ void LayoutTest::sidebarCollapse()
     QTRY_COMPARE(sidebar->width(), 48.0);
     click(QStringLiteral("expandButton"));
     QTRY_COMPARE(sidebar->width(), 224.0);
+}
+
+void LayoutTest::titleShrinksWhenScrolled()
+{
+    m_model->navigate(QStringLiteral("areas"));
+    QQuickItem *plain = item(QStringLiteral("headerTitle"));
+    QVERIFY(plain);
+    QCOMPARE(plain->property("font").value<QFont>().pixelSize(), 24);
+    m_model->setScrolled(true);
+    QTRY_COMPARE(plain->property("font").value<QFont>().pixelSize(), 18);
+    // A new page starts unscrolled; the editable title follows the same sizes.
+    m_model->navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
+    QQuickItem *editable = item(QStringLiteral("titleField"));
+    QVERIFY(editable);
+    QTRY_COMPARE(editable->property("font").value<QFont>().pixelSize(), 24);
+    m_model->setScrolled(true);
+    QTRY_COMPARE(editable->property("font").value<QFont>().pixelSize(), 18);
+}
+
+void LayoutTest::searchChipSlidesOutOnHover()
+{
+    QQuickItem *search = item(QStringLiteral("searchButton"));
+    QQuickItem *chip = item(QStringLiteral("searchChip"));
+    QVERIFY(search && chip);
+    QCOMPARE(search->width(), 32.0);
+    QCOMPARE(chip->opacity(), 0.0);
+    QCOMPARE(chip->property("text").toString(), m_model->searchShortcut());
+    const QPointF centre = search->mapToScene(QPointF(16, 16));
+    QTest::mouseMove(m_window.get(), centre.toPoint());
+    QTRY_COMPARE(chip->opacity(), 1.0);
+    QTRY_VERIFY(search->width() > 32 + chip->width());
+    QTest::mouseMove(m_window.get(), QPoint(640, 700));
+    QTRY_COMPARE(search->width(), 32.0);
 }
 
 void LayoutTest::screenshots()
