@@ -107,6 +107,7 @@ private slots:
     void spinnerUntilTheEmptyListArrivesThenOnboarding();
     void joinWithABadCodeShowsTheServersMessage();
     void workspaceDialogsOfTheLayout();
+    void signOutAndBackInGivesAFreshLayout();
 
 private:
     std::unique_ptr<Run> startRun();
@@ -504,6 +505,39 @@ void StartupFlowTest::workspaceDialogsOfTheLayout()
     QCOMPARE(layout->joinDialog()->text(), QString());
     QCOMPARE(layout->joinDialog()->error(), QString());
     QCOMPARE(workspaces.activeWorkspaceName(), QStringLiteral("Beta Labs"));
+}
+
+void StartupFlowTest::signOutAndBackInGivesAFreshLayout()
+{
+    const QString token = savedSessionFor(QStringLiteral("eve@example.com"), QStringLiteral("Eve"));
+    post(QStringLiteral("/api/workspaces"), { { "name", "Acme Corp" } }, 201, token);
+    setUpVault(QDir::homePath() + QStringLiteral("/Documents/Tarnwick"));
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::Main));
+    frame::LayoutViewModel *layout = m_run->context->layoutModel();
+    QVERIFY(m_run->context->layoutActivity().isShown());
+    QTest::keyClick(m_run->window.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(layout->page(), QStringLiteral("projects"));
+    layout->setSidebarCollapsed(true);
+
+    // Signed out: the sign-in screen, the layout's background work stopped and its shortcuts
+    // gone with it.
+    m_run->context->identity()->signOut();
+    QTRY_COMPARE(m_run->gate(), int(Gate::SignIn));
+    QVERIFY(!m_run->context->layoutActivity().isShown());
+    QTest::keyClick(m_run->window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(layout->page(), QStringLiteral("projects"));
+
+    // Back in: the layout starts afresh, on "dashboard" with the sidebar expanded.
+    m_run->context->identity()->signIn(
+        QStringLiteral("eve@example.com"), QStringLiteral("correct horse battery"));
+    QTRY_COMPARE(m_run->gate(), int(Gate::Main));
+    QVERIFY(m_run->context->layoutActivity().isShown());
+    QCOMPARE(layout->page(), QStringLiteral("dashboard"));
+    QVERIFY(!layout->sidebarCollapsed());
+    QTRY_VERIFY(m_run->item(QStringLiteral("mainLayout")));
+    QTest::keyClick(m_run->window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(layout->page(), QStringLiteral("docs"));
 }
 
 QTEST_MAIN(StartupFlowTest)
