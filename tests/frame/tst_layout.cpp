@@ -407,6 +407,17 @@ void LayoutTest::badgeAndPanel()
     QQuickItem *badge = item(QStringLiteral("unreadBadge"));
     QVERIFY(badge);
     QVERIFY(!badge->isVisible());
+    // Nothing yet: the empty state, no "Mark all read".
+    m_theme->setPreference(QStringLiteral("dark"));
+    click(QStringLiteral("bellButton"));
+    QTRY_VERIFY(item(QStringLiteral("notificationsEmpty")));
+    QCOMPARE(item(QStringLiteral("notificationsEmpty"))->property("text").toString(),
+        QStringLiteral("Nothing yet"));
+    QVERIFY(!item(QStringLiteral("markAllRead"))->isVisible());
+    shoot(QStringLiteral("notifications-empty-dark"));
+    click(QStringLiteral("bellButton"));
+    QTRY_VERIFY(!m_model->notificationsOpen());
+    m_theme->setPreference(QStringLiteral("light"));
     for (int i = 0; i < 150; ++i) {
         model::Notification note;
         note.id = QStringLiteral("n-%1").arg(i);
