@@ -102,6 +102,8 @@ private slots:
     void badgeAndPanel();
     void sidebarCollapse();
     void titleShrinksWhenScrolled();
+    void tooltips_data();
+    void tooltips();
     void searchChipSlidesOutOnHover();
     void screenshots();
     // The view model alone, on stores of its own.
@@ -464,6 +466,61 @@ void LayoutTest::sidebarCollapse()
     QTRY_COMPARE(sidebar->width(), 48.0);
     click(QStringLiteral("expandButton"));
     QTRY_COMPARE(sidebar->width(), 224.0);
+}
+
+// The text of the tooltip shown in the window, or "" when none is.
+static QString shownTooltip(QQuickItem *root)
+{
+    if (!root->isVisible())
+        return {};
+    if (root->inherits("QQuickPopupItem") && root->parent() && root->parent()->inherits("QQuickToolTip"))
+        return root->parent()->property("text").toString();
+    for (QQuickItem *child : root->childItems()) {
+        const QString text = shownTooltip(child);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+void LayoutTest::tooltips_data()
+{
+    QTest::addColumn<bool>("collapsed");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("tooltip"); // "" : the entry's own, from the view model
+    QTest::newRow("collapsed entry with a shortcut") << true << "navEntry_Projects"
+                                                     << "";
+    QTest::newRow("collapsed entry without one") << true << "navEntry_Areas"
+                                                 << "Areas";
+    QTest::newRow("expand") << true << "expandButton"
+                            << "Expand sidebar";
+    QTest::newRow("collapse") << false << "collapseButton"
+                              << "Collapse sidebar";
+    QTest::newRow("settings") << false << "settingsButton"
+                              << "Settings";
+    QTest::newRow("expanded entry: none") << false << "navEntry_Projects"
+                                          << "-";
+}
+
+void LayoutTest::tooltips()
+{
+    QFETCH(bool, collapsed);
+    QFETCH(QString, target);
+    QFETCH(QString, tooltip);
+    if (tooltip.isEmpty())
+        tooltip = m_model->entryTooltip(QStringLiteral("projects"));
+    m_model->setSidebarCollapsed(collapsed);
+    QTRY_COMPARE(item(QStringLiteral("sidebar"))->width(), collapsed ? 48.0 : 224.0);
+    QQuickItem *it = item(target);
+    QVERIFY(it);
+    QTest::mouseMove(m_window.get(), it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint());
+    if (tooltip == QLatin1String("-")) {
+        QTest::qWait(500); // longer than the tooltips' 300 ms
+        QCOMPARE(shownTooltip(m_window->contentItem()), QString());
+    } else {
+        QTRY_COMPARE(shownTooltip(m_window->contentItem()), tooltip);
+    }
+    QTest::mouseMove(m_window.get(), QPoint(640, 700));
 }
 
 void LayoutTest::titleShrinksWhenScrolled()
