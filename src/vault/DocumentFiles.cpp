@@ -10,9 +10,13 @@ using host::Status;
 
 Result<QString> writeDocumentFile(const QString &folder, const QString &fileName, const QString &text)
 {
+    const QString path = folder + QLatin1Char('/') + fileName;
+    // Nearly every write goes to a folder that exists: write first, and make the folder and
+    // write again only when that fails (a missing folder, or an error the second try reports).
+    if (files::writeTextFile(path, text))
+        return path;
     if (Status made = files::createFolder(folder, true); !made)
         return Result<QString>::failure(made.error());
-    const QString path = folder + QLatin1Char('/') + fileName;
     if (Status written = files::writeTextFile(path, text); !written)
         return Result<QString>::failure(written.error());
     return path;
