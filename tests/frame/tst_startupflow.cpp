@@ -31,6 +31,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_FramePlugin)
@@ -286,6 +287,22 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     QTRY_COMPARE(m_run->context->signInModel()->error(),
         QStringLiteral("Choose a password of at least 8 characters."));
     screenshot(QStringLiteral("2-sign-up-error"));
+    // The form's own colours, and no card around it: beside the fields lies the screen itself.
+    for (const auto &[theme, primary, background] :
+        { std::tuple { "light", "#059669", "#FAF8F4" }, std::tuple { "dark", "#10B981", "#0F172A" } }) {
+        m_preferences.setValue(QStringLiteral("theme"), QString::fromLatin1(theme));
+        QTest::qWait(50);
+        const QImage shot = m_run->window->grabWindow();
+        const auto colourAt = [&](const QString &name, qreal x) {
+            QQuickItem *item = m_run->item(name);
+            return item ? shot.pixelColor(item->mapToScene(QPointF(x, item->height() / 2)).toPoint()).name()
+                        : QString();
+        };
+        QCOMPARE(colourAt(QStringLiteral("signInSubmit"), 20), QString::fromLatin1(primary).toLower());
+        QCOMPARE(colourAt(QStringLiteral("emailField"), -12), QString::fromLatin1(background).toLower());
+        QCOMPARE(shot.pixelColor(5, 5).name(), QString::fromLatin1(background).toLower());
+    }
+    m_preferences.setValue(QStringLiteral("theme"), QStringLiteral("light"));
     typeInto(QStringLiteral("passwordField"), QStringLiteral(" and long enough"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QTRY_COMPARE(m_run->gate(), int(Gate::Name));
