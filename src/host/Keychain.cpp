@@ -10,6 +10,8 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #endif
 
 #include <memory>
@@ -85,12 +87,25 @@ namespace {
 Keychain::SecretAnswer answerOf(const QKeychain::Job &job);
 
 // Whether a keychain service can be reached at all. Elsewhere than on macOS and Windows the
-// keychain is a service on the session bus; with no session bus (CI, a bare console) there is
-// no keychain, which is as unremarkable as an empty one, not a failure.
+// keychain is a service on the session bus (the freedesktop secret service, or KWallet); with no
+// session bus (CI, a bare console), or a bus on which no such service runs or can be started,
+// there is no keychain, which is as unremarkable as an empty one, not a failure.
 bool keychainReachable()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return QDBusConnection::sessionBus().isConnected();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface *services = bus.isConnected() ? bus.interface() : nullptr;
+    if (!services)
+        return false;
+    static const QStringList names { QStringLiteral("org.freedesktop.secrets"),
+        QStringLiteral("org.kde.kwalletd6"), QStringLiteral("org.kde.kwalletd5"),
+        QStringLiteral("org.kde.kwalletd") };
+    const QDBusReply<QStringList> startable = services->activatableServiceNames();
+    for (const QString &name : names) {
+        if (services->isServiceRegistered(name) || (startable.isValid() && startable.value().contains(name)))
+            return true;
+    }
+    return false;
 #else
     return true;
 #endif
@@ -98,8 +113,8 @@ bool keychainReachable()
 
 QFuture<Keychain::SecretAnswer> unavailable()
 {
-    return QtFuture::makeReadyFuture(
-        Keychain::SecretAnswer { Keychain::SecretAnswer::Unavailable, QStringLiteral("no session bus") });
+    return QtFuture::makeReadyFuture(Keychain::SecretAnswer {
+        Keychain::SecretAnswer::Unavailable, QStringLiteral("no keychain service") });
 }
 
 } // namespace
