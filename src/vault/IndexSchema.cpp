@@ -127,7 +127,6 @@ Status applyIndexSchema(SqlConnection &db)
         if (!done && step.kind == SchemaStep::Create)
             return Status::failure(done.error());
     }
-
     return {};
 }
 
@@ -148,8 +147,9 @@ void tuneForIndexing(SqlConnection &db)
 {
     db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     db.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // A bulk pass touches more pages than the default 2 MB cache holds; with 64 MB it re-reads
-    // and re-writes far fewer of them (a third of the reads in a 10,000-document pass).
+    // Work on a large vault touches more pages than the default 2 MB cache holds: with 64 MB a
+    // 10,000-document pass read 30,000 pages back instead of 100,000. Bulk passes raise it further
+    // while they run (DocIndex::upsertMany).
     db.execute(QStringLiteral("PRAGMA cache_size=-65536"));
     // The savepoints of a bulk pass keep the original of every page they change; in memory
     // instead of a temporary file that is thousands of writes fewer.
