@@ -6,17 +6,26 @@
 #include <QTest>
 #include <QUuid>
 
-ApiReply ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body, const QByteArray &token)
+namespace {
+
+QNetworkReply *start(QNetworkAccessManager &network, const QString &url, const QByteArray &method,
+    const QByteArray &body, const QByteArray &token)
 {
-    QNetworkRequest request(QUrl(m_baseUrl + path));
+    QNetworkRequest request { QUrl(url) };
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token);
-    QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    return network.sendCustomRequest(request, method, body);
+}
+
+// Waits for `reply` and reads it.
+ApiReply finish(QNetworkReply *reply)
+{
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
+    }
     ApiReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.body = reply->readAll();
@@ -25,6 +34,24 @@ ApiReply ApiClient::send(const QByteArray &method, const QString &path, const QB
         result.json = nullptr;
     reply->deleteLater();
     return result;
+}
+
+} // namespace
+
+ApiReply ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body, const QByteArray &token)
+{
+    return finish(start(m_network, m_baseUrl + path, method, body, token));
+}
+
+QList<ApiReply> ApiClient::sendTogether(const QByteArray &method, const QString &path, const Json &body, int count)
+{
+    QList<QNetworkReply *> started;
+    for (int i = 0; i < count; ++i)
+        started.append(start(m_network, m_baseUrl + path, method, QByteArray::fromStdString(body.dump()), {}));
+    QList<ApiReply> replies;
+    for (QNetworkReply *reply : started)
+        replies.append(finish(reply));
+    return replies;
 }
 
 ApiClient::Account ApiClient::signUp(const QString &name, const QString &password)

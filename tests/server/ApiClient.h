@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,9 @@ public:
     {
         return send(method, path, QByteArray::fromStdString(body.dump()), token);
     }
+
+    // Sends the same request `count` times at once (the replies in order of sending).
+    QList<ApiReply> sendTogether(const QByteArray &method, const QString &path, const Json &body, int count);
 
     struct Account {
         std::string userId;

@@ -203,6 +203,28 @@ private slots:
         TW_COMPARE(m_api->send("POST", "/auth/sign-in", right, {}).status, 200);
     }
 
+    void signInsCheckedTogetherStayWithinTheLimit()
+    {
+        // Passwords are checked off the request thread; attempts under way count as failures,
+        // so a burst of parallel guesses gets no more tries than guesses one after another.
+        const auto account = m_api->signUp(QStringLiteral("Burst"));
+        const Json wrong { { "email", account.email }, { "password", "wrong password" } };
+        int refused = 0;
+        int limited = 0;
+        for (const ApiReply &reply : m_api->sendTogether("POST", "/auth/sign-in", wrong, 12)) {
+            refused += reply.status == 401;
+            limited += reply.status == 429;
+        }
+        QCOMPARE(refused + limited, 12);
+        QVERIFY2(refused <= 5, qPrintable(QStringLiteral("%1 guesses were checked").arg(refused)));
+        // A right password after the lockout window works, and a sign-in in the meantime is not
+        // held up by the checks (the server answered all twelve).
+        m_api->advanceClock(16 * 60 * 1000);
+        const Json right { { "email", account.email }, { "password", "correct horse battery" } };
+        TW_COMPARE(m_api->send("POST", "/auth/sign-in", right, {}).status, 200);
+        m_api->advanceClock(16 * 60 * 1000);
+    }
+
     void cleanShutdownOnSigterm()
     {
         QVERIFY(m_server.stop());

@@ -62,6 +62,8 @@ IdentityApi::IdentityApi(Storage &storage, const PasswordHasher &hasher, const T
     , m_accountFailures(5, 15 * 60 * 1000)
     , m_addressFailures(20, 15 * 60 * 1000)
 {
+    // Each hash holds 64 MiB while it runs: two at a time bounds the memory sign-ins can take.
+    m_hashing.setMaxThreadCount(2);
 }
 
 void IdentityApi::registerRoutes(Router &router, const QString &prefix)
@@ -69,8 +71,10 @@ void IdentityApi::registerRoutes(Router &router, const QString &prefix)
     const auto sync = [](auto member) {
         return [member](const HttpRequest &request, Reply reply) { reply(member(request)); };
     };
-    router.add(Method::Post, prefix + "/auth/sign-up", sync([this](const HttpRequest &r) { return signUp(r); }));
-    router.add(Method::Post, prefix + "/auth/sign-in", sync([this](const HttpRequest &r) { return signIn(r); }));
+    router.add(Method::Post, prefix + "/auth/sign-up",
+        [this](const HttpRequest &r, Reply reply) { signUp(r, std::move(reply)); });
+    router.add(Method::Post, prefix + "/auth/sign-in",
+        [this](const HttpRequest &r, Reply reply) { signIn(r, std::move(reply)); });
     router.add(Method::Post, prefix + "/auth/token", sync([this](const HttpRequest &r) { return refresh(r); }));
     router.add(Method::Post, prefix + "/auth/sign-out", sync([this](const HttpRequest &r) { return signOut(r); }));
     router.add(Method::Get, prefix + "/auth/me",
@@ -106,56 +110,61 @@ HttpResponse IdentityApi::startSession(const UserRecord &user, int status)
     return HttpResponse::json(body, status);
 }
 
-HttpResponse IdentityApi::signUp(const HttpRequest &request)
+void IdentityApi::signUp(const HttpRequest &request, Reply reply)
 {
     HttpResponse failure;
     const auto body = JsonBody::parseObject(request, &failure);
     if (!body)
-        return failure;
+        return reply(failure);
     FieldReader fields(*body);
     const auto email = fields.string("email", Need::Required);
     const auto password = fields.string("password", Need::Required);
     const auto firstName = fields.string("firstName", Need::Optional);
     const auto lastName = fields.string("lastName", Need::Optional);
     if (!fields.ok())
-        return fields.failure();
+        return reply(fields.failure());
 
     const std::string address = trimmed(*email);
     if (!plausibleEmail(address))
-        return HttpResponse::error(400, "Enter a valid e-mail address, like name@example.com.");
+        return reply(HttpResponse::error(400, "Enter a valid e-mail address, like name@example.com."));
     const qint64 length = characterCount(*password);
     if (length < kMinPasswordLength)
-        return HttpResponse::error(400, "Choose a password of at least 8 characters.");
+        return reply(HttpResponse::error(400, "Choose a password of at least 8 characters."));
     if (length > kMaxPasswordLength)
-        return HttpResponse::error(400, "Choose a password of at most 256 characters.");
+        return reply(HttpResponse::error(400, "Choose a password of at most 256 characters."));
     UserRecord user;
     user.firstName = trimmed(firstName.value_or(""));
     user.lastName = trimmed(lastName.value_or(""));
     if (characterCount(user.firstName) > kMaxNameLength || characterCount(user.lastName) > kMaxNameLength)
-        return HttpResponse::error(400, "Names can be at most 100 characters long.");
+        return reply(HttpResponse::error(400, "Names can be at most 100 characters long."));
 
     if (m_storage.userByEmail(address))
-        return HttpResponse::error(409, "An account with this e-mail address already exists. Sign in instead.");
+        return reply(HttpResponse::error(409, "An account with this e-mail address already exists. Sign in instead."));
     user.id = Ids::make("user");
     user.email = address;
-    user.passwordHash = m_hasher.hash(*password);
-    user.createdAt = m_clock.nowMs();
-    if (!m_storage.insertUser(user))
-        return HttpResponse::error(409, "An account with this e-mail address already exists. Sign in instead.");
-    return startSession(user, 201);
+    hashThen([hasher = &m_hasher, password = *password] { return hasher->hash(password); },
+        [this, user, reply](const std::string &hash) mutable {
+            user.passwordHash = hash;
+            user.createdAt = m_clock.nowMs();
+            // The address may have been taken while hashing: the insert refuses a duplicate.
+            if (!m_storage.insertUser(user))
+                return reply(HttpResponse::error(
+                    409, "An account with this e-mail address already exists. Sign in instead."));
+            reply(startSession(user, 201));
+        });
 }
 
-HttpResponse IdentityApi::signIn(const HttpRequest &request)
+void IdentityApi::signIn(const HttpRequest &request, Reply reply)
 {
     HttpResponse failure;
     const auto body = JsonBody::parseObject(request, &failure);
     if (!body)
-        return failure;
+        return reply(failure);
     FieldReader fields(*body);
     const auto email = fields.string("email", Need::Required);
     const auto password = fields.string("password", Need::Required);
     if (!fields.ok())
-        return fields.failure();
+        return reply(fields.failure());
 
     const std::string accountKey = "account:" + QString::fromStdString(*email).trimmed().toCaseFolded().toStdString();
     const std::string addressKey = "address:" + request.remoteAddress.toString().toStdString();
@@ -164,21 +173,36 @@ HttpResponse IdentityApi::signIn(const HttpRequest &request)
         m_addressFailures.retryAfterMs(addressKey, now));
     if (wait > 0) {
         const int minutes = int(std::ceil(double(wait) / 60000.0));
-        return HttpResponse::error(429,
+        return reply(HttpResponse::error(429,
             "Too many failed sign-in attempts. Try again in " + std::to_string(minutes)
-                + (minutes == 1 ? " minute." : " minutes."));
+                + (minutes == 1 ? " minute." : " minutes.")));
     }
 
     const auto user = m_storage.userByEmail(trimmed(*email));
-    const bool passwordOk = characterCount(*password) <= kMaxPasswordLength
-        && (user ? m_hasher.verify(user->passwordHash, *password) : (m_hasher.verifyNothing(*password), false));
-    if (!user || !passwordOk) {
-        m_accountFailures.recordFailure(accountKey, now);
-        m_addressFailures.recordFailure(addressKey, now);
-        return HttpResponse::error(401, "The e-mail address or password is incorrect.");
-    }
-    m_accountFailures.clear(accountKey);
-    return startSession(*user, 200);
+    // Counted as failed until the password proves right, so sign-ins checked in parallel cannot
+    // get past the limit.
+    m_accountFailures.recordFailure(accountKey, now);
+    m_addressFailures.recordFailure(addressKey, now);
+    if (characterCount(*password) > kMaxPasswordLength)
+        return reply(HttpResponse::error(401, "The e-mail address or password is incorrect."));
+    const std::optional<std::string> storedHash = user ? std::optional(user->passwordHash) : std::nullopt;
+    hashThen(
+        [hasher = &m_hasher, storedHash, password = *password] {
+            // An unknown address costs the same time as a wrong password.
+            if (!storedHash) {
+                hasher->verifyNothing(password);
+                return false;
+            }
+            return hasher->verify(*storedHash, password);
+        },
+        [this, userId = user ? user->id : std::string(), accountKey, addressKey, now, reply](bool passwordOk) {
+            const auto current = passwordOk ? m_storage.userById(userId) : std::nullopt;
+            if (!current)
+                return reply(HttpResponse::error(401, "The e-mail address or password is incorrect."));
+            m_accountFailures.clear(accountKey);
+            m_addressFailures.forgive(addressKey, now);
+            reply(startSession(*current, 200));
+        });
 }
 
 HttpResponse IdentityApi::refresh(const HttpRequest &request)

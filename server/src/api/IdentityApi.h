@@ -1,7 +1,13 @@
 #pragma once
 
 #include "api/Authenticator.h"
+#include "http/HttpResponse.h"
 #include "security/RateLimiter.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tw::server {
 
@@ -28,8 +34,10 @@ public:
     void registerRoutes(Router &router, const QString &prefix);
 
 private:
-    HttpResponse signUp(const HttpRequest &request);
-    HttpResponse signIn(const HttpRequest &request);
+    // Both hash a password (Argon2id, about 0.1 s and 64 MiB) on the hashing pool and answer
+    // when it is done, so other requests are served meanwhile.
+    void signUp(const HttpRequest &request, Reply reply);
+    void signIn(const HttpRequest &request, Reply reply);
     HttpResponse refresh(const HttpRequest &request);
     HttpResponse signOut(const HttpRequest &request);
     HttpResponse me(const Caller &caller);
@@ -47,6 +55,17 @@ private:
     Settings m_settings;
     RateLimiter m_accountFailures;
     RateLimiter m_addressFailures;
+
+    // Runs `work` on the hashing pool and `done` with its result back on this thread.
+    template <typename Work, typename Done> void hashThen(Work work, Done done)
+    {
+        QtConcurrent::run(&m_hashing, std::move(work)).then(&m_context, std::move(done));
+    }
+    // Continuations are delivered through this object: once it is gone (the server shutting
+    // down) they are dropped instead of touching the destroyed API. The pool is destroyed first
+    // and waits for the hashes under way.
+    QObject m_context;
+    QThreadPool m_hashing;
 };
 
 } // namespace tw::server

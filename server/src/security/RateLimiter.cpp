@@ -1,5 +1,7 @@
 #include "RateLimiter.h"
 
+#include <algorithm>
+
 namespace tw::server {
 
 RateLimiter::RateLimiter(int maxFailures, std::int64_t windowMs)
@@ -47,6 +49,18 @@ void RateLimiter::recordFailure(const std::string &key, std::int64_t now)
 void RateLimiter::clear(const std::string &key)
 {
     m_failures.erase(key);
+}
+
+void RateLimiter::forgive(const std::string &key, std::int64_t at)
+{
+    const auto found = m_failures.find(key);
+    if (found == m_failures.end())
+        return;
+    std::deque<std::int64_t> &failures = found->second;
+    if (const auto it = std::find(failures.begin(), failures.end(), at); it != failures.end())
+        failures.erase(it);
+    if (failures.empty())
+        m_failures.erase(found);
 }
 
 } // namespace tw::server

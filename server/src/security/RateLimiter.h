@@ -17,6 +17,8 @@ public:
     std::int64_t retryAfterMs(const std::string &key, std::int64_t now);
     void recordFailure(const std::string &key, std::int64_t now);
     void clear(const std::string &key);
+    // Takes back one failure recorded at `at` (an attempt counted while it was being checked).
+    void forgive(const std::string &key, std::int64_t at);
 
 private:
     void prune(std::deque<std::int64_t> &failures, std::int64_t now) const;
