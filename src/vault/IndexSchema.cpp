@@ -147,8 +147,8 @@ void tuneForIndexing(SqlConnection &db)
 {
     db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     db.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // Work on a large vault touches more pages than the default 2 MB cache holds: with 64 MB a
-    // 10,000-document pass read 30,000 pages back instead of 100,000. Bulk passes raise it further
+    // Work on a large vault touches more pages than the default 2 MB cache holds: with 64 MB two
+    // 10,000-document passes read 30,000 pages back instead of 100,000. Bulk passes raise it further
     // while they run (DocIndex::upsertMany).
     db.execute(QStringLiteral("PRAGMA cache_size=-65536"));
     // The savepoints of a bulk pass keep the original of every page they change; in memory
