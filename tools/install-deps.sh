@@ -18,7 +18,7 @@ PACKAGES=(
   # libraries
   libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev libcmark-gfm-dev
   # tests and benchmarks
-  libbenchmark-dev xvfb xauth wrk
+  libbenchmark-dev xvfb xauth wrk dbus-daemon
 )
 
 missing=()
