@@ -73,9 +73,13 @@ private slots:
                 && qAbs(actual.greenF() - expected.greenF()) < 0.01
                 && qAbs(actual.blueF() - expected.blueF()) < 0.01,
             qPrintable(actual.name()));
+        // Whatever start-up screen covers it draws dark too: no light flash in the first frame.
         const QImage frame = m_window->grabWindow();
         QVERIFY(!frame.isNull());
-        QCOMPARE(frame.pixelColor(frame.width() / 2, frame.height() / 2).name(), actual.name());
+        for (const QPoint at : { QPoint(2, 2), QPoint(frame.width() - 3, frame.height() - 3) }) {
+            const QColor seen = frame.pixelColor(at);
+            QVERIFY2(seen.lightnessF() < 0.25, qPrintable(seen.name()));
+        }
     }
 
     void focusNotifications()
