@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <type_traits>
+
 namespace tw::stores {
 
 // The shared machinery of the stores' list models: the rows are record ids, filtered and
@@ -46,7 +48,8 @@ protected:
         if (store) {
             connect(store, added, this, &RecordListModel::recordChanged);
             connect(store, changed, this, &RecordListModel::recordChanged);
-            connect(store, removed, this, &RecordListModel::recordRemoved);
+            if constexpr (!std::is_null_pointer_v<Removed>) // a store may never remove one record alone
+                connect(store, removed, this, &RecordListModel::recordRemoved);
             connect(store, reset, this, &RecordListModel::rebuild);
         }
         rebuild();

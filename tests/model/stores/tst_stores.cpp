@@ -3,7 +3,11 @@
 
 #include "StoreFixture.h"
 
+#include "model/stores/AreaListModel.h"
+#include "model/stores/NotificationListModel.h"
+#include "model/stores/ProjectListModel.h"
 #include "model/stores/RunListModel.h"
+#include "model/stores/TemplateListModel.h"
 #include "model/stores/TaskListModel.h"
 #include "vault/FrontMatter.h"
 
@@ -466,6 +470,68 @@ private slots:
         QCOMPARE(model.ids(), QStringList { "run-1" });
         f.stores->runs().deleteRunsForProject("proj-1");
         QCOMPARE(model.count(), 0);
+    }
+
+    void projectAreaTemplateAndNotificationModels()
+    {
+        StoreFixture f(false);
+        ProjectStore &projects = f.stores->projects();
+
+        ProjectListModel projectList;
+        QAbstractItemModelTester projectTester(&projectList, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        projectList.setStore(&projects);
+        projectList.setWorkspaceId("ws-1");
+        model::Project tagged = project("proj-2", "ws-1", "Tagged");
+        tagged.areaIds = { "area-1" };
+        projects.addProject(project("proj-1", "ws-1", "Plain"));
+        projects.addProject(tagged);
+        projects.addProject(project("proj-3", "ws-2", "Elsewhere"));
+        QCOMPARE(projectList.ids(), (QStringList { "proj-1", "proj-2" }));
+        projectList.setAreaId("area-1");
+        QCOMPARE(projectList.ids(), QStringList { "proj-2" });
+        QCOMPARE(projectList.data(projectList.index(0), ProjectListModel::NameRole).toString(), QStringLiteral("Tagged"));
+        projects.deleteProject("proj-2");
+        QCOMPARE(projectList.count(), 0);
+
+        AreaListModel areaList;
+        QAbstractItemModelTester areaTester(&areaList, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        areaList.setStore(&projects);
+        areaList.setWorkspaceId("ws-1");
+        model::Area custom { "area-custom", "ws-1", "Custom", {}, "sky", {}, false };
+        model::Area standard { "area-default", "ws-1", "Marketing", {}, "unknown-colour", {}, true };
+        projects.addArea(custom);
+        projects.addArea(standard); // default areas go first
+        projects.addArea({ "area-other", "ws-2", "Other", {}, "emerald", {}, true });
+        QCOMPARE(areaList.ids(), (QStringList { "area-default", "area-custom" }));
+        QCOMPARE(areaList.data(areaList.index(0), AreaListModel::ColorRole).toString(),
+                 model::areaColor("emerald").color);
+
+        TemplateListModel templateList;
+        QAbstractItemModelTester templateTester(&templateList, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        templateList.setStore(&f.stores->templates());
+        templateList.setWorkspaceId("ws-1");
+        model::FlowTemplate flow;
+        flow.id = "tmpl-1";
+        flow.workspaceId = "ws-1";
+        flow.tasks = { templateTask("t1", 0), templateTask("t2", 1) };
+        f.stores->templates().addTemplate(flow);
+        flow.id = "tmpl-2";
+        flow.workspaceId = "ws-2";
+        f.stores->templates().addTemplate(flow);
+        QCOMPARE(templateList.ids(), QStringList { "tmpl-1" });
+        QCOMPARE(templateList.data(templateList.index(0), TemplateListModel::TaskCountRole).toInt(), 2);
+
+        NotificationListModel notificationList;
+        QAbstractItemModelTester notificationTester(&notificationList,
+                                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+        notificationList.setStore(&f.stores->notifications());
+        f.stores->notifications().addNotification({ "n-1", "First", {}, std::nullopt, false, {} });
+        f.stores->notifications().addNotification({ "n-2", "Second", {}, QStringLiteral("task-1"), false, {} });
+        QCOMPARE(notificationList.ids(), (QStringList { "n-2", "n-1" })); // newest first, as the store holds them
+        f.stores->notifications().markRead("n-1");
+        QVERIFY(notificationList.data(notificationList.index(1), NotificationListModel::ReadRole).toBool());
+        QCOMPARE(notificationList.data(notificationList.index(0), NotificationListModel::TaskIdRole).toString(),
+                 QStringLiteral("task-1"));
     }
 };
 

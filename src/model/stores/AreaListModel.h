@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/stores/ProjectStore.h"
+#include "model/stores/RecordListModel.h"
+
+namespace tw::stores {
+
+// The areas of one workspace (`workspaceId`), the default areas first, then in store order.
+class AreaListModel : public RecordListModel {
+    Q_OBJECT
+    Q_PROPERTY(tw::stores::ProjectStore *store READ store WRITE setStore NOTIFY inputsChanged)
+    Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY inputsChanged)
+public:
+    enum Role { IdRole = Qt::UserRole + 1, NameRole, DescriptionRole, ColorKeyRole, ColorRole, MemberIdsRole, IsDefaultRole };
+
+    using RecordListModel::RecordListModel;
+
+    ProjectStore *store() const { return m_store; }
+    void setStore(ProjectStore *store);
+    QString workspaceId() const { return m_workspaceId; }
+    void setWorkspaceId(const QString &workspaceId);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void inputsChanged();
+
+protected:
+    QStringList allIds() const override;
+    bool accepts(const QString &id) const override;
+    bool lessThan(const QString &a, const QString &b) const override;
+
+private:
+    QPointer<ProjectStore> m_store;
+    QString m_workspaceId;
+};
+
+} // namespace tw::stores

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/stores/ProjectStore.h"
+#include "model/stores/RecordListModel.h"
+
+namespace tw::stores {
+
+// The projects of one workspace (`workspaceId`, "personal" for personal ones), narrowed to one
+// area (`areaId`) and/or one status when those are set, in store order.
+class ProjectListModel : public RecordListModel {
+    Q_OBJECT
+    Q_PROPERTY(tw::stores::ProjectStore *store READ store WRITE setStore NOTIFY inputsChanged)
+    Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY inputsChanged)
+    Q_PROPERTY(QString areaId READ areaId WRITE setAreaId NOTIFY inputsChanged)
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY inputsChanged)
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        DescriptionRole,
+        StatusRole,
+        AreaIdsRole,
+        OwnerRole,
+        DueDateRole,
+        IsPersonalRole,
+        UpdatedAtRole
+    };
+
+    using RecordListModel::RecordListModel;
+
+    ProjectStore *store() const { return m_store; }
+    void setStore(ProjectStore *store);
+    QString workspaceId() const { return m_workspaceId; }
+    void setWorkspaceId(const QString &workspaceId);
+    QString areaId() const { return m_areaId; }
+    void setAreaId(const QString &areaId);
+    QString status() const { return m_status; }
+    void setStatus(const QString &status);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void inputsChanged();
+
+protected:
+    QStringList allIds() const override;
+    bool accepts(const QString &id) const override;
+    bool lessThan(const QString &, const QString &) const override { return false; }
+
+private:
+    QPointer<ProjectStore> m_store;
+    QString m_workspaceId;
+    QString m_areaId;
+    QString m_status;
+};
+
+} // namespace tw::stores
