@@ -1,6 +1,27 @@
 #include "model/stores/AreaListModel.h"
 
+#include "model/stores/RecordRoles.h"
+
 namespace tw::stores {
+
+namespace {
+
+const RecordRoles<model::Area> &roles()
+{
+    static const RecordRoles<model::Area> table(
+        "name", {
+    { "id", [](const model::Area &a) -> QVariant { return a.id; } },
+    { "name", [](const model::Area &a) -> QVariant { return a.name; } },
+    { "description", [](const model::Area &a) -> QVariant { return a.description; } },
+    { "colorKey", [](const model::Area &a) -> QVariant { return a.color; } },
+    { "color", [](const model::Area &a) -> QVariant { return model::areaColor(a.color).color; } },
+    { "memberIds", [](const model::Area &a) -> QVariant { return a.memberIds; } },
+    { "isDefault", [](const model::Area &a) -> QVariant { return a.isDefault; } },
+    });
+    return table;
+}
+
+} // namespace
 
 void AreaListModel::setStore(ProjectStore *store)
 {
@@ -13,15 +34,6 @@ void AreaListModel::setWorkspaceId(const QString &workspaceId)
 {
     if (changeInput(m_workspaceId, workspaceId))
         emit inputsChanged();
-}
-
-QStringList AreaListModel::allIds() const
-{
-    QStringList ids;
-    if (m_store)
-        for (const auto &a : m_store->areas())
-            ids.append(a.id);
-    return ids;
 }
 
 bool AreaListModel::accepts(const QString &id) const
@@ -39,36 +51,12 @@ bool AreaListModel::lessThan(const QString &a, const QString &b) const
 
 QVariant AreaListModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_store || !index.isValid() || index.row() >= count())
-        return {};
-    const model::Area *a = m_store->findArea(ids().at(index.row()));
-    if (!a)
-        return {};
-    switch (role) {
-    case IdRole:
-        return a->id;
-    case Qt::DisplayRole:
-    case NameRole:
-        return a->name;
-    case DescriptionRole:
-        return a->description;
-    case ColorKeyRole:
-        return a->color;
-    case ColorRole:
-        return model::areaColor(a->color).color;
-    case MemberIdsRole:
-        return a->memberIds;
-    case IsDefaultRole:
-        return a->isDefault;
-    default:
-        return {};
-    }
+    return roles().read(m_store && index.isValid() ? m_store->findArea(idAt(index.row())) : nullptr, role);
 }
 
 QHash<int, QByteArray> AreaListModel::roleNames() const
 {
-    return { { IdRole, "id" }, { NameRole, "name" }, { DescriptionRole, "description" }, { ColorKeyRole, "colorKey" },
-             { ColorRole, "color" }, { MemberIdsRole, "memberIds" }, { IsDefaultRole, "isDefault" } };
+    return roles().names();
 }
 
 } // namespace tw::stores

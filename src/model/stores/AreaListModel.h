@@ -11,8 +11,6 @@ class AreaListModel : public RecordListModel {
     Q_PROPERTY(tw::stores::ProjectStore *store READ store WRITE setStore NOTIFY inputsChanged)
     Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY inputsChanged)
 public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole, DescriptionRole, ColorKeyRole, ColorRole, MemberIdsRole, IsDefaultRole };
-
     using RecordListModel::RecordListModel;
 
     ProjectStore *store() const { return m_store; }
@@ -23,11 +21,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void inputsChanged();
-
 protected:
-    QStringList allIds() const override;
+    QStringList allIds() const override { return m_store ? idsOf(m_store->areas()) : QStringList(); }
     bool accepts(const QString &id) const override;
     bool lessThan(const QString &a, const QString &b) const override;
 

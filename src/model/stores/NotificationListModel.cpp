@@ -1,6 +1,26 @@
 #include "model/stores/NotificationListModel.h"
 
+#include "model/stores/RecordRoles.h"
+
 namespace tw::stores {
+
+namespace {
+
+const RecordRoles<model::Notification> &roles()
+{
+    static const RecordRoles<model::Notification> table(
+        "title", {
+    { "id", [](const model::Notification &n) -> QVariant { return n.id; } },
+    { "title", [](const model::Notification &n) -> QVariant { return n.title; } },
+    { "body", [](const model::Notification &n) -> QVariant { return n.body; } },
+    { "taskId", [](const model::Notification &n) { return optionalRole(n.taskId); } },
+    { "read", [](const model::Notification &n) -> QVariant { return n.read; } },
+    { "createdAt", [](const model::Notification &n) -> QVariant { return n.createdAt; } },
+    });
+    return table;
+}
+
+} // namespace
 
 void NotificationListModel::setStore(NotificationStore *store)
 {
@@ -8,15 +28,6 @@ void NotificationListModel::setStore(NotificationStore *store)
     if (followStore(m_store, store, &NotificationStore::notificationAdded, &NotificationStore::notificationChanged,
                     nullptr, &NotificationStore::notificationsReset))
         emit inputsChanged();
-}
-
-QStringList NotificationListModel::allIds() const
-{
-    QStringList ids;
-    if (m_store)
-        for (const auto &n : m_store->notifications())
-            ids.append(n.id);
-    return ids;
 }
 
 bool NotificationListModel::accepts(const QString &id) const
@@ -40,34 +51,12 @@ bool NotificationListModel::lessThan(const QString &a, const QString &b) const
 
 QVariant NotificationListModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_store || !index.isValid() || index.row() >= count())
-        return {};
-    const model::Notification *n = m_store->findById(ids().at(index.row()));
-    if (!n)
-        return {};
-    switch (role) {
-    case IdRole:
-        return n->id;
-    case Qt::DisplayRole:
-    case TitleRole:
-        return n->title;
-    case BodyRole:
-        return n->body;
-    case TaskIdRole:
-        return n->taskId ? QVariant(*n->taskId) : QVariant();
-    case ReadRole:
-        return n->read;
-    case CreatedAtRole:
-        return n->createdAt;
-    default:
-        return {};
-    }
+    return roles().read(m_store && index.isValid() ? m_store->findById(idAt(index.row())) : nullptr, role);
 }
 
 QHash<int, QByteArray> NotificationListModel::roleNames() const
 {
-    return { { IdRole, "id" }, { TitleRole, "title" }, { BodyRole, "body" }, { TaskIdRole, "taskId" },
-             { ReadRole, "read" }, { CreatedAtRole, "createdAt" } };
+    return roles().names();
 }
 
 } // namespace tw::stores

@@ -10,8 +10,6 @@ class NotificationListModel : public RecordListModel {
     Q_OBJECT
     Q_PROPERTY(tw::stores::NotificationStore *store READ store WRITE setStore NOTIFY inputsChanged)
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TitleRole, BodyRole, TaskIdRole, ReadRole, CreatedAtRole };
-
     using RecordListModel::RecordListModel;
 
     NotificationStore *store() const { return m_store; }
@@ -20,11 +18,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void inputsChanged();
-
 protected:
-    QStringList allIds() const override;
+    QStringList allIds() const override { return m_store ? idsOf(m_store->notifications()) : QStringList(); }
     bool accepts(const QString &id) const override;
     // The store's own order: a new notification goes first there, so it must here too.
     bool lessThan(const QString &a, const QString &b) const override;

@@ -1,6 +1,29 @@
 #include "model/stores/ProjectListModel.h"
 
+#include "model/stores/RecordRoles.h"
+
 namespace tw::stores {
+
+namespace {
+
+const RecordRoles<model::Project> &roles()
+{
+    static const RecordRoles<model::Project> table(
+        "name", {
+    { "id", [](const model::Project &p) -> QVariant { return p.id; } },
+    { "name", [](const model::Project &p) -> QVariant { return p.name; } },
+    { "description", [](const model::Project &p) -> QVariant { return p.description; } },
+    { "status", [](const model::Project &p) -> QVariant { return p.status; } },
+    { "areaIds", [](const model::Project &p) -> QVariant { return p.areaIds; } },
+    { "owner", [](const model::Project &p) -> QVariant { return p.owner; } },
+    { "dueDate", [](const model::Project &p) { return optionalRole(p.dueDate); } },
+    { "isPersonal", [](const model::Project &p) -> QVariant { return p.isPersonal(); } },
+    { "updatedAt", [](const model::Project &p) -> QVariant { return p.updatedAt; } },
+    });
+    return table;
+}
+
+} // namespace
 
 void ProjectListModel::setStore(ProjectStore *store)
 {
@@ -27,15 +50,6 @@ void ProjectListModel::setStatus(const QString &status)
         emit inputsChanged();
 }
 
-QStringList ProjectListModel::allIds() const
-{
-    QStringList ids;
-    if (m_store)
-        for (const auto &p : m_store->projects())
-            ids.append(p.id);
-    return ids;
-}
-
 bool ProjectListModel::accepts(const QString &id) const
 {
     const model::Project *p = m_store ? m_store->findProject(id) : nullptr;
@@ -45,41 +59,12 @@ bool ProjectListModel::accepts(const QString &id) const
 
 QVariant ProjectListModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_store || !index.isValid() || index.row() >= count())
-        return {};
-    const model::Project *p = m_store->findProject(ids().at(index.row()));
-    if (!p)
-        return {};
-    switch (role) {
-    case IdRole:
-        return p->id;
-    case Qt::DisplayRole:
-    case NameRole:
-        return p->name;
-    case DescriptionRole:
-        return p->description;
-    case StatusRole:
-        return p->status;
-    case AreaIdsRole:
-        return p->areaIds;
-    case OwnerRole:
-        return p->owner;
-    case DueDateRole:
-        return p->dueDate ? QVariant(*p->dueDate) : QVariant();
-    case IsPersonalRole:
-        return p->isPersonal();
-    case UpdatedAtRole:
-        return p->updatedAt;
-    default:
-        return {};
-    }
+    return roles().read(m_store && index.isValid() ? m_store->findProject(idAt(index.row())) : nullptr, role);
 }
 
 QHash<int, QByteArray> ProjectListModel::roleNames() const
 {
-    return { { IdRole, "id" }, { NameRole, "name" }, { DescriptionRole, "description" }, { StatusRole, "status" },
-             { AreaIdsRole, "areaIds" }, { OwnerRole, "owner" }, { DueDateRole, "dueDate" },
-             { IsPersonalRole, "isPersonal" }, { UpdatedAtRole, "updatedAt" } };
+    return roles().names();
 }
 
 } // namespace tw::stores

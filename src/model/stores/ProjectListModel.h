@@ -14,18 +14,6 @@ class ProjectListModel : public RecordListModel {
     Q_PROPERTY(QString areaId READ areaId WRITE setAreaId NOTIFY inputsChanged)
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY inputsChanged)
 public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        NameRole,
-        DescriptionRole,
-        StatusRole,
-        AreaIdsRole,
-        OwnerRole,
-        DueDateRole,
-        IsPersonalRole,
-        UpdatedAtRole
-    };
-
     using RecordListModel::RecordListModel;
 
     ProjectStore *store() const { return m_store; }
@@ -40,13 +28,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void inputsChanged();
-
 protected:
-    QStringList allIds() const override;
+    QStringList allIds() const override { return m_store ? idsOf(m_store->projects()) : QStringList(); }
     bool accepts(const QString &id) const override;
-    bool lessThan(const QString &, const QString &) const override { return false; }
 
 private:
     QPointer<ProjectStore> m_store;

@@ -25,14 +25,17 @@ public:
 
 signals:
     void countChanged();
+    // A subclass's inputs (its store or a filter) changed; the rows are already rebuilt.
+    void inputsChanged();
 
 protected:
     // Every id of the store, in store order.
     virtual QStringList allIds() const = 0;
     // Whether the record belongs in the list (the record exists).
     virtual bool accepts(const QString &id) const = 0;
-    // The sort: true when `a` goes before `b`. Equal records keep store order.
-    virtual bool lessThan(const QString &a, const QString &b) const = 0;
+    // The sort: true when `a` goes before `b`. Equal records keep store order, which is all a
+    // model that does not override this shows.
+    virtual bool lessThan(const QString &, const QString &) const { return false; }
 
     // Follows `store` in place of `followed`: its added/changed/removed/reset signals keep the
     // rows current. Rebuilds and returns true when the store is a different one.
@@ -64,6 +67,16 @@ protected:
         field = value;
         rebuild();
         return true;
+    }
+
+    // The ids of `records`, in their order: what allIds() gives for a store's list.
+    template <typename Records> static QStringList idsOf(const Records &records)
+    {
+        QStringList ids;
+        ids.reserve(records.size());
+        for (const auto &record : records)
+            ids.append(record.id);
+        return ids;
     }
 
     // The store's signals reach these (through followStore).

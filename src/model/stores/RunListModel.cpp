@@ -1,8 +1,28 @@
 #include "model/stores/RunListModel.h"
 
+#include "model/stores/RecordRoles.h"
+
 #include "model/stores/RunStore.h"
 
 namespace tw::stores {
+
+namespace {
+
+const RecordRoles<model::FlowRun> &roles()
+{
+    static const RecordRoles<model::FlowRun> table(
+        "name", {
+    { "id", [](const model::FlowRun &r) -> QVariant { return r.id; } },
+    { "name", [](const model::FlowRun &r) -> QVariant { return r.name; } },
+    { "status", [](const model::FlowRun &r) -> QVariant { return r.status; } },
+    { "templateId", [](const model::FlowRun &r) -> QVariant { return r.templateId; } },
+    { "projectId", [](const model::FlowRun &r) -> QVariant { return r.projectId; } },
+    { "updatedAt", [](const model::FlowRun &r) -> QVariant { return r.updatedAt; } },
+    });
+    return table;
+}
+
+} // namespace
 
 RunListModel::RunListModel(QObject *parent)
     : RecordListModel(parent)
@@ -28,15 +48,6 @@ void RunListModel::setTemplateId(const QString &templateId)
         emit inputsChanged();
 }
 
-QStringList RunListModel::allIds() const
-{
-    QStringList ids;
-    if (m_store)
-        for (const auto &r : m_store->runs())
-            ids.append(r.id);
-    return ids;
-}
-
 bool RunListModel::accepts(const QString &id) const
 {
     const model::FlowRun *r = m_store ? m_store->findById(id) : nullptr;
@@ -46,34 +57,12 @@ bool RunListModel::accepts(const QString &id) const
 
 QVariant RunListModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_store || !index.isValid() || index.row() >= count())
-        return {};
-    const model::FlowRun *r = m_store->findById(ids().at(index.row()));
-    if (!r)
-        return {};
-    switch (role) {
-    case IdRole:
-        return r->id;
-    case Qt::DisplayRole:
-    case NameRole:
-        return r->name;
-    case StatusRole:
-        return r->status;
-    case TemplateIdRole:
-        return r->templateId;
-    case ProjectIdRole:
-        return r->projectId;
-    case UpdatedAtRole:
-        return r->updatedAt;
-    default:
-        return {};
-    }
+    return roles().read(m_store && index.isValid() ? m_store->findById(idAt(index.row())) : nullptr, role);
 }
 
 QHash<int, QByteArray> RunListModel::roleNames() const
 {
-    return { { IdRole, "id" },           { NameRole, "name" },           { StatusRole, "status" },
-             { TemplateIdRole, "templateId" }, { ProjectIdRole, "projectId" }, { UpdatedAtRole, "updatedAt" } };
+    return roles().names();
 }
 
 } // namespace tw::stores

@@ -14,8 +14,6 @@ class RunListModel : public RecordListModel {
     Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY inputsChanged)
     Q_PROPERTY(QString templateId READ templateId WRITE setTemplateId NOTIFY inputsChanged)
 public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole, StatusRole, TemplateIdRole, ProjectIdRole, UpdatedAtRole };
-
     explicit RunListModel(QObject *parent = nullptr);
 
     RunStore *store() const { return m_store; }
@@ -28,13 +26,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void inputsChanged();
-
 protected:
-    QStringList allIds() const override;
+    QStringList allIds() const override { return m_store ? idsOf(m_store->runs()) : QStringList(); }
     bool accepts(const QString &id) const override;
-    bool lessThan(const QString &, const QString &) const override { return false; }
 
 private:
     QPointer<RunStore> m_store;

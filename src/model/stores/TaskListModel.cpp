@@ -1,8 +1,40 @@
 #include "model/stores/TaskListModel.h"
 
+#include "model/stores/RecordRoles.h"
+
 #include "model/stores/TaskStore.h"
 
 namespace tw::stores {
+
+namespace {
+
+const RecordRoles<model::Task> &roles()
+{
+    static const RecordRoles<model::Task> table(
+        "title", {
+    { "id", [](const model::Task &t) -> QVariant { return t.id; } },
+    { "title", [](const model::Task &t) -> QVariant { return t.title; } },
+    { "description", [](const model::Task &t) -> QVariant { return t.description; } },
+    { "status", [](const model::Task &t) -> QVariant { return t.status; } },
+    { "priority", [](const model::Task &t) -> QVariant { return t.priority; } },
+    { "order", [](const model::Task &t) -> QVariant { return t.order; } },
+    { "workflowRunId", [](const model::Task &t) -> QVariant { return t.workflowRunId; } },
+    // Absent optional texts read as "", which QML bindings compare more simply than undefined.
+    { "parentTaskId", [](const model::Task &t) -> QVariant { return t.parentTaskId.value_or(QString()); } },
+    { "assigneeType", [](const model::Task &t) -> QVariant { return t.assigneeType.value_or(QString()); } },
+    { "assigneeId", [](const model::Task &t) -> QVariant { return t.assigneeId.value_or(QString()); } },
+    { "skillId", [](const model::Task &t) -> QVariant { return t.skillId.value_or(QString()); } },
+    { "requiresReview", [](const model::Task &t) -> QVariant { return t.requiresReview; } },
+    { "reviewerId", [](const model::Task &t) -> QVariant { return t.reviewerId.value_or(QString()); } },
+    { "dueDate", [](const model::Task &t) -> QVariant { return t.dueDate.value_or(QString()); } },
+    { "tags", [](const model::Task &t) -> QVariant { return t.tags; } },
+    { "hasOutput", [](const model::Task &t) -> QVariant { return t.output && !t.output->trimmed().isEmpty(); } },
+    { "updatedAt", [](const model::Task &t) -> QVariant { return t.updatedAt; } },
+    });
+    return table;
+}
+
+} // namespace
 
 TaskListModel::TaskListModel(QObject *parent)
     : RecordListModel(parent)
@@ -53,17 +85,6 @@ void TaskListModel::setPersonalOnly(bool personalOnly)
         emit inputsChanged();
 }
 
-QStringList TaskListModel::allIds() const
-{
-    QStringList ids;
-    if (!m_store)
-        return ids;
-    ids.reserve(m_store->tasks().size());
-    for (const auto &t : m_store->tasks())
-        ids.append(t.id);
-    return ids;
-}
-
 bool TaskListModel::accepts(const QString &id) const
 {
     const model::Task *t = m_store ? m_store->findById(id) : nullptr;
@@ -91,74 +112,12 @@ bool TaskListModel::lessThan(const QString &a, const QString &b) const
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_store || !index.isValid() || index.row() >= count())
-        return {};
-    const model::Task *t = m_store->findById(ids().at(index.row()));
-    if (!t)
-        return {};
-    const auto text = [](const std::optional<QString> &v) { return v.value_or(QString()); };
-    switch (role) {
-    case IdRole:
-        return t->id;
-    case Qt::DisplayRole:
-    case TitleRole:
-        return t->title;
-    case DescriptionRole:
-        return t->description;
-    case StatusRole:
-        return t->status;
-    case PriorityRole:
-        return t->priority;
-    case OrderRole:
-        return t->order;
-    case WorkflowRunIdRole:
-        return t->workflowRunId;
-    case ParentTaskIdRole:
-        return text(t->parentTaskId);
-    case AssigneeTypeRole:
-        return text(t->assigneeType);
-    case AssigneeIdRole:
-        return text(t->assigneeId);
-    case SkillIdRole:
-        return text(t->skillId);
-    case RequiresReviewRole:
-        return t->requiresReview;
-    case ReviewerIdRole:
-        return text(t->reviewerId);
-    case DueDateRole:
-        return text(t->dueDate);
-    case TagsRole:
-        return t->tags;
-    case HasOutputRole:
-        return t->output.has_value() && !t->output->trimmed().isEmpty();
-    case UpdatedAtRole:
-        return t->updatedAt;
-    default:
-        return {};
-    }
+    return roles().read(m_store && index.isValid() ? m_store->findById(idAt(index.row())) : nullptr, role);
 }
 
 QHash<int, QByteArray> TaskListModel::roleNames() const
 {
-    return {
-        { IdRole, "id" },
-        { TitleRole, "title" },
-        { DescriptionRole, "description" },
-        { StatusRole, "status" },
-        { PriorityRole, "priority" },
-        { OrderRole, "order" },
-        { WorkflowRunIdRole, "workflowRunId" },
-        { ParentTaskIdRole, "parentTaskId" },
-        { AssigneeTypeRole, "assigneeType" },
-        { AssigneeIdRole, "assigneeId" },
-        { SkillIdRole, "skillId" },
-        { RequiresReviewRole, "requiresReview" },
-        { ReviewerIdRole, "reviewerId" },
-        { DueDateRole, "dueDate" },
-        { TagsRole, "tags" },
-        { HasOutputRole, "hasOutput" },
-        { UpdatedAtRole, "updatedAt" },
-    };
+    return roles().names();
 }
 
 } // namespace tw::stores

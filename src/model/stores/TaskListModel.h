@@ -21,26 +21,6 @@ class TaskListModel : public RecordListModel {
     Q_PROPERTY(bool personalOnly READ personalOnly WRITE setPersonalOnly NOTIFY inputsChanged)
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY inputsChanged)
 public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        TitleRole,
-        DescriptionRole,
-        StatusRole,
-        PriorityRole,
-        OrderRole,
-        WorkflowRunIdRole,
-        ParentTaskIdRole,
-        AssigneeTypeRole,
-        AssigneeIdRole,
-        SkillIdRole,
-        RequiresReviewRole,
-        ReviewerIdRole,
-        DueDateRole,
-        TagsRole,
-        HasOutputRole,
-        UpdatedAtRole,
-    };
-
     explicit TaskListModel(QObject *parent = nullptr);
 
     TaskStore *store() const { return m_store; }
@@ -61,11 +41,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void inputsChanged();
-
 protected:
-    QStringList allIds() const override;
+    QStringList allIds() const override { return m_store ? idsOf(m_store->tasks()) : QStringList(); }
     bool accepts(const QString &id) const override;
     bool lessThan(const QString &a, const QString &b) const override;
 

@@ -1,6 +1,27 @@
 #include "model/stores/TemplateListModel.h"
 
+#include "model/stores/RecordRoles.h"
+
 namespace tw::stores {
+
+namespace {
+
+const RecordRoles<model::FlowTemplate> &roles()
+{
+    static const RecordRoles<model::FlowTemplate> table(
+        "name", {
+    { "id", [](const model::FlowTemplate &t) -> QVariant { return t.id; } },
+    { "name", [](const model::FlowTemplate &t) -> QVariant { return t.name; } },
+    { "description", [](const model::FlowTemplate &t) -> QVariant { return t.description; } },
+    { "tags", [](const model::FlowTemplate &t) -> QVariant { return t.tags; } },
+    { "areaId", [](const model::FlowTemplate &t) { return optionalRole(t.areaId); } },
+    { "taskCount", [](const model::FlowTemplate &t) -> QVariant { return int(t.tasks.size()); } },
+    { "updatedAt", [](const model::FlowTemplate &t) -> QVariant { return t.updatedAt; } },
+    });
+    return table;
+}
+
+} // namespace
 
 void TemplateListModel::setStore(TemplateStore *store)
 {
@@ -21,15 +42,6 @@ void TemplateListModel::setAreaId(const QString &areaId)
         emit inputsChanged();
 }
 
-QStringList TemplateListModel::allIds() const
-{
-    QStringList ids;
-    if (m_store)
-        for (const auto &t : m_store->templates())
-            ids.append(t.id);
-    return ids;
-}
-
 bool TemplateListModel::accepts(const QString &id) const
 {
     const model::FlowTemplate *t = m_store ? m_store->findById(id) : nullptr;
@@ -39,36 +51,12 @@ bool TemplateListModel::accepts(const QString &id) const
 
 QVariant TemplateListModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_store || !index.isValid() || index.row() >= count())
-        return {};
-    const model::FlowTemplate *t = m_store->findById(ids().at(index.row()));
-    if (!t)
-        return {};
-    switch (role) {
-    case IdRole:
-        return t->id;
-    case Qt::DisplayRole:
-    case NameRole:
-        return t->name;
-    case DescriptionRole:
-        return t->description;
-    case TagsRole:
-        return t->tags;
-    case AreaIdRole:
-        return t->areaId ? QVariant(*t->areaId) : QVariant();
-    case TaskCountRole:
-        return int(t->tasks.size());
-    case UpdatedAtRole:
-        return t->updatedAt;
-    default:
-        return {};
-    }
+    return roles().read(m_store && index.isValid() ? m_store->findById(idAt(index.row())) : nullptr, role);
 }
 
 QHash<int, QByteArray> TemplateListModel::roleNames() const
 {
-    return { { IdRole, "id" }, { NameRole, "name" }, { DescriptionRole, "description" }, { TagsRole, "tags" },
-             { AreaIdRole, "areaId" }, { TaskCountRole, "taskCount" }, { UpdatedAtRole, "updatedAt" } };
+    return roles().names();
 }
 
 } // namespace tw::stores

@@ -13,8 +13,6 @@ class TemplateListModel : public RecordListModel {
     Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY inputsChanged)
     Q_PROPERTY(QString areaId READ areaId WRITE setAreaId NOTIFY inputsChanged)
 public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole, DescriptionRole, TagsRole, AreaIdRole, TaskCountRole, UpdatedAtRole };
-
     using RecordListModel::RecordListModel;
 
     TemplateStore *store() const { return m_store; }
@@ -27,13 +25,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void inputsChanged();
-
 protected:
-    QStringList allIds() const override;
+    QStringList allIds() const override { return m_store ? idsOf(m_store->templates()) : QStringList(); }
     bool accepts(const QString &id) const override;
-    bool lessThan(const QString &, const QString &) const override { return false; }
 
 private:
     QPointer<TemplateStore> m_store;

@@ -12,6 +12,7 @@
 #include "vault/FrontMatter.h"
 
 #include <QAbstractItemModelTester>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -444,7 +445,7 @@ private slots:
         QCOMPARE(changedRows.size(), 0);
         store.updateTask("a", c);
         QCOMPARE(changedRows.size(), 1);
-        QCOMPARE(model.data(model.index(1), TaskListModel::TitleRole).toString(), QStringLiteral("renamed"));
+        QCOMPARE(model.data(model.index(1), model.roleNames().key("title")).toString(), QStringLiteral("renamed"));
 
         c = {};
         c.order = 0;
@@ -487,9 +488,15 @@ private slots:
         projects.addProject(tagged);
         projects.addProject(project("proj-3", "ws-2", "Elsewhere"));
         QCOMPARE(projectList.ids(), (QStringList { "proj-1", "proj-2" }));
+        QSignalSpy inputs(&projectList, &RecordListModel::inputsChanged);
         projectList.setAreaId("area-1");
         QCOMPARE(projectList.ids(), QStringList { "proj-2" });
-        QCOMPARE(projectList.data(projectList.index(0), ProjectListModel::NameRole).toString(), QStringLiteral("Tagged"));
+        QCOMPARE(inputs.size(), 1);
+        // QML learns of it through the property's notify signal, declared once in the base.
+        const QMetaProperty areaProperty
+            = projectList.metaObject()->property(projectList.metaObject()->indexOfProperty("areaId"));
+        QCOMPARE(areaProperty.notifySignal().name(), QByteArray("inputsChanged"));
+        QCOMPARE(projectList.data(projectList.index(0), projectList.roleNames().key("name")).toString(), QStringLiteral("Tagged"));
         projects.deleteProject("proj-2");
         QCOMPARE(projectList.count(), 0);
 
@@ -503,7 +510,7 @@ private slots:
         projects.addArea(standard); // default areas go first
         projects.addArea({ "area-other", "ws-2", "Other", {}, "emerald", {}, true });
         QCOMPARE(areaList.ids(), (QStringList { "area-default", "area-custom" }));
-        QCOMPARE(areaList.data(areaList.index(0), AreaListModel::ColorRole).toString(),
+        QCOMPARE(areaList.data(areaList.index(0), areaList.roleNames().key("color")).toString(),
                  model::areaColor("emerald").color);
 
         TemplateListModel templateList;
@@ -519,7 +526,7 @@ private slots:
         flow.workspaceId = "ws-2";
         f.stores->templates().addTemplate(flow);
         QCOMPARE(templateList.ids(), QStringList { "tmpl-1" });
-        QCOMPARE(templateList.data(templateList.index(0), TemplateListModel::TaskCountRole).toInt(), 2);
+        QCOMPARE(templateList.data(templateList.index(0), templateList.roleNames().key("taskCount")).toInt(), 2);
 
         NotificationListModel notificationList;
         QAbstractItemModelTester notificationTester(&notificationList,
@@ -529,8 +536,8 @@ private slots:
         f.stores->notifications().addNotification({ "n-2", "Second", {}, QStringLiteral("task-1"), false, {} });
         QCOMPARE(notificationList.ids(), (QStringList { "n-2", "n-1" })); // newest first, as the store holds them
         f.stores->notifications().markRead("n-1");
-        QVERIFY(notificationList.data(notificationList.index(1), NotificationListModel::ReadRole).toBool());
-        QCOMPARE(notificationList.data(notificationList.index(0), NotificationListModel::TaskIdRole).toString(),
+        QVERIFY(notificationList.data(notificationList.index(1), notificationList.roleNames().key("read")).toBool());
+        QCOMPARE(notificationList.data(notificationList.index(0), notificationList.roleNames().key("taskId")).toString(),
                  QStringLiteral("task-1"));
     }
 };
