@@ -1,5 +1,6 @@
 // The document index: upserts keep one row per file in both tables, removal, listing, and
 // full-text search in rank order, scoped to a workspace, with hostile text taken literally.
+#include "TempIndex.h"
 #include "host/SqlService.h"
 #include "model/records/VaultDoc.h"
 #include "vault/DocIndex.h"
@@ -18,12 +19,6 @@ using host::Status;
 using model::VaultDoc;
 
 namespace {
-
-template <typename T> T await(QFuture<T> future)
-{
-    future.waitForFinished();
-    return future.result();
-}
 
 VaultDoc doc(const QString &path, const QString &title, const QString &body, const QString &workspace = "ws1")
 {
@@ -44,10 +39,8 @@ class TestDocIndex : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir { QDir::homePath() + "/docindex-XXXXXX" };
-    int m_files = 0;
-    std::unique_ptr<host::SqlService> m_sql;
-    std::unique_ptr<vault::IndexDatabase> m_db;
+    TempIndex m_index { "docindex" };
+    vault::IndexDatabase *m_db = nullptr; // the current case's database
 
     qint64 count(const QString &table)
     {
@@ -59,19 +52,13 @@ private:
 private slots:
     void init()
     {
-        m_sql = std::make_unique<host::SqlService>();
-        m_db = std::make_unique<vault::IndexDatabase>(
-            *m_sql, "sqlite:" + m_dir.filePath(QString("i%1.sqlite").arg(++m_files)));
-        QVERIFY(await(m_db->load()).ok());
-        QVERIFY(await(m_db->run<void>([](host::SqlConnection &c) {
-            vault::tuneForIndexing(c);
-            return vault::applyIndexSchema(c);
-        })).ok());
+        QVERIFY(m_index.open());
+        m_db = &m_index.db();
     }
     void cleanup()
     {
-        m_db.reset();
-        m_sql.reset();
+        m_db = nullptr;
+        m_index.close();
     }
 
     void upsertTwiceKeepsOneRowAndTheFirstCreationTime()

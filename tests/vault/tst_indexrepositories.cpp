@@ -1,5 +1,6 @@
 // The work repositories: areas, projects, flow templates, runs and tasks round-trip through the
 // index, keep the columns an upsert must not touch, and refuse a row whose JSON is damaged.
+#include "TempIndex.h"
 #include "host/SqlService.h"
 #include "model/records/Area.h"
 #include "model/records/FlowRun.h"
@@ -24,12 +25,6 @@ using namespace tw;
 using host::Status;
 
 namespace {
-
-template <typename T> T await(QFuture<T> future)
-{
-    future.waitForFinished();
-    return future.result();
-}
 
 model::Area area(const QString &id, const QString &name, bool isDefault = false, const QString &ws = "ws1")
 {
@@ -101,10 +96,8 @@ class TestIndexRepositories : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir { QDir::homePath() + "/repos-XXXXXX" };
-    int m_files = 0;
-    std::unique_ptr<host::SqlService> m_sql;
-    std::unique_ptr<vault::IndexDatabase> m_db;
+    TempIndex m_index { "repos" };
+    vault::IndexDatabase *m_db = nullptr; // the current case's database
 
     QVariantMap rowOf(const QString &sql, const QVariantList &values)
     {
@@ -115,19 +108,13 @@ private:
 private slots:
     void init()
     {
-        m_sql = std::make_unique<host::SqlService>();
-        m_db = std::make_unique<vault::IndexDatabase>(
-            *m_sql, "sqlite:" + m_dir.filePath(QString("r%1.sqlite").arg(++m_files)));
-        QVERIFY(await(m_db->load()).ok());
-        QVERIFY(await(m_db->run<void>([](host::SqlConnection &c) {
-            vault::tuneForIndexing(c);
-            return vault::applyIndexSchema(c);
-        })).ok());
+        QVERIFY(m_index.open());
+        m_db = &m_index.db();
     }
     void cleanup()
     {
-        m_db.reset();
-        m_sql.reset();
+        m_db = nullptr;
+        m_index.close();
     }
 
     void areasSortDefaultFirstThenByCaseSensitiveName()
