@@ -10,7 +10,7 @@ Rectangle {
     id: sidebar
     required property LayoutViewModel model
     readonly property bool collapsed: model.sidebarCollapsed
-    readonly property SidebarPalette colors: SidebarPalette {}
+    readonly property SidebarPalette colors: SidebarPalette { dark: Theme.dark }
     signal createWorkspace
     signal joinWorkspace
 
