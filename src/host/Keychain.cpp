@@ -93,19 +93,24 @@ Keychain::SecretAnswer answerOf(const QKeychain::Job &job);
 bool keychainReachable()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusConnectionInterface *services = bus.isConnected() ? bus.interface() : nullptr;
-    if (!services)
+    // Asked once per process: the answer is a blocking call on the session bus, and the session
+    // is saved every few seconds from the UI thread.
+    static const bool reachable = [] {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusConnectionInterface *services = bus.isConnected() ? bus.interface() : nullptr;
+        if (!services)
+            return false;
+        static const QStringList names { QStringLiteral("org.freedesktop.secrets"),
+            QStringLiteral("org.kde.kwalletd6"), QStringLiteral("org.kde.kwalletd5"),
+            QStringLiteral("org.kde.kwalletd") };
+        const QDBusReply<QStringList> startable = services->activatableServiceNames();
+        for (const QString &name : names) {
+            if (services->isServiceRegistered(name) || (startable.isValid() && startable.value().contains(name)))
+                return true;
+        }
         return false;
-    static const QStringList names { QStringLiteral("org.freedesktop.secrets"),
-        QStringLiteral("org.kde.kwalletd6"), QStringLiteral("org.kde.kwalletd5"),
-        QStringLiteral("org.kde.kwalletd") };
-    const QDBusReply<QStringList> startable = services->activatableServiceNames();
-    for (const QString &name : names) {
-        if (services->isServiceRegistered(name) || (startable.isValid() && startable.value().contains(name)))
-            return true;
-    }
-    return false;
+    }();
+    return reachable;
 #else
     return true;
 #endif
