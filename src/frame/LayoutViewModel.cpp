@@ -87,20 +87,7 @@ void LayoutViewModel::setSignedInUser(const SignedInUser &user)
 
 void LayoutViewModel::reset()
 {
-    m_page = Page();
-    m_previous.reset();
-    m_sidebarCollapsed = false;
-    m_scrolled = false;
-    m_flowRunView = QStringLiteral("board");
-    m_projectDetailsExpanded = false;
-    m_workspaceGroupOpen = true;
-    m_personalGroupOpen = true;
-    m_notificationsOpen = false;
-    m_paletteOpen = false;
-    m_shortcutSheetOpen = false;
-    m_newTaskOpen = false;
-    m_newTaskStatus.clear();
-    m_newTaskDestination.clear();
+    m_view = ViewState();
     m_activeWorkspaceId = m_stores.workspaces().activeWorkspaceId();
     emit pageChanged();
     emit titleChanged();
@@ -111,15 +98,15 @@ void LayoutViewModel::reset()
 
 void LayoutViewModel::navigateTo(const Page &page)
 {
-    if (page == m_page)
+    if (page == m_view.page)
         return;
-    m_previous = m_page;
-    m_page = page;
-    m_scrolled = false;
+    m_view.previous = m_view.page;
+    m_view.page = page;
+    m_view.scrolled = false;
     if (page.page != QLatin1String("workflow"))
-        m_flowRunView = QStringLiteral("board");
+        m_view.flowRunView = QStringLiteral("board");
     if (page.page != QLatin1String("project"))
-        m_projectDetailsExpanded = false;
+        m_view.projectDetailsExpanded = false;
     emit pageChanged();
     emit titleChanged();
     emit layoutChanged();
@@ -133,48 +120,48 @@ void LayoutViewModel::navigate(const QString &kind, const QVariantMap &params)
 QString LayoutViewModel::headerTitle() const
 {
     TitleFacts facts;
-    const QString &kind = m_page.page;
+    const QString &kind = m_view.page.page;
     if (kind == QLatin1String("dashboard")) {
         QStringList names;
         for (const model::WorkspaceUser &user : m_stores.workspaces().users())
             names << user.name;
         facts.greeting = greeting(m_now().time(), m_user.firstName, names);
     } else if (kind == QLatin1String("project")) {
-        if (const auto *project = m_stores.projects().findProject(m_page.projectId))
+        if (const auto *project = m_stores.projects().findProject(m_view.page.projectId))
             facts.recordName = project->name;
     } else if (kind == QLatin1String("area")) {
-        if (const auto *area = m_stores.projects().findArea(m_page.areaId))
+        if (const auto *area = m_stores.projects().findArea(m_view.page.areaId))
             facts.recordName = area->name;
     } else if (kind == QLatin1String("workflow-template")) {
-        if (const auto *flow = m_stores.templates().findById(m_page.templateId))
+        if (const auto *flow = m_stores.templates().findById(m_view.page.templateId))
             facts.recordName = flow->name;
     } else if (kind == QLatin1String("workflow")) {
-        if (const auto *run = m_stores.runs().findById(m_page.workflowId))
+        if (const auto *run = m_stores.runs().findById(m_view.page.workflowId))
             facts.recordName = run->name;
     } else if (kind == QLatin1String("task")) {
-        if (const auto *task = m_stores.tasks().findById(m_page.taskId))
+        if (const auto *task = m_stores.tasks().findById(m_view.page.taskId))
             facts.recordName = task->title;
     } else if (kind == QLatin1String("teammate")) {
-        if (m_page.teammateType == QLatin1String("agent")) {
-            if (const auto *agent = m_stores.agents().findAgent(m_page.teammateId))
+        if (m_view.page.teammateType == QLatin1String("agent")) {
+            if (const auto *agent = m_stores.agents().findAgent(m_view.page.teammateId))
                 facts.recordName = agent->name;
         } else {
-            facts.recordName = humanTeammateTitle(m_page.teammateId, m_user, m_stores.workspaces().users());
+            facts.recordName = humanTeammateTitle(m_view.page.teammateId, m_user, m_stores.workspaces().users());
         }
     } else if (kind == QLatin1String("doc")) {
         facts.noteTitle = m_stores.vault().currentNoteTitle();
     }
-    return frame::headerTitle(m_page, facts);
+    return frame::headerTitle(m_view.page, facts);
 }
 
 bool LayoutViewModel::titleEditable() const
 {
-    return frame::titleEditable(m_page);
+    return frame::titleEditable(m_view.page);
 }
 
 bool LayoutViewModel::backVisible() const
 {
-    return backButtonShown(m_page, m_previous);
+    return backButtonShown(m_view.page, m_view.previous);
 }
 
 bool LayoutViewModel::projectIsPersonal(const QString &projectId) const
@@ -186,9 +173,9 @@ bool LayoutViewModel::projectIsPersonal(const QString &projectId) const
 
 QString LayoutViewModel::highlightedEntry() const
 {
-    const bool personal = m_page.page == QLatin1String("project") && projectIsPersonal(m_page.projectId);
+    const bool personal = m_view.page.page == QLatin1String("project") && projectIsPersonal(m_view.page.projectId);
     for (const SidebarEntry &entry : sidebarEntries()) {
-        if (entryHighlighted(entry.page, m_page, personal))
+        if (entryHighlighted(entry.page, m_view.page, personal))
             return entry.page;
     }
     return {};
@@ -196,25 +183,25 @@ QString LayoutViewModel::highlightedEntry() const
 
 bool LayoutViewModel::pageScrolls() const
 {
-    return m_page.page != QLatin1String("dashboard") && m_page.page != QLatin1String("project");
+    return m_view.page.page != QLatin1String("dashboard") && m_view.page.page != QLatin1String("project");
 }
 
 void LayoutViewModel::goBack()
 {
     BackFacts facts;
-    if (m_page.page == QLatin1String("task")) {
-        if (const auto *task = m_stores.tasks().findById(m_page.taskId))
+    if (m_view.page.page == QLatin1String("task")) {
+        if (const auto *task = m_stores.tasks().findById(m_view.page.taskId))
             facts.taskRunId = task->workflowRunId;
-    } else if (m_page.page == QLatin1String("workflow")) {
-        if (const auto *run = m_stores.runs().findById(m_page.workflowId))
+    } else if (m_view.page.page == QLatin1String("workflow")) {
+        if (const auto *run = m_stores.runs().findById(m_view.page.workflowId))
             facts.runProjectId = run->projectId;
-    } else if (m_page.page == QLatin1String("project")) {
-        if (const auto *project = m_stores.projects().findProject(m_page.projectId)) {
+    } else if (m_view.page.page == QLatin1String("project")) {
+        if (const auto *project = m_stores.projects().findProject(m_view.page.projectId)) {
             facts.project
                 = BackFacts::ProjectFacts { projectIsPersonal(project->id), project->areaIds.value(0) };
         }
     }
-    navigateTo(backTarget(m_page, m_previous, facts));
+    navigateTo(backTarget(m_view.page, m_view.previous, facts));
 }
 
 #define TW_SETTER(name, member, signal)                                                                      \
@@ -225,54 +212,54 @@ void LayoutViewModel::goBack()
         member = value;                                                                                      \
         emit signal();                                                                                       \
     }
-TW_SETTER(setSidebarCollapsed, m_sidebarCollapsed, layoutChanged)
-TW_SETTER(setProjectDetailsExpanded, m_projectDetailsExpanded, layoutChanged)
-TW_SETTER(setWorkspaceGroupOpen, m_workspaceGroupOpen, layoutChanged)
-TW_SETTER(setPersonalGroupOpen, m_personalGroupOpen, layoutChanged)
-TW_SETTER(setNotificationsOpen, m_notificationsOpen, layoutChanged)
-TW_SETTER(setPaletteOpen, m_paletteOpen, layoutChanged)
-TW_SETTER(setShortcutSheetOpen, m_shortcutSheetOpen, layoutChanged)
+TW_SETTER(setSidebarCollapsed, m_view.sidebarCollapsed, layoutChanged)
+TW_SETTER(setProjectDetailsExpanded, m_view.projectDetailsExpanded, layoutChanged)
+TW_SETTER(setWorkspaceGroupOpen, m_view.workspaceGroupOpen, layoutChanged)
+TW_SETTER(setPersonalGroupOpen, m_view.personalGroupOpen, layoutChanged)
+TW_SETTER(setNotificationsOpen, m_view.notificationsOpen, layoutChanged)
+TW_SETTER(setPaletteOpen, m_view.paletteOpen, layoutChanged)
+TW_SETTER(setShortcutSheetOpen, m_view.shortcutSheetOpen, layoutChanged)
 #undef TW_SETTER
 
 void LayoutViewModel::setScrolled(bool value)
 {
-    if (value == m_scrolled)
+    if (value == m_view.scrolled)
         return;
-    m_scrolled = value;
+    m_view.scrolled = value;
     emit layoutChanged();
 }
 
 void LayoutViewModel::setFlowRunView(const QString &view)
 {
-    if (view == m_flowRunView)
+    if (view == m_view.flowRunView)
         return;
-    m_flowRunView = view;
+    m_view.flowRunView = view;
     emit layoutChanged();
 }
 
 void LayoutViewModel::openNewTask(const QString &status, const QString &destination)
 {
-    m_newTaskOpen = true;
-    m_newTaskStatus = status;
-    m_newTaskDestination = destination;
+    m_view.newTaskOpen = true;
+    m_view.newTaskStatus = status;
+    m_view.newTaskDestination = destination;
     emit layoutChanged();
 }
 
 void LayoutViewModel::closeNewTask()
 {
-    m_newTaskOpen = false;
-    m_newTaskStatus.clear();
-    m_newTaskDestination.clear();
+    m_view.newTaskOpen = false;
+    m_view.newTaskStatus.clear();
+    m_view.newTaskDestination.clear();
     emit layoutChanged();
 }
 
 QString LayoutViewModel::newTaskRunId() const
 {
-    if (m_page.page == QLatin1String("workflow"))
-        return m_page.workflowId;
-    if (m_page.page == QLatin1String("project")) {
+    if (m_view.page.page == QLatin1String("workflow"))
+        return m_view.page.workflowId;
+    if (m_view.page.page == QLatin1String("project")) {
         for (const model::FlowRun &run : m_stores.runs().runs()) {
-            if (run.projectId == m_page.projectId)
+            if (run.projectId == m_view.page.projectId)
                 return run.id;
         }
     }
@@ -401,19 +388,19 @@ QString LayoutViewModel::commitTitle(const QString &text)
     const QString title = text.trimmed();
     if (!titleEditable() || title.isEmpty() || title == old)
         return old;
-    if (m_page.page == QLatin1String("task")) {
-        if (!m_stores.tasks().findById(m_page.taskId))
+    if (m_view.page.page == QLatin1String("task")) {
+        if (!m_stores.tasks().findById(m_view.page.taskId))
             return old;
         stores::TaskChanges changes;
         changes.title = title;
-        m_stores.tasks().updateTask(m_page.taskId, changes);
-    } else if (m_page.page == QLatin1String("project")) {
-        if (!m_stores.projects().findProject(m_page.projectId))
+        m_stores.tasks().updateTask(m_view.page.taskId, changes);
+    } else if (m_view.page.page == QLatin1String("project")) {
+        if (!m_stores.projects().findProject(m_view.page.projectId))
             return old;
-        renameProjectFolder(m_page.projectId, title);
+        renameProjectFolder(m_view.page.projectId, title);
         stores::ProjectChanges changes;
         changes.name = title;
-        m_stores.projects().updateProject(m_page.projectId, changes);
+        m_stores.projects().updateProject(m_view.page.projectId, changes);
     } else {
         m_stores.vault().setPendingNoteTitle(title);
     }
@@ -450,7 +437,7 @@ void LayoutViewModel::run(ShortcutAction action)
         toggleSidebar();
         break;
     case ShortcutAction::TogglePalette:
-        setPaletteOpen(!m_paletteOpen);
+        setPaletteOpen(!m_view.paletteOpen);
         break;
     case ShortcutAction::NewTask:
         openNewTask();
@@ -459,7 +446,7 @@ void LayoutViewModel::run(ShortcutAction action)
         navigate(QStringLiteral("settings"));
         break;
     case ShortcutAction::ToggleShortcutSheet:
-        setShortcutSheetOpen(!m_shortcutSheetOpen);
+        setShortcutSheetOpen(!m_view.shortcutSheetOpen);
         break;
     case ShortcutAction::GoDashboard:
         navigate(QStringLiteral("dashboard"));

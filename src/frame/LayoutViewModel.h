@@ -93,40 +93,40 @@ public:
     // with both groups open, every panel and dialog closed. Called each time the layout appears.
     void reset();
 
-    const Page &currentPage() const { return m_page; }
-    const std::optional<Page> &previous() const { return m_previous; }
+    const Page &currentPage() const { return m_view.page; }
+    const std::optional<Page> &previous() const { return m_view.previous; }
     void navigateTo(const Page &page);
 
-    QString page() const { return m_page.page; }
-    QVariantMap pageParams() const { return m_page.params(); }
-    QString previousPage() const { return m_previous ? m_previous->page : QString(); }
+    QString page() const { return m_view.page.page; }
+    QVariantMap pageParams() const { return m_view.page.params(); }
+    QString previousPage() const { return m_view.previous ? m_view.previous->page : QString(); }
     QString headerTitle() const;
     bool titleEditable() const;
     bool backVisible() const;
     QString highlightedEntry() const;
     bool pageScrolls() const;
 
-    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
+    bool sidebarCollapsed() const { return m_view.sidebarCollapsed; }
     void setSidebarCollapsed(bool value);
-    bool scrolled() const { return m_scrolled; }
+    bool scrolled() const { return m_view.scrolled; }
     void setScrolled(bool value);
-    QString flowRunView() const { return m_flowRunView; }
+    QString flowRunView() const { return m_view.flowRunView; }
     void setFlowRunView(const QString &view);
-    bool projectDetailsExpanded() const { return m_projectDetailsExpanded; }
+    bool projectDetailsExpanded() const { return m_view.projectDetailsExpanded; }
     void setProjectDetailsExpanded(bool value);
-    bool workspaceGroupOpen() const { return m_workspaceGroupOpen; }
+    bool workspaceGroupOpen() const { return m_view.workspaceGroupOpen; }
     void setWorkspaceGroupOpen(bool value);
-    bool personalGroupOpen() const { return m_personalGroupOpen; }
+    bool personalGroupOpen() const { return m_view.personalGroupOpen; }
     void setPersonalGroupOpen(bool value);
-    bool notificationsOpen() const { return m_notificationsOpen; }
+    bool notificationsOpen() const { return m_view.notificationsOpen; }
     void setNotificationsOpen(bool value);
-    bool paletteOpen() const { return m_paletteOpen; }
+    bool paletteOpen() const { return m_view.paletteOpen; }
     void setPaletteOpen(bool value);
-    bool shortcutSheetOpen() const { return m_shortcutSheetOpen; }
+    bool shortcutSheetOpen() const { return m_view.shortcutSheetOpen; }
     void setShortcutSheetOpen(bool value);
-    bool newTaskOpen() const { return m_newTaskOpen; }
-    QString newTaskStatus() const { return m_newTaskStatus; }
-    QString newTaskDestination() const { return m_newTaskDestination; }
+    bool newTaskOpen() const { return m_view.newTaskOpen; }
+    QString newTaskStatus() const { return m_view.newTaskStatus; }
+    QString newTaskDestination() const { return m_view.newTaskDestination; }
     QString newTaskRunId() const;
 
     QVariantList navEntries() const;
@@ -146,7 +146,7 @@ public:
 
     Q_INVOKABLE void navigate(const QString &kind, const QVariantMap &params = {});
     Q_INVOKABLE void goBack();
-    Q_INVOKABLE void toggleSidebar() { setSidebarCollapsed(!m_sidebarCollapsed); }
+    Q_INVOKABLE void toggleSidebar() { setSidebarCollapsed(!m_view.sidebarCollapsed); }
     Q_INVOKABLE void chooseWorkspace(const QString &workspaceId);
     // Applies an edited header title; returns the title to show (the old one when refused).
     Q_INVOKABLE QString commitTitle(const QString &text);
@@ -185,20 +185,24 @@ private:
     host::FileService *m_files = nullptr;
     std::function<QDateTime()> m_now;
     SignedInUser m_user;
-    Page m_page;
-    std::optional<Page> m_previous;
-    bool m_sidebarCollapsed = false;
-    bool m_scrolled = false;
-    QString m_flowRunView = QStringLiteral("board");
-    bool m_projectDetailsExpanded = false;
-    bool m_workspaceGroupOpen = true;
-    bool m_personalGroupOpen = true;
-    bool m_notificationsOpen = false;
-    bool m_paletteOpen = false;
-    bool m_shortcutSheetOpen = false;
-    bool m_newTaskOpen = false;
-    QString m_newTaskStatus;
-    QString m_newTaskDestination;
+    // Everything the layout shows that starts afresh each time it appears (see reset()).
+    struct ViewState {
+        Page page;
+        std::optional<Page> previous;
+        bool sidebarCollapsed = false;
+        bool scrolled = false;
+        QString flowRunView = QStringLiteral("board");
+        bool projectDetailsExpanded = false;
+        bool workspaceGroupOpen = true;
+        bool personalGroupOpen = true;
+        bool notificationsOpen = false;
+        bool paletteOpen = false;
+        bool shortcutSheetOpen = false;
+        bool newTaskOpen = false;
+        QString newTaskStatus;
+        QString newTaskDestination;
+    };
+    ViewState m_view;
     QString m_activeWorkspaceId;
     SyncIndicator m_sync;
     WorkspaceDialogModel m_createDialog;
