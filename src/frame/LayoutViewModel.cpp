@@ -146,7 +146,8 @@ QString LayoutViewModel::headerTitle() const
             if (const auto *agent = m_stores.agents().findAgent(m_view.page.teammateId))
                 facts.recordName = agent->name;
         } else {
-            facts.recordName = humanTeammateTitle(m_view.page.teammateId, m_user, m_stores.workspaces().users());
+            facts.recordName
+                = humanTeammateTitle(m_view.page.teammateId, m_user, m_stores.workspaces().users());
         }
     } else if (kind == QLatin1String("doc")) {
         facts.noteTitle = m_stores.vault().currentNoteTitle();
@@ -173,7 +174,8 @@ bool LayoutViewModel::projectIsPersonal(const QString &projectId) const
 
 QString LayoutViewModel::highlightedEntry() const
 {
-    const bool personal = m_view.page.page == QLatin1String("project") && projectIsPersonal(m_view.page.projectId);
+    const bool personal
+        = m_view.page.page == QLatin1String("project") && projectIsPersonal(m_view.page.projectId);
     for (const SidebarEntry &entry : sidebarEntries()) {
         if (entryHighlighted(entry.page, m_view.page, personal))
             return entry.page;
@@ -424,7 +426,8 @@ void LayoutViewModel::renameProjectFolder(const QString &projectId, const QStrin
             areaNames << area->name;
     }
     // A failed move is logged; the record is renamed all the same.
-    m_stores.pendingWrites().track(vault::renameProjectFile(*m_files, *folder, project->name, renamed, areaNames),
+    m_stores.pendingWrites().track(
+        vault::renameProjectFile(*m_files, *folder, project->name, renamed, areaNames),
         QStringLiteral("rename the folder of project %1").arg(projectId));
 }
 

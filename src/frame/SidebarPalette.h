@@ -54,7 +54,10 @@ signals:
     void changed();
 
 private:
-    QColor pick(const char *light, const char *dark) const { return QColor(QLatin1String(m_dark ? dark : light)); }
+    QColor pick(const char *light, const char *dark) const
+    {
+        return QColor(QLatin1String(m_dark ? dark : light));
+    }
     static QColor rgba(int r, int g, int b, qreal alpha)
     {
         QColor color(r, g, b);

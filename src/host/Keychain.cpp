@@ -105,7 +105,8 @@ bool keychainReachable()
             QStringLiteral("org.kde.kwalletd") };
         const QDBusReply<QStringList> startable = services->activatableServiceNames();
         for (const QString &name : names) {
-            if (services->isServiceRegistered(name) || (startable.isValid() && startable.value().contains(name)))
+            if (services->isServiceRegistered(name)
+                || (startable.isValid() && startable.value().contains(name)))
                 return true;
         }
         return false;

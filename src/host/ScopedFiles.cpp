@@ -7,10 +7,10 @@
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <mutex>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <limits.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,7 +126,8 @@ QByteArray documentsLocationKey(const QString &home)
     struct stat info;
     if (::stat(QFile::encodeName(config + QStringLiteral("/user-dirs.dirs")).constData(), &info) == 0)
         key += QByteArray::number(qint64(info.st_ino)) + ':' + QByteArray::number(qint64(info.st_size)) + ':'
-            + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+            + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+            + QByteArray::number(qint64(info.st_mtim.tv_nsec));
     return key;
 }
 
@@ -143,7 +144,8 @@ QStringList scopeRoots()
     std::lock_guard lock(mutex);
     if (key != cachedKey) {
         QStringList roots;
-        for (const QString &folder : { home, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) }) {
+        for (const QString &folder :
+            { home, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) }) {
             const QString root = resolvedRoot(folder);
             if (!root.isEmpty())
                 roots.append(root);
@@ -300,11 +302,13 @@ QList<Result<QString>> readTextFilesIn(const QString &folder, const QStringList 
     QList<Result<QString>> texts;
     texts.reserve(names.size());
     const Result<QString> target = scoped(folder);
-    const int dir = target ? ::open(QFile::encodeName(target.value()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                           : -1;
+    const int dir = target
+        ? ::open(QFile::encodeName(target.value()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+        : -1;
     for (const QString &name : names) {
         const QString path = appendName(folder, name);
-        if (dir < 0 || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String(".")) {
+        if (dir < 0 || name.contains(QLatin1Char('/')) || name == QLatin1String("..")
+            || name == QLatin1String(".")) {
             texts.append(readTextFile(path));
             continue;
         }
@@ -471,7 +475,8 @@ Status FlushBatch::commit()
             continue;
         }
         if (::syncfs(fd) != 0)
-            result = Status::failure(QStringLiteral("Cannot flush written files to disk: %1").arg(systemError(errno)));
+            result = Status::failure(
+                QStringLiteral("Cannot flush written files to disk: %1").arg(systemError(errno)));
         ::close(fd);
     }
     m_folders.clear();

@@ -24,10 +24,10 @@ struct DirEntry {
 // and symbolic links of its existing part.
 bool inScope(const QString &path);
 
-Result<bool> exists(const QString &path);                       // false for a missing path, never an error
+Result<bool> exists(const QString &path); // false for a missing path, never an error
 Status createFolder(const QString &path, bool recursive);
-Result<QList<DirEntry>> listFolder(const QString &path);        // direct entries; error if missing
-Result<QString> readTextFile(const QString &path);              // UTF-8; error if missing
+Result<QList<DirEntry>> listFolder(const QString &path); // direct entries; error if missing
+Result<QString> readTextFile(const QString &path); // UTF-8; error if missing
 // Reads the files `names` of `folder` as readTextFile would, one result per name. The folder's
 // place is checked once and each plain file is opened relative to it, which makes a scan of
 // thousands of files several times cheaper; symbolic links are resolved and checked one by one.

@@ -14,8 +14,8 @@ namespace tw::vault {
 
 namespace files = host::files;
 
-model::VaultDoc vaultDocFromText(const QString &filePath, const QString &workspaceId, const QString &text,
-                                 const QString &now)
+model::VaultDoc vaultDocFromText(
+    const QString &filePath, const QString &workspaceId, const QString &text, const QString &now)
 {
     const FrontMatter header = readFrontMatter(text);
     const QString body = documentBody(text);
@@ -43,7 +43,7 @@ QList<model::VaultDoc> scanWorkspaceDocs(const QString &workspaceFolder, const Q
     QList<files::DirEntry> entries = std::move(listing).value();
     // Listing order depends on the file system; a stable order keeps results comparable.
     std::sort(entries.begin(), entries.end(),
-              [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
+        [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
 
     const QString now = model::Clock::nowIso();
     // Names in chunks, read and parsed on every core (the calling thread takes part): a large
@@ -57,24 +57,24 @@ QList<model::VaultDoc> scanWorkspaceDocs(const QString &workspaceFolder, const Q
             chunks.append(QStringList());
         chunks.last().append(entry.name);
     }
-    const QList<QList<model::VaultDoc>> parsed = QtConcurrent::blockingMapped<QList<QList<model::VaultDoc>>>(
-        chunks, [&](const QStringList &names) {
-            QList<model::VaultDoc> docs;
-            const QList<host::Result<QString>> texts = files::readTextFilesIn(folder, names);
-            for (qsizetype i = 0; i < names.size(); ++i)
-                if (texts.at(i))
-                    docs.append(vaultDocFromText(folder + QLatin1Char('/') + names.at(i), workspaceId,
-                                                 texts.at(i).value(), now));
-            return docs;
-        });
+    const QList<QList<model::VaultDoc>> parsed
+        = QtConcurrent::blockingMapped<QList<QList<model::VaultDoc>>>(chunks, [&](const QStringList &names) {
+              QList<model::VaultDoc> docs;
+              const QList<host::Result<QString>> texts = files::readTextFilesIn(folder, names);
+              for (qsizetype i = 0; i < names.size(); ++i)
+                  if (texts.at(i))
+                      docs.append(vaultDocFromText(
+                          folder + QLatin1Char('/') + names.at(i), workspaceId, texts.at(i).value(), now));
+              return docs;
+          });
     QList<model::VaultDoc> docs;
     for (const auto &chunk : parsed)
         docs.append(chunk);
     return docs;
 }
 
-QFuture<QList<model::VaultDoc>> scanWorkspaceDocs(QThreadPool *pool, const QString &workspaceFolder,
-                                                  const QString &workspaceId)
+QFuture<QList<model::VaultDoc>> scanWorkspaceDocs(
+    QThreadPool *pool, const QString &workspaceFolder, const QString &workspaceId)
 {
     return QtConcurrent::run(pool, [=] { return scanWorkspaceDocs(workspaceFolder, workspaceId); });
 }

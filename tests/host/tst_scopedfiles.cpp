@@ -275,8 +275,8 @@ private slots:
         // folders; the batch read must answer each name as readTextFile does.
         writeBytes(home(QStringLiteral("latin1.txt")), "caf\xe9");
         QVERIFY(QFile::link(home(QStringLiteral("inside.txt")), home(QStringLiteral("innerlink"))));
-        const QStringList names { "inside.txt", "innerlink", "filelink", "dangling", "Documents", "missing.md",
-            "latin1.txt", "../inside.txt" };
+        const QStringList names { "inside.txt", "innerlink", "filelink", "dangling", "Documents",
+            "missing.md", "latin1.txt", "../inside.txt" };
         const QList<Result<QString>> texts = files::readTextFilesIn(m_home, names);
         QCOMPARE(texts.size(), names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
@@ -299,7 +299,8 @@ private slots:
         QVERIFY(files::writeTextFile(path, QStringLiteral("first")).ok());
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(files::writeTextFile(path, QStringLiteral("second")).ok());
-        QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        QCOMPARE(QFile::permissions(path),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                 | QFileDevice::WriteUser);
     }
 
@@ -310,7 +311,8 @@ private slots:
         {
             files::FlushBatch batch;
             for (int i = 0; i < 50; ++i)
-                QVERIFY(files::writeTextFile(folder + QStringLiteral("/t%1.md").arg(i), QString::number(i)).ok());
+                QVERIFY(
+                    files::writeTextFile(folder + QStringLiteral("/t%1.md").arg(i), QString::number(i)).ok());
             // Written files are in place before the flush: later operations of the group see them.
             QCOMPARE(readBytes(folder + QStringLiteral("/t49.md")), QByteArray("49"));
             QCOMPARE(batch.writes(), 50);

@@ -38,16 +38,19 @@ ApiReply finish(QNetworkReply *reply)
 
 } // namespace
 
-ApiReply ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body, const QByteArray &token)
+ApiReply ApiClient::send(
+    const QByteArray &method, const QString &path, const QByteArray &body, const QByteArray &token)
 {
     return finish(start(m_network, m_baseUrl + path, method, body, token));
 }
 
-QList<ApiReply> ApiClient::sendTogether(const QByteArray &method, const QString &path, const Json &body, int count)
+QList<ApiReply> ApiClient::sendTogether(
+    const QByteArray &method, const QString &path, const Json &body, int count)
 {
     QList<QNetworkReply *> started;
     for (int i = 0; i < count; ++i)
-        started.append(start(m_network, m_baseUrl + path, method, QByteArray::fromStdString(body.dump()), {}));
+        started.append(
+            start(m_network, m_baseUrl + path, method, QByteArray::fromStdString(body.dump()), {}));
     QList<ApiReply> replies;
     for (QNetworkReply *reply : started)
         replies.append(finish(reply));
@@ -73,7 +76,8 @@ ApiClient::Account ApiClient::signUp(const QString &name, const QString &passwor
 
 std::string ApiClient::createWorkspace(const Account &account, const std::string &name)
 {
-    const ApiReply reply = send("POST", QStringLiteral("/api/workspaces"), Json { { "name", name } }, account.accessToken);
+    const ApiReply reply
+        = send("POST", QStringLiteral("/api/workspaces"), Json { { "name", name } }, account.accessToken);
     return reply.status == 201 ? reply.json["id"].get<std::string>() : std::string();
 }
 

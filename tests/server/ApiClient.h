@@ -13,13 +13,19 @@ struct ApiReply {
     int status = 0;
     QByteArray body;
     Json json; // parsed body; null when it is not JSON
-    std::string error() const { return json.is_object() && json.contains("error") ? json["error"].get<std::string>() : ""; }
+    std::string error() const
+    {
+        return json.is_object() && json.contains("error") ? json["error"].get<std::string>() : "";
+    }
 };
 
 // A blocking HTTP client for tests, speaking to one server.
 class ApiClient {
 public:
-    explicit ApiClient(QString baseUrl) : m_baseUrl(std::move(baseUrl)) { }
+    explicit ApiClient(QString baseUrl)
+        : m_baseUrl(std::move(baseUrl))
+    {
+    }
 
     ApiReply send(const QByteArray &method, const QString &path, const QByteArray &body = {},
         const QByteArray &token = {});

@@ -76,7 +76,8 @@ private slots:
         const ApiReply me = m_api->send("GET", "/clerk-proxy/auth/me", QByteArray(), account.accessToken);
         TW_COMPARE(me.status, 200);
         TW_COMPARE(me.json["id"], account.userId);
-        const ApiReply refreshed = m_api->send("POST", "/clerk-proxy/auth/token", QByteArray(), account.sessionToken);
+        const ApiReply refreshed
+            = m_api->send("POST", "/clerk-proxy/auth/token", QByteArray(), account.sessionToken);
         TW_COMPARE(refreshed.status, 200);
     }
 
@@ -85,10 +86,14 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::newRow("no address") << QByteArray(R"({"password":"long enough pw"})") << 400;
-        QTest::newRow("not an address") << QByteArray(R"({"email":"nope","password":"long enough pw"})") << 400;
-        QTest::newRow("short password") << QByteArray(R"({"email":"s@example.com","password":"short"})") << 400;
-        QTest::newRow("password not text") << QByteArray(R"({"email":"s@example.com","password":12345678})") << 400;
-        QTest::newRow("name not text") << QByteArray(R"({"email":"s@example.com","password":"long enough","firstName":[]})") << 400;
+        QTest::newRow("not an address")
+            << QByteArray(R"({"email":"nope","password":"long enough pw"})") << 400;
+        QTest::newRow("short password")
+            << QByteArray(R"({"email":"s@example.com","password":"short"})") << 400;
+        QTest::newRow("password not text")
+            << QByteArray(R"({"email":"s@example.com","password":12345678})") << 400;
+        QTest::newRow("name not text")
+            << QByteArray(R"({"email":"s@example.com","password":"long enough","firstName":[]})") << 400;
     }
 
     void signUpRejectsBadInput()
@@ -104,7 +109,8 @@ private slots:
     {
         const auto account = m_api->signUp(QStringLiteral("Dup"));
         const ApiReply again = m_api->send("POST", "/auth/sign-up",
-            Json { { "email", QString::fromStdString(account.email).toUpper().toStdString() }, { "password", "another password" } },
+            Json { { "email", QString::fromStdString(account.email).toUpper().toStdString() },
+                { "password", "another password" } },
             {});
         TW_COMPARE(again.status, 409);
     }
@@ -112,8 +118,8 @@ private slots:
     void nameUpdate()
     {
         const auto account = m_api->signUp(QStringLiteral("Named"));
-        ApiReply reply = m_api->send("PATCH", "/auth/me", Json { { "firstName", "  Grace " }, { "lastName", "Hopper" } },
-            account.accessToken);
+        ApiReply reply = m_api->send("PATCH", "/auth/me",
+            Json { { "firstName", "  Grace " }, { "lastName", "Hopper" } }, account.accessToken);
         TW_COMPARE(reply.status, 200);
         TW_COMPARE(reply.json["firstName"], "Grace");
         TW_COMPARE(reply.json["lastName"], "Hopper");
@@ -150,9 +156,11 @@ private slots:
         QTest::newRow("alg none") << makeToken(R"({"alg":"none","typ":"JWT"})", claims, {});
         QTest::newRow("alg none, signed anyway") << makeToken(R"({"alg":"none","typ":"JWT"})", claims, key);
         QTest::newRow("alg HS512 header") << makeToken(R"({"alg":"HS512","typ":"JWT"})", claims, key);
-        QTest::newRow("another key") << makeToken(R"({"alg":"HS256","typ":"JWT"})", claims, QByteArray(32, 'k'));
+        QTest::newRow("another key") << makeToken(
+            R"({"alg":"HS256","typ":"JWT"})", claims, QByteArray(32, 'k'));
         QTest::newRow("expired, right key") << makeToken(R"({"alg":"HS256","typ":"JWT"})", expired, key);
-        QTest::newRow("subject swapped, right key") << makeToken(R"({"alg":"HS256","typ":"JWT"})", otherUser, key);
+        QTest::newRow("subject swapped, right key")
+            << makeToken(R"({"alg":"HS256","typ":"JWT"})", otherUser, key);
         QByteArray tampered = account.accessToken;
         tampered[tampered.size() - 2] = tampered.at(tampered.size() - 2) == 'A' ? 'B' : 'A';
         QTest::newRow("tampered signature") << tampered;
@@ -225,10 +233,7 @@ private slots:
         m_api->advanceClock(16 * 60 * 1000);
     }
 
-    void cleanShutdownOnSigterm()
-    {
-        QVERIFY(m_server.stop());
-    }
+    void cleanShutdownOnSigterm() { QVERIFY(m_server.stop()); }
 
 private:
     ServerProcess m_server;

@@ -75,13 +75,14 @@ void IdentityApi::registerRoutes(Router &router, const QString &prefix)
         [this](const HttpRequest &r, Reply reply) { signUp(r, std::move(reply)); });
     router.add(Method::Post, prefix + "/auth/sign-in",
         [this](const HttpRequest &r, Reply reply) { signIn(r, std::move(reply)); });
-    router.add(Method::Post, prefix + "/auth/token", sync([this](const HttpRequest &r) { return refresh(r); }));
-    router.add(Method::Post, prefix + "/auth/sign-out", sync([this](const HttpRequest &r) { return signOut(r); }));
+    router.add(
+        Method::Post, prefix + "/auth/token", sync([this](const HttpRequest &r) { return refresh(r); }));
+    router.add(
+        Method::Post, prefix + "/auth/sign-out", sync([this](const HttpRequest &r) { return signOut(r); }));
     router.add(Method::Get, prefix + "/auth/me",
         m_auth.guard([this](const HttpRequest &, const Caller &caller) { return me(caller); }));
-    router.add(Method::Patch, prefix + "/auth/me", m_auth.guard([this](const HttpRequest &r, const Caller &caller) {
-        return updateMe(r, caller);
-    }));
+    router.add(Method::Patch, prefix + "/auth/me",
+        m_auth.guard([this](const HttpRequest &r, const Caller &caller) { return updateMe(r, caller); }));
 }
 
 Json IdentityApi::accessToken(const std::string &userId, const std::string &sessionId)
@@ -89,7 +90,8 @@ Json IdentityApi::accessToken(const std::string &userId, const std::string &sess
     const std::int64_t nowSec = m_clock.nowMs() / 1000;
     const std::int64_t expiresAt = nowSec + m_settings.accessTokenTtlSec;
     const QByteArray token = m_signer.sign(TokenSigner::Claims { userId, sessionId, expiresAt }, nowSec);
-    return Json { { "accessToken", token.toStdString() }, { "accessTokenExpiresAt", WireFormat::isoTime(expiresAt * 1000) } };
+    return Json { { "accessToken", token.toStdString() },
+        { "accessTokenExpiresAt", WireFormat::isoTime(expiresAt * 1000) } };
 }
 
 HttpResponse IdentityApi::startSession(const UserRecord &user, int status)
@@ -104,8 +106,9 @@ HttpResponse IdentityApi::startSession(const UserRecord &user, int status)
     m_storage.insertSession(session, tokenHash(sessionToken));
 
     Json body { { "user", WireFormat::user(user) },
-        { "session", { { "id", session.id }, { "token", sessionToken.toStdString() },
-                         { "expiresAt", WireFormat::isoTime(session.expiresAt) } } } };
+        { "session",
+            { { "id", session.id }, { "token", sessionToken.toStdString() },
+                { "expiresAt", WireFormat::isoTime(session.expiresAt) } } } };
     body.update(accessToken(user.id, session.id));
     return HttpResponse::json(body, status);
 }
@@ -139,7 +142,8 @@ void IdentityApi::signUp(const HttpRequest &request, Reply reply)
         return reply(HttpResponse::error(400, "Names can be at most 100 characters long."));
 
     if (m_storage.userByEmail(address))
-        return reply(HttpResponse::error(409, "An account with this e-mail address already exists. Sign in instead."));
+        return reply(
+            HttpResponse::error(409, "An account with this e-mail address already exists. Sign in instead."));
     user.id = Ids::make("user");
     user.email = address;
     hashThen([hasher = &m_hasher, password = *password] { return hasher->hash(password); },
@@ -166,11 +170,12 @@ void IdentityApi::signIn(const HttpRequest &request, Reply reply)
     if (!fields.ok())
         return reply(fields.failure());
 
-    const std::string accountKey = "account:" + QString::fromStdString(*email).trimmed().toCaseFolded().toStdString();
+    const std::string accountKey
+        = "account:" + QString::fromStdString(*email).trimmed().toCaseFolded().toStdString();
     const std::string addressKey = "address:" + request.remoteAddress.toString().toStdString();
     const std::int64_t now = m_clock.nowMs();
-    const std::int64_t wait = std::max(m_accountFailures.retryAfterMs(accountKey, now),
-        m_addressFailures.retryAfterMs(addressKey, now));
+    const std::int64_t wait = std::max(
+        m_accountFailures.retryAfterMs(accountKey, now), m_addressFailures.retryAfterMs(addressKey, now));
     if (wait > 0) {
         const int minutes = int(std::ceil(double(wait) / 60000.0));
         return reply(HttpResponse::error(429,
@@ -195,7 +200,8 @@ void IdentityApi::signIn(const HttpRequest &request, Reply reply)
             }
             return hasher->verify(*storedHash, password);
         },
-        [this, userId = user ? user->id : std::string(), accountKey, addressKey, now, reply](bool passwordOk) {
+        [this, userId = user ? user->id : std::string(), accountKey, addressKey, now, reply](
+            bool passwordOk) {
             const auto current = passwordOk ? m_storage.userById(userId) : std::nullopt;
             if (!current)
                 return reply(HttpResponse::error(401, "The e-mail address or password is incorrect."));

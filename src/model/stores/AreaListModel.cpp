@@ -8,16 +8,16 @@ namespace {
 
 const RecordRoles<model::Area> &roles()
 {
-    static const RecordRoles<model::Area> table(
-        "name", {
-    { "id", [](const model::Area &a) -> QVariant { return a.id; } },
-    { "name", [](const model::Area &a) -> QVariant { return a.name; } },
-    { "description", [](const model::Area &a) -> QVariant { return a.description; } },
-    { "colorKey", [](const model::Area &a) -> QVariant { return a.color; } },
-    { "color", [](const model::Area &a) -> QVariant { return model::areaColor(a.color).color; } },
-    { "memberIds", [](const model::Area &a) -> QVariant { return a.memberIds; } },
-    { "isDefault", [](const model::Area &a) -> QVariant { return a.isDefault; } },
-    });
+    static const RecordRoles<model::Area> table("name",
+        {
+            { "id", [](const model::Area &a) -> QVariant { return a.id; } },
+            { "name", [](const model::Area &a) -> QVariant { return a.name; } },
+            { "description", [](const model::Area &a) -> QVariant { return a.description; } },
+            { "colorKey", [](const model::Area &a) -> QVariant { return a.color; } },
+            { "color", [](const model::Area &a) -> QVariant { return model::areaColor(a.color).color; } },
+            { "memberIds", [](const model::Area &a) -> QVariant { return a.memberIds; } },
+            { "isDefault", [](const model::Area &a) -> QVariant { return a.isDefault; } },
+        });
     return table;
 }
 
@@ -25,8 +25,8 @@ const RecordRoles<model::Area> &roles()
 
 void AreaListModel::setStore(ProjectStore *store)
 {
-    if (followStore(m_store, store, &ProjectStore::areaAdded, &ProjectStore::areaChanged, &ProjectStore::areaRemoved,
-                    &ProjectStore::areasReset))
+    if (followStore(m_store, store, &ProjectStore::areaAdded, &ProjectStore::areaChanged,
+            &ProjectStore::areaRemoved, &ProjectStore::areasReset))
         emit inputsChanged();
 }
 

@@ -8,15 +8,15 @@ namespace {
 
 const RecordRoles<model::Notification> &roles()
 {
-    static const RecordRoles<model::Notification> table(
-        "title", {
-    { "id", [](const model::Notification &n) -> QVariant { return n.id; } },
-    { "title", [](const model::Notification &n) -> QVariant { return n.title; } },
-    { "body", [](const model::Notification &n) -> QVariant { return n.body; } },
-    { "taskId", [](const model::Notification &n) { return optionalRole(n.taskId); } },
-    { "read", [](const model::Notification &n) -> QVariant { return n.read; } },
-    { "createdAt", [](const model::Notification &n) -> QVariant { return n.createdAt; } },
-    });
+    static const RecordRoles<model::Notification> table("title",
+        {
+            { "id", [](const model::Notification &n) -> QVariant { return n.id; } },
+            { "title", [](const model::Notification &n) -> QVariant { return n.title; } },
+            { "body", [](const model::Notification &n) -> QVariant { return n.body; } },
+            { "taskId", [](const model::Notification &n) { return optionalRole(n.taskId); } },
+            { "read", [](const model::Notification &n) -> QVariant { return n.read; } },
+            { "createdAt", [](const model::Notification &n) -> QVariant { return n.createdAt; } },
+        });
     return table;
 }
 
@@ -25,8 +25,8 @@ const RecordRoles<model::Notification> &roles()
 void NotificationListModel::setStore(NotificationStore *store)
 {
     // Notifications are never removed one by one; only a reset takes them away.
-    if (followStore(m_store, store, &NotificationStore::notificationAdded, &NotificationStore::notificationChanged,
-                    nullptr, &NotificationStore::notificationsReset))
+    if (followStore(m_store, store, &NotificationStore::notificationAdded,
+            &NotificationStore::notificationChanged, nullptr, &NotificationStore::notificationsReset))
         emit inputsChanged();
 }
 

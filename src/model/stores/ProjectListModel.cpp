@@ -8,18 +8,18 @@ namespace {
 
 const RecordRoles<model::Project> &roles()
 {
-    static const RecordRoles<model::Project> table(
-        "name", {
-    { "id", [](const model::Project &p) -> QVariant { return p.id; } },
-    { "name", [](const model::Project &p) -> QVariant { return p.name; } },
-    { "description", [](const model::Project &p) -> QVariant { return p.description; } },
-    { "status", [](const model::Project &p) -> QVariant { return p.status; } },
-    { "areaIds", [](const model::Project &p) -> QVariant { return p.areaIds; } },
-    { "owner", [](const model::Project &p) -> QVariant { return p.owner; } },
-    { "dueDate", [](const model::Project &p) { return optionalRole(p.dueDate); } },
-    { "isPersonal", [](const model::Project &p) -> QVariant { return p.isPersonal(); } },
-    { "updatedAt", [](const model::Project &p) -> QVariant { return p.updatedAt; } },
-    });
+    static const RecordRoles<model::Project> table("name",
+        {
+            { "id", [](const model::Project &p) -> QVariant { return p.id; } },
+            { "name", [](const model::Project &p) -> QVariant { return p.name; } },
+            { "description", [](const model::Project &p) -> QVariant { return p.description; } },
+            { "status", [](const model::Project &p) -> QVariant { return p.status; } },
+            { "areaIds", [](const model::Project &p) -> QVariant { return p.areaIds; } },
+            { "owner", [](const model::Project &p) -> QVariant { return p.owner; } },
+            { "dueDate", [](const model::Project &p) { return optionalRole(p.dueDate); } },
+            { "isPersonal", [](const model::Project &p) -> QVariant { return p.isPersonal(); } },
+            { "updatedAt", [](const model::Project &p) -> QVariant { return p.updatedAt; } },
+        });
     return table;
 }
 
@@ -28,7 +28,7 @@ const RecordRoles<model::Project> &roles()
 void ProjectListModel::setStore(ProjectStore *store)
 {
     if (followStore(m_store, store, &ProjectStore::projectAdded, &ProjectStore::projectChanged,
-                    &ProjectStore::projectRemoved, &ProjectStore::projectsReset))
+            &ProjectStore::projectRemoved, &ProjectStore::projectsReset))
         emit inputsChanged();
 }
 
@@ -54,7 +54,8 @@ bool ProjectListModel::accepts(const QString &id) const
 {
     const model::Project *p = m_store ? m_store->findProject(id) : nullptr;
     return p && (m_workspaceId.isEmpty() || p->workspaceId == m_workspaceId)
-        && (m_areaId.isEmpty() || p->areaIds.contains(m_areaId)) && (m_status.isEmpty() || p->status == m_status);
+        && (m_areaId.isEmpty() || p->areaIds.contains(m_areaId))
+        && (m_status.isEmpty() || p->status == m_status);
 }
 
 QVariant ProjectListModel::data(const QModelIndex &index, int role) const

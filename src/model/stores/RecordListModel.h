@@ -40,8 +40,8 @@ protected:
     // Follows `store` in place of `followed`: its added/changed/removed/reset signals keep the
     // rows current. Rebuilds and returns true when the store is a different one.
     template <typename Store, typename Added, typename Changed, typename Removed, typename Reset>
-    bool followStore(QPointer<Store> &followed, Store *store, Added added, Changed changed, Removed removed,
-                     Reset reset)
+    bool followStore(
+        QPointer<Store> &followed, Store *store, Added added, Changed changed, Removed removed, Reset reset)
     {
         if (followed == store)
             return false;

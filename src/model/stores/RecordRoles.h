@@ -15,8 +15,7 @@ namespace tw::stores {
 // the record, numbered from Qt::UserRole + 1 in the order given. Qt::DisplayRole reads the role
 // named `displayName`. One table per model replaces a switch in data() and a roleNames() list
 // that had to be kept in step with it.
-template <typename Record>
-class RecordRoles {
+template <typename Record> class RecordRoles {
 public:
     using Reader = QVariant (*)(const Record &);
 

@@ -10,15 +10,15 @@ namespace {
 
 const RecordRoles<model::FlowRun> &roles()
 {
-    static const RecordRoles<model::FlowRun> table(
-        "name", {
-    { "id", [](const model::FlowRun &r) -> QVariant { return r.id; } },
-    { "name", [](const model::FlowRun &r) -> QVariant { return r.name; } },
-    { "status", [](const model::FlowRun &r) -> QVariant { return r.status; } },
-    { "templateId", [](const model::FlowRun &r) -> QVariant { return r.templateId; } },
-    { "projectId", [](const model::FlowRun &r) -> QVariant { return r.projectId; } },
-    { "updatedAt", [](const model::FlowRun &r) -> QVariant { return r.updatedAt; } },
-    });
+    static const RecordRoles<model::FlowRun> table("name",
+        {
+            { "id", [](const model::FlowRun &r) -> QVariant { return r.id; } },
+            { "name", [](const model::FlowRun &r) -> QVariant { return r.name; } },
+            { "status", [](const model::FlowRun &r) -> QVariant { return r.status; } },
+            { "templateId", [](const model::FlowRun &r) -> QVariant { return r.templateId; } },
+            { "projectId", [](const model::FlowRun &r) -> QVariant { return r.projectId; } },
+            { "updatedAt", [](const model::FlowRun &r) -> QVariant { return r.updatedAt; } },
+        });
     return table;
 }
 
@@ -32,7 +32,7 @@ RunListModel::RunListModel(QObject *parent)
 void RunListModel::setStore(RunStore *store)
 {
     if (followStore(m_store, store, &RunStore::runAdded, &RunStore::runChanged, &RunStore::runRemoved,
-                    &RunStore::runsReset))
+            &RunStore::runsReset))
         emit inputsChanged();
 }
 

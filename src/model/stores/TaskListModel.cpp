@@ -10,27 +10,32 @@ namespace {
 
 const RecordRoles<model::Task> &roles()
 {
-    static const RecordRoles<model::Task> table(
-        "title", {
-    { "id", [](const model::Task &t) -> QVariant { return t.id; } },
-    { "title", [](const model::Task &t) -> QVariant { return t.title; } },
-    { "description", [](const model::Task &t) -> QVariant { return t.description; } },
-    { "status", [](const model::Task &t) -> QVariant { return t.status; } },
-    { "priority", [](const model::Task &t) -> QVariant { return t.priority; } },
-    { "order", [](const model::Task &t) -> QVariant { return t.order; } },
-    { "workflowRunId", [](const model::Task &t) -> QVariant { return t.workflowRunId; } },
-    // Absent optional texts read as "", which QML bindings compare more simply than undefined.
-    { "parentTaskId", [](const model::Task &t) -> QVariant { return t.parentTaskId.value_or(QString()); } },
-    { "assigneeType", [](const model::Task &t) -> QVariant { return t.assigneeType.value_or(QString()); } },
-    { "assigneeId", [](const model::Task &t) -> QVariant { return t.assigneeId.value_or(QString()); } },
-    { "skillId", [](const model::Task &t) -> QVariant { return t.skillId.value_or(QString()); } },
-    { "requiresReview", [](const model::Task &t) -> QVariant { return t.requiresReview; } },
-    { "reviewerId", [](const model::Task &t) -> QVariant { return t.reviewerId.value_or(QString()); } },
-    { "dueDate", [](const model::Task &t) -> QVariant { return t.dueDate.value_or(QString()); } },
-    { "tags", [](const model::Task &t) -> QVariant { return t.tags; } },
-    { "hasOutput", [](const model::Task &t) -> QVariant { return t.output && !t.output->trimmed().isEmpty(); } },
-    { "updatedAt", [](const model::Task &t) -> QVariant { return t.updatedAt; } },
-    });
+    static const RecordRoles<model::Task> table("title",
+        {
+            { "id", [](const model::Task &t) -> QVariant { return t.id; } },
+            { "title", [](const model::Task &t) -> QVariant { return t.title; } },
+            { "description", [](const model::Task &t) -> QVariant { return t.description; } },
+            { "status", [](const model::Task &t) -> QVariant { return t.status; } },
+            { "priority", [](const model::Task &t) -> QVariant { return t.priority; } },
+            { "order", [](const model::Task &t) -> QVariant { return t.order; } },
+            { "workflowRunId", [](const model::Task &t) -> QVariant { return t.workflowRunId; } },
+            // Absent optional texts read as "", which QML bindings compare more simply than undefined.
+            { "parentTaskId",
+                [](const model::Task &t) -> QVariant { return t.parentTaskId.value_or(QString()); } },
+            { "assigneeType",
+                [](const model::Task &t) -> QVariant { return t.assigneeType.value_or(QString()); } },
+            { "assigneeId",
+                [](const model::Task &t) -> QVariant { return t.assigneeId.value_or(QString()); } },
+            { "skillId", [](const model::Task &t) -> QVariant { return t.skillId.value_or(QString()); } },
+            { "requiresReview", [](const model::Task &t) -> QVariant { return t.requiresReview; } },
+            { "reviewerId",
+                [](const model::Task &t) -> QVariant { return t.reviewerId.value_or(QString()); } },
+            { "dueDate", [](const model::Task &t) -> QVariant { return t.dueDate.value_or(QString()); } },
+            { "tags", [](const model::Task &t) -> QVariant { return t.tags; } },
+            { "hasOutput",
+                [](const model::Task &t) -> QVariant { return t.output && !t.output->trimmed().isEmpty(); } },
+            { "updatedAt", [](const model::Task &t) -> QVariant { return t.updatedAt; } },
+        });
     return table;
 }
 
@@ -44,7 +49,7 @@ TaskListModel::TaskListModel(QObject *parent)
 void TaskListModel::setStore(TaskStore *store)
 {
     if (followStore(m_store, store, &TaskStore::taskAdded, &TaskStore::taskChanged, &TaskStore::taskRemoved,
-                    &TaskStore::tasksReset))
+            &TaskStore::tasksReset))
         emit inputsChanged();
 }
 

@@ -8,16 +8,16 @@ namespace {
 
 const RecordRoles<model::FlowTemplate> &roles()
 {
-    static const RecordRoles<model::FlowTemplate> table(
-        "name", {
-    { "id", [](const model::FlowTemplate &t) -> QVariant { return t.id; } },
-    { "name", [](const model::FlowTemplate &t) -> QVariant { return t.name; } },
-    { "description", [](const model::FlowTemplate &t) -> QVariant { return t.description; } },
-    { "tags", [](const model::FlowTemplate &t) -> QVariant { return t.tags; } },
-    { "areaId", [](const model::FlowTemplate &t) { return optionalRole(t.areaId); } },
-    { "taskCount", [](const model::FlowTemplate &t) -> QVariant { return int(t.tasks.size()); } },
-    { "updatedAt", [](const model::FlowTemplate &t) -> QVariant { return t.updatedAt; } },
-    });
+    static const RecordRoles<model::FlowTemplate> table("name",
+        {
+            { "id", [](const model::FlowTemplate &t) -> QVariant { return t.id; } },
+            { "name", [](const model::FlowTemplate &t) -> QVariant { return t.name; } },
+            { "description", [](const model::FlowTemplate &t) -> QVariant { return t.description; } },
+            { "tags", [](const model::FlowTemplate &t) -> QVariant { return t.tags; } },
+            { "areaId", [](const model::FlowTemplate &t) { return optionalRole(t.areaId); } },
+            { "taskCount", [](const model::FlowTemplate &t) -> QVariant { return int(t.tasks.size()); } },
+            { "updatedAt", [](const model::FlowTemplate &t) -> QVariant { return t.updatedAt; } },
+        });
     return table;
 }
 
@@ -26,7 +26,7 @@ const RecordRoles<model::FlowTemplate> &roles()
 void TemplateListModel::setStore(TemplateStore *store)
 {
     if (followStore(m_store, store, &TemplateStore::templateAdded, &TemplateStore::templateChanged,
-                    &TemplateStore::templateRemoved, &TemplateStore::templatesReset))
+            &TemplateStore::templateRemoved, &TemplateStore::templatesReset))
         emit inputsChanged();
 }
 

@@ -7,8 +7,8 @@
 #include "model/stores/NotificationListModel.h"
 #include "model/stores/ProjectListModel.h"
 #include "model/stores/RunListModel.h"
-#include "model/stores/TemplateListModel.h"
 #include "model/stores/TaskListModel.h"
+#include "model/stores/TemplateListModel.h"
 #include "vault/FrontMatter.h"
 
 #include <QAbstractItemModelTester>
@@ -130,11 +130,16 @@ private slots:
         QTest::addColumn<QString>("direction");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("touched");
-        QTest::newRow("first up: nothing") << "a" << "up" << QStringList { "a=0", "b=1", "c=2" } << false;
-        QTest::newRow("last down: nothing") << "c" << "down" << QStringList { "a=0", "b=1", "c=2" } << false;
-        QTest::newRow("first down swaps orders") << "a" << "down" << QStringList { "a=1", "b=0", "c=2" } << true;
-        QTest::newRow("last up swaps orders") << "c" << "up" << QStringList { "a=0", "b=2", "c=1" } << true;
-        QTest::newRow("unknown direction") << "b" << "left" << QStringList { "a=0", "b=1", "c=2" } << false;
+        QTest::newRow("first up: nothing") << "a"
+                                           << "up" << QStringList { "a=0", "b=1", "c=2" } << false;
+        QTest::newRow("last down: nothing") << "c"
+                                            << "down" << QStringList { "a=0", "b=1", "c=2" } << false;
+        QTest::newRow("first down swaps orders") << "a"
+                                                 << "down" << QStringList { "a=1", "b=0", "c=2" } << true;
+        QTest::newRow("last up swaps orders") << "c"
+                                              << "up" << QStringList { "a=0", "b=2", "c=1" } << true;
+        QTest::newRow("unknown direction") << "b"
+                                           << "left" << QStringList { "a=0", "b=1", "c=2" } << false;
     }
     void reorderTemplateTask()
     {
@@ -190,9 +195,12 @@ private slots:
     {
         QTest::addColumn<QString>("runId");
         QTest::addColumn<QString>("expectedFolder");
-        QTest::newRow("task of a project's run") << "run-1" << "/acme/Projects/launch/tasks/";
-        QTest::newRow("personal task: active workspace's Tasks") << "" << "/beta-team/Tasks/";
-        QTest::newRow("task of a missing run") << "run-gone" << "/beta-team/Tasks/";
+        QTest::newRow("task of a project's run") << "run-1"
+                                                 << "/acme/Projects/launch/tasks/";
+        QTest::newRow("personal task: active workspace's Tasks") << ""
+                                                                 << "/beta-team/Tasks/";
+        QTest::newRow("task of a missing run") << "run-gone"
+                                               << "/beta-team/Tasks/";
     }
     void taskFile_placement()
     {
@@ -226,7 +234,8 @@ private slots:
         QVERIFY(f.settle());
         QVERIFY(f.stores->tasks().findById("task-1")->filePath.isEmpty());
         QVERIFY(f.stores->tasks().findById("task-2")->filePath.isEmpty());
-        QCOMPARE(queryIndex(f.dbPath(), "SELECT id FROM tasks ORDER BY id"), (QStringList { "task-1", "task-2" }));
+        QCOMPARE(
+            queryIndex(f.dbPath(), "SELECT id FROM tasks ORDER BY id"), (QStringList { "task-1", "task-2" }));
     }
 
     void setWorkspaces_choosesActive_data()
@@ -259,8 +268,9 @@ private slots:
         StoreFixture f(false);
         WorkspaceStore &ws = f.stores->workspaces();
         ws.setWorkspaces({ workspace("ws-1", "Acme"), workspace("ws-2", "Beta") });
-        ws.setMembers({ { "u1", "ws-1", "owner", "" }, { "u2", "ws-1", "member", "" }, { "u1", "ws-2", "admin", "" } },
-                      { model::makeWorkspaceUser("u1", "Ada Lovelace", "ada@example.com") });
+        ws.setMembers(
+            { { "u1", "ws-1", "owner", "" }, { "u2", "ws-1", "member", "" }, { "u1", "ws-2", "admin", "" } },
+            { model::makeWorkspaceUser("u1", "Ada Lovelace", "ada@example.com") });
         const auto members = ws.getMembersForWorkspace("ws-1");
         QCOMPARE(members.size(), 1); // u2 has no user entry
         QCOMPARE(members[0].user.name, QStringLiteral("Ada Lovelace"));
@@ -335,9 +345,9 @@ private slots:
         QCOMPARE(f.stores->tasks().findById("t1")->updatedAt, *c.updatedAt);
         QVERIFY(f.settle());
         QCOMPARE(queryIndex(f.dbPath(), "SELECT title, updated_at FROM tasks"),
-                 QStringList { "Edited elsewhere|2025-02-02T02:02:02.000Z" });
+            QStringList { "Edited elsewhere|2025-02-02T02:02:02.000Z" });
         QCOMPARE(queryIndex(f.dbPath(), "SELECT status, updated_at FROM workflow_runs"),
-                 QStringList { "cancelled|2025-03-03T03:03:03.000Z" });
+            QStringList { "cancelled|2025-03-03T03:03:03.000Z" });
     }
 
     void projectRemovalCascade()
@@ -412,7 +422,7 @@ private slots:
         QVERIFY(text.contains("\nprojectId: proj-1\nworkspaceId: ws-1\n---\n"));
         QVERIFY(text.endsWith("\n# Task t1\n\nFirst result\n\n---\n\n# Task t2\n\nSub result"));
         QCOMPARE(queryIndex(f.dbPath(), "SELECT file_path, project_id, title FROM docs"),
-                 QStringList { path + "|proj-1|Launch - Q3 Push" });
+            QStringList { path + "|proj-1|Launch - Q3 Push" });
 
         // A rewrite keeps the first creation time.
         const QString created = vault::readFrontMatter(text).value("createdAt");
@@ -445,7 +455,8 @@ private slots:
         QCOMPARE(changedRows.size(), 0);
         store.updateTask("a", c);
         QCOMPARE(changedRows.size(), 1);
-        QCOMPARE(model.data(model.index(1), model.roleNames().key("title")).toString(), QStringLiteral("renamed"));
+        QCOMPARE(
+            model.data(model.index(1), model.roleNames().key("title")).toString(), QStringLiteral("renamed"));
 
         c = {};
         c.order = 0;
@@ -479,7 +490,8 @@ private slots:
         ProjectStore &projects = f.stores->projects();
 
         ProjectListModel projectList;
-        QAbstractItemModelTester projectTester(&projectList, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester projectTester(
+            &projectList, QAbstractItemModelTester::FailureReportingMode::QtTest);
         projectList.setStore(&projects);
         projectList.setWorkspaceId("ws-1");
         model::Project tagged = project("proj-2", "ws-1", "Tagged");
@@ -496,12 +508,14 @@ private slots:
         const QMetaProperty areaProperty
             = projectList.metaObject()->property(projectList.metaObject()->indexOfProperty("areaId"));
         QCOMPARE(areaProperty.notifySignal().name(), QByteArray("inputsChanged"));
-        QCOMPARE(projectList.data(projectList.index(0), projectList.roleNames().key("name")).toString(), QStringLiteral("Tagged"));
+        QCOMPARE(projectList.data(projectList.index(0), projectList.roleNames().key("name")).toString(),
+            QStringLiteral("Tagged"));
         projects.deleteProject("proj-2");
         QCOMPARE(projectList.count(), 0);
 
         AreaListModel areaList;
-        QAbstractItemModelTester areaTester(&areaList, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester areaTester(
+            &areaList, QAbstractItemModelTester::FailureReportingMode::QtTest);
         areaList.setStore(&projects);
         areaList.setWorkspaceId("ws-1");
         model::Area custom { "area-custom", "ws-1", "Custom", {}, "sky", {}, false };
@@ -511,10 +525,11 @@ private slots:
         projects.addArea({ "area-other", "ws-2", "Other", {}, "emerald", {}, true });
         QCOMPARE(areaList.ids(), (QStringList { "area-default", "area-custom" }));
         QCOMPARE(areaList.data(areaList.index(0), areaList.roleNames().key("color")).toString(),
-                 model::areaColor("emerald").color);
+            model::areaColor("emerald").color);
 
         TemplateListModel templateList;
-        QAbstractItemModelTester templateTester(&templateList, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester templateTester(
+            &templateList, QAbstractItemModelTester::FailureReportingMode::QtTest);
         templateList.setStore(&f.stores->templates());
         templateList.setWorkspaceId("ws-1");
         model::FlowTemplate flow;
@@ -526,19 +541,24 @@ private slots:
         flow.workspaceId = "ws-2";
         f.stores->templates().addTemplate(flow);
         QCOMPARE(templateList.ids(), QStringList { "tmpl-1" });
-        QCOMPARE(templateList.data(templateList.index(0), templateList.roleNames().key("taskCount")).toInt(), 2);
+        QCOMPARE(
+            templateList.data(templateList.index(0), templateList.roleNames().key("taskCount")).toInt(), 2);
 
         NotificationListModel notificationList;
-        QAbstractItemModelTester notificationTester(&notificationList,
-                                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester notificationTester(
+            &notificationList, QAbstractItemModelTester::FailureReportingMode::QtTest);
         notificationList.setStore(&f.stores->notifications());
         f.stores->notifications().addNotification({ "n-1", "First", {}, std::nullopt, false, {} });
-        f.stores->notifications().addNotification({ "n-2", "Second", {}, QStringLiteral("task-1"), false, {} });
-        QCOMPARE(notificationList.ids(), (QStringList { "n-2", "n-1" })); // newest first, as the store holds them
+        f.stores->notifications().addNotification(
+            { "n-2", "Second", {}, QStringLiteral("task-1"), false, {} });
+        QCOMPARE(
+            notificationList.ids(), (QStringList { "n-2", "n-1" })); // newest first, as the store holds them
         f.stores->notifications().markRead("n-1");
-        QVERIFY(notificationList.data(notificationList.index(1), notificationList.roleNames().key("read")).toBool());
-        QCOMPARE(notificationList.data(notificationList.index(0), notificationList.roleNames().key("taskId")).toString(),
-                 QStringLiteral("task-1"));
+        QVERIFY(notificationList.data(notificationList.index(1), notificationList.roleNames().key("read"))
+                    .toBool());
+        QCOMPARE(notificationList.data(notificationList.index(0), notificationList.roleNames().key("taskId"))
+                     .toString(),
+            QStringLiteral("task-1"));
     }
 };
 
