@@ -144,8 +144,8 @@ int runChild(int argc, char *argv[], int out, const QString &serverUrl)
                 report.windowFrame = monotonicNs();
         },
         Qt::DirectConnection);
-    frame::IdentityClient *identity = shell.context().identity();
-    QObject::connect(identity, &frame::IdentityClient::loadedChanged, &app, [] {
+    cloud::IdentityClient *identity = shell.context().identity();
+    QObject::connect(identity, &cloud::IdentityClient::loadedChanged, &app, [] {
         if (!report.identityLoaded)
             report.identityLoaded = monotonicNs();
     });

@@ -42,7 +42,7 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     m_layout.setFileService(&m_files);
     // Connected before any view: the layout's state is fresh by the time the view shows it.
     connect(&m_gate, &frame::StartupGate::gateChanged, this, &AppContext::followGate);
-    connect(&m_identity, &frame::IdentityClient::userChanged, this, &AppContext::followUser);
+    connect(&m_identity, &cloud::IdentityClient::userChanged, this, &AppContext::followUser);
     followUser();
     followGate();
 }
@@ -63,7 +63,7 @@ void AppContext::followGate()
     if (shown)
         m_layout.reset();
     else
-        m_layout.attachWindow(nullptr); // no layout shortcuts or drag strip on the start-up screens
+        m_layout.shortcuts()->attachWindow(nullptr); // no layout shortcuts or drag strip on the start-up screens
     m_layoutActivity.setShown(shown);
 }
 

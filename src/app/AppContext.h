@@ -1,20 +1,20 @@
 #pragma once
 
 #include "cloud/BackendClient.h"
-#include "frame/IdentityClient.h"
-#include "frame/IdentityState.h"
-#include "frame/LayoutActivity.h"
-#include "frame/LayoutServices.h"
-#include "frame/LayoutViewModel.h"
-#include "frame/NameViewModel.h"
-#include "frame/SessionPersistence.h"
-#include "frame/SignInViewModel.h"
-#include "frame/StartupGate.h"
-#include "frame/StartupLoader.h"
-#include "frame/SyncState.h"
-#include "frame/VaultReconciler.h"
-#include "frame/VaultSetupViewModel.h"
-#include "frame/WorkspaceOnboardingViewModel.h"
+#include "cloud/IdentityClient.h"
+#include "cloud/IdentityState.h"
+#include "frame/layout/LayoutActivity.h"
+#include "frame/layout/LayoutServices.h"
+#include "frame/layout/LayoutViewModel.h"
+#include "frame/startup/NameViewModel.h"
+#include "cloud/SessionPersistence.h"
+#include "frame/startup/SignInViewModel.h"
+#include "frame/startup/StartupGate.h"
+#include "frame/startup/StartupLoader.h"
+#include "cloud/SyncState.h"
+#include "frame/startup/VaultReconciler.h"
+#include "frame/startup/VaultSetupViewModel.h"
+#include "frame/startup/WorkspaceOnboardingViewModel.h"
 #include "host/FileService.h"
 #include "host/Keychain.h"
 #include "host/SqlService.h"
@@ -22,6 +22,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -35,16 +36,19 @@ namespace tw::app {
 
 // Everything the application holds for the life of the process: the host services, the stores,
 // the backend and identity clients, the saved sign-in session, and the start-up gate chain with
-// its loading steps and screens. The views reach it as the context property `app`.
+// its loading steps and screens. The root view receives it as its required property `app` and
+// hands each screen the typed part it shows.
 class AppContext : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the application shell")
     Q_PROPERTY(tw::frame::StartupGate *gate READ gate CONSTANT)
-    Q_PROPERTY(tw::frame::IdentityClient *identity READ identity CONSTANT)
     Q_PROPERTY(tw::frame::SignInViewModel *signInModel READ signInModel CONSTANT)
     Q_PROPERTY(tw::frame::NameViewModel *nameModel READ nameModel CONSTANT)
     Q_PROPERTY(tw::frame::VaultSetupViewModel *vaultModel READ vaultModel CONSTANT)
     Q_PROPERTY(tw::frame::WorkspaceOnboardingViewModel *onboardingModel READ onboardingModel CONSTANT)
     Q_PROPERTY(tw::frame::LayoutViewModel *layoutModel READ layoutModel CONSTANT)
+    Q_PROPERTY(tw::stores::Stores *stores READ storesObject CONSTANT)
 public:
     // The file holding the saved sign-in session where no keychain service runs.
     static QString sessionFallbackFile();
@@ -65,15 +69,16 @@ public:
     host::FileService &files() { return m_files; }
     host::SqlService &sql() { return m_sql; }
     stores::Stores &stores() { return m_stores; }
+    stores::Stores *storesObject() { return &m_stores; }
     cloud::BackendClient &backend() { return m_backend; }
-    frame::IdentityState &identityState() { return m_identityState; }
-    frame::SessionPersistence &session() { return m_session; }
-    frame::SyncState &syncState() { return m_syncState; }
+    cloud::IdentityState &identityState() { return m_identityState; }
+    cloud::SessionPersistence &session() { return m_session; }
+    cloud::SyncState &syncState() { return m_syncState; }
     frame::StartupLoader &loader() { return m_loader; }
     frame::LayoutActivity &layoutActivity() { return m_layoutActivity; }
 
     frame::StartupGate *gate() { return &m_gate; }
-    frame::IdentityClient *identity() { return &m_identity; }
+    cloud::IdentityClient *identity() { return &m_identity; }
     frame::SignInViewModel *signInModel() { return &m_signIn; }
     frame::NameViewModel *nameModel() { return &m_name; }
     frame::VaultSetupViewModel *vaultModel() { return &m_vaultSetup; }
@@ -92,10 +97,10 @@ private:
     stores::Stores m_stores;
     cloud::BackendClient m_backend;
     host::Keychain m_keychain;
-    frame::IdentityState m_identityState;
-    frame::IdentityClient m_identity;
-    frame::SessionPersistence m_session;
-    frame::SyncState m_syncState;
+    cloud::IdentityState m_identityState;
+    cloud::IdentityClient m_identity;
+    cloud::SessionPersistence m_session;
+    cloud::SyncState m_syncState;
     std::unique_ptr<frame::VaultReconciler> m_reconciler;
     frame::StartupLoader m_loader;
     frame::StartupGate m_gate;

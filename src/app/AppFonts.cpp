@@ -1,4 +1,5 @@
 #include "AppFonts.h"
+#include "app/Log.h"
 
 #include <QDebug>
 #include <QDirIterator>
@@ -14,7 +15,7 @@ void loadApplicationFonts()
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFontDatabase::addApplicationFont(path) < 0)
-            qWarning() << "Failed to load font:" << path;
+            qCWarning(lcApp) << "Failed to load font:" << path;
     }
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(14);

@@ -6,13 +6,14 @@
 
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
-// Main.qml shows the start-up screens of Tarnwick.Frame; every program that builds the shell
-// (the application, its window tests, the start-up benchmark) needs that module's plugin.
-Q_IMPORT_QML_PLUGIN(Tarnwick_FramePlugin)
+// Main.qml shows the start-up screens and the main layout; every program that builds the shell
+// (the application, its window tests, the start-up benchmark) needs their modules' plugins.
+Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_StartupPlugin)
 
 namespace tw::app {
 
@@ -33,12 +34,9 @@ AppShell::AppShell(const host::StartupConfig &config, const QString &backendBase
                                              QString::fromUtf8(build::identityPublishableKey)))
 {
     ui::installUi(m_engine, &m_theme);
-    // The start-up gate chain, its screens and every store reach the views as `app`.
-    m_engine.rootContext()->setContextProperty(QStringLiteral("app"), m_context.get());
-    // The main layout's state and rules, shown once every start-up gate holds.
-    m_engine.rootContext()->setContextProperty(QStringLiteral("layoutModel"), m_context->layoutModel());
-    // Views reach the drag, link and focus services as `hostWindow`.
-    m_engine.rootContext()->setContextProperty(QStringLiteral("hostWindow"), &m_windowServices);
+    // The root view's one way to the application: the start-up gate chain, its screens, the
+    // layout and every store, as typed properties of `app`.
+    m_engine.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(m_context.get()) } });
 }
 
 QQuickWindow *AppShell::load()

@@ -4,7 +4,6 @@
 #include "host/Preferences.h"
 #include "host/StartupConfig.h"
 #include "host/SystemAppearance.h"
-#include "host/WindowServices.h"
 #include "ui/Theme.h"
 
 #include <QQmlApplicationEngine>
@@ -21,10 +20,9 @@ namespace tw::app {
 // Quick Controls style and the interface fonts. Call once, after the QGuiApplication exists.
 void configureApplication(const host::StartupConfig &config);
 
-// Everything the process builds to show the window "main": preferences, the system
-// appearance, the theme, the window services for the views, and the QML engine with the
-// application's root QML. main() and the window tests and start-up benchmark build the same.
-// One per process (the theme is registered with QML globally).
+// Everything the process builds to show the window "main": preferences, the system appearance,
+// the theme, the application context, and the QML engine with the application's root QML.
+// main() and the window tests and start-up benchmark build the same.
 class AppShell {
 public:
     // `backendBaseUrl` is the backend service's address; main passes the build setting, tests the
@@ -50,7 +48,6 @@ private:
     host::Preferences m_preferences;
     host::SystemAppearance m_appearance;
     ui::Theme m_theme;
-    host::WindowServices m_windowServices;
     std::unique_ptr<AppContext> m_context;
     QQuickWindow *m_window = nullptr;
     QQmlApplicationEngine m_engine; // last: destroyed first, while what the QML uses still exists

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Window
 import Tarnwick.Ui
-import Tarnwick.Frame
+import Tarnwick.Startup
+import Tarnwick.App
 
 // The application's one window. Its size, title and flags come from the start-up
 // configuration (WindowSetup.cpp); it is shown once they are applied. It shows the start-up
@@ -9,16 +10,17 @@ import Tarnwick.Frame
 Window {
     id: root
     objectName: "main"
+    required property AppContext app
     visible: false
     color: Theme.background
 
     StartupView {
         anchors.fill: parent
-        gate: app.gate
-        signInModel: app.signInModel
-        nameModel: app.nameModel
-        vaultModel: app.vaultModel
-        onboardingModel: app.onboardingModel
-        layoutModel: app.layoutModel
+        gate: root.app.gate
+        signInModel: root.app.signInModel
+        nameModel: root.app.nameModel
+        vaultModel: root.app.vaultModel
+        onboardingModel: root.app.onboardingModel
+        layoutModel: root.app.layoutModel
     }
 }

@@ -1,4 +1,5 @@
 #include "FolderWatchWorker.h"
+#include "host/Log.h"
 
 #include <QDebug>
 #include <QDir>
@@ -63,7 +64,7 @@ void FolderWatchWorker::addWatch(const QString &path, bool isRoot)
     const uint32_t mask = isRoot ? watchMask : (watchMask | IN_DONT_FOLLOW | IN_ONLYDIR);
     const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), mask);
     if (wd < 0) {
-        qWarning() << "Failed to watch" << path << ":" << std::strerror(errno);
+        qCWarning(lcHost) << "Failed to watch" << path << ":" << std::strerror(errno);
         return;
     }
     m_folders.insert(wd, path);

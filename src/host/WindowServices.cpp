@@ -1,4 +1,5 @@
 #include "WindowServices.h"
+#include "host/Log.h"
 
 #include "LinkPolicy.h"
 #include "Opener.h"
@@ -24,7 +25,7 @@ bool WindowServices::handleLinkClick(const QString &address, bool newWindowTarge
         return false;
     const Status opened = Opener::openAddress(address);
     if (!opened)
-        qWarning() << "Failed to open link:" << opened.error();
+        qCWarning(lcHost) << "Failed to open link:" << opened.error();
     return true;
 }
 

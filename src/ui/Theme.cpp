@@ -1,4 +1,5 @@
 #include "Theme.h"
+#include "ui/Log.h"
 
 #include "host/Preferences.h"
 #include "host/SystemAppearance.h"
@@ -68,10 +69,23 @@ QColor Theme::primaryForeground() const { return m_dark ? hsl(222, 47, 8) : QCol
 QColor Theme::destructive() const { return m_dark ? hsl(17, 88, 50) : hsl(17, 88, 40); }
 QColor Theme::border() const { return m_dark ? hsl(217, 20, 27) : hsl(36, 20, 88); }
 
-void registerTheme(Theme *theme)
+namespace {
+// The engine property that carries the theme an engine's views use (see installUi).
+constexpr const char *engineThemeProperty = "tw.theme";
+}
+
+void Theme::provideTo(QQmlEngine &engine)
 {
-    QQmlEngine::setObjectOwnership(theme, QQmlEngine::CppOwnership);
-    qmlRegisterSingletonInstance("Tarnwick.Ui", 1, 0, "Theme", theme);
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    engine.setProperty(engineThemeProperty, QVariant::fromValue(this));
+}
+
+Theme *Theme::create(QQmlEngine *engine, QJSEngine *)
+{
+    auto *theme = engine->property(engineThemeProperty).value<Theme *>();
+    if (!theme)
+        qCCritical(lcUi, "No theme was provided to this QML engine: call tw::ui::installUi before loading views");
+    return theme;
 }
 
 } // namespace tw::ui

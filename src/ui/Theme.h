@@ -3,6 +3,10 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace tw::host {
 class Preferences;
@@ -14,9 +18,12 @@ namespace tw::ui {
 // The colour theme of the whole window: both palettes, the recurring colours, fonts and radii.
 // Follows the "theme" preference ("system" when absent) live; "system" follows the system's
 // appearance. Constructed before the first frame so a dark setting never flashes light.
-// Exposed to QML as the singleton `Theme` of the Tarnwick.Ui module (see registerTheme).
+// Exposed to QML as the singleton `Theme` of the Tarnwick.Ui module: each engine is given the
+// instance its application made (installUi), which create() hands to the engine's views.
 class Theme : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString preference READ preference WRITE setPreference NOTIFY changed)
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(QColor background READ background NOTIFY changed)
@@ -74,6 +81,11 @@ public:
     // else (including "system" and absent) follows the system.
     static bool resolveDark(const QString &preference, bool systemPrefersDark);
 
+    // Makes this the theme of `engine`'s views; it must outlive the engine.
+    void provideTo(QQmlEngine &engine);
+    // The engine's theme, for QML's singleton lookup.
+    static Theme *create(QQmlEngine *engine, QJSEngine *);
+
 signals:
     void changed();
 
@@ -84,8 +96,5 @@ private:
     host::SystemAppearance *m_appearance;
     bool m_dark = false;
 };
-
-// Makes `theme` the QML singleton `Theme` in the Tarnwick.Ui module. Call before loading QML.
-void registerTheme(Theme *theme);
 
 } // namespace tw::ui

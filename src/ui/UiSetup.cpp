@@ -9,7 +9,7 @@ namespace tw::ui {
 
 void installUi(QQmlEngine &engine, Theme *theme)
 {
-    registerTheme(theme);
+    theme->provideTo(engine);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
 }

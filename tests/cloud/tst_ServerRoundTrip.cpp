@@ -1,18 +1,11 @@
 // The backend client against the real tarnwick-server on a free loopback port, with a data
 // folder of its own: everything the server serves today, including its own error answers.
 #include "Await.h"
+#include "ServerProcess.h"
 
 #include "cloud/BackendClient.h"
 
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/prctl.h>
-#endif
 
 using namespace tw::cloud;
 
@@ -32,35 +25,20 @@ private:
     // Signs a new account up and returns a client that sends its access token.
     std::unique_ptr<BackendClient> signedInClient(const QString &email, const QString &firstName);
 
-    QTemporaryDir m_data;
-    QProcess m_server;
+    ServerProcess m_server;
     QString m_baseUrl;
 };
 
 void tst_ServerRoundTrip::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    m_server.setProgram(QStringLiteral(TW_SERVER_BINARY));
-    m_server.setArguments({"--listen", "127.0.0.1:0", "--data-dir", m_data.path() + "/server"});
-#ifdef Q_OS_LINUX
-    // Should this test die, the server goes with it instead of holding the test's pipes open.
-    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
-    m_server.start();
-    QVERIFY(m_server.waitForStarted());
-    // The server announces its address in its first line.
-    const QRegularExpression listening(QStringLiteral("listening on (http://\\S+)"));
-    QVERIFY(QTest::qWaitFor([&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }, 60000));
-    const QString line = QString::fromUtf8(m_server.readLine());
-    const auto match = listening.match(line);
-    QVERIFY2(match.hasMatch(), qPrintable(line));
-    m_baseUrl = match.captured(1);
+    QString error;
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    m_baseUrl = m_server.baseUrl();
 }
 
 void tst_ServerRoundTrip::cleanupTestCase()
 {
-    m_server.terminate();
-    m_server.waitForFinished();
+    m_server.stop();
 }
 
 std::unique_ptr<BackendClient> tst_ServerRoundTrip::signedInClient(const QString &email, const QString &firstName)

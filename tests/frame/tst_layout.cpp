@@ -3,9 +3,12 @@
 // search button, switching workspaces, Projects → Back, header title editing, the unread badge
 // and the notifications panel. Screenshots of the layout, expanded and collapsed, in both themes
 // go to the build folder's "screenshots".
-#include "frame/LayoutActivity.h"
-#include "frame/LayoutServices.h"
-#include "frame/LayoutViewModel.h"
+#include "QmlItems.h"
+
+#include "frame/layout/LayoutActivity.h"
+#include "frame/layout/LayoutServices.h"
+#include "frame/layout/LayoutViewModel.h"
+#include "frame/layout/PageTable.h"
 #include "host/FileService.h"
 #include "host/Preferences.h"
 #include "host/SystemAppearance.h"
@@ -28,9 +31,11 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tarnwick_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
 
 using namespace tw;
+using tw::frame::PageKind;
 
 namespace {
 
@@ -38,14 +43,17 @@ const char *windowQml = R"(
 import QtQuick
 import QtQuick.Window
 import Tarnwick.Ui
-import Tarnwick.Frame
+import Tarnwick.Layout
 Window {
+    id: window
+    required property LayoutViewModel layoutModel
     width: 1280
     height: 800
     visible: true
     color: Theme.background
     MainLayout {
         anchors.fill: parent
+        model: window.layoutModel
     }
     TextInput {
         objectName: "probeField"
@@ -116,7 +124,18 @@ private slots:
     void projectTitleRenamesItsFolder_data();
     void projectTitleRenamesItsFolder();
 
+    // Every row of the page table, shown in the real layout.
+    void everyPageLoads_data();
+    void everyPageLoads();
+
 private:
+    frame::NavigationModel *nav() const { return m_model->navigation(); }
+    // A boolean of the layout or its overlays by property name.
+    bool flag(const char *name) const
+    {
+        const QVariant overlay = m_model->overlays()->property(name);
+        return overlay.isValid() ? overlay.toBool() : m_model->property(name).toBool();
+    }
     QQuickItem *item(const QString &name) const;
     void click(const QString &name);
     void shoot(const QString &name);
@@ -127,7 +146,6 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<stores::Stores> m_stores;
     std::unique_ptr<frame::LayoutViewModel> m_model;
-    std::unique_ptr<QQmlContext> m_context;
     std::unique_ptr<QQuickWindow> m_window;
 };
 
@@ -163,11 +181,10 @@ void LayoutTest::init()
     m_model->setSignedInUser({ QStringLiteral("u-1"), QStringLiteral("Ada"), QStringLiteral("Ada Lovelace"),
         QStringLiteral("ada@example.com") });
     m_model->setClock([] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30)); });
-    m_context = std::make_unique<QQmlContext>(m_engine->rootContext());
-    m_context->setContextProperty(QStringLiteral("layoutModel"), m_model.get());
     QQmlComponent component(m_engine.get());
     component.setData(windowQml, QUrl(QStringLiteral("qrc:/tests/LayoutWindow.qml")));
-    QObject *created = component.create(m_context.get());
+    QObject *created = component.createWithInitialProperties(
+        { { QStringLiteral("layoutModel"), QVariant::fromValue(m_model.get()) } });
     QVERIFY2(created, qPrintable(component.errorString()));
     m_window.reset(qobject_cast<QQuickWindow *>(created));
     QVERIFY(m_window);
@@ -177,22 +194,8 @@ void LayoutTest::init()
 void LayoutTest::cleanup()
 {
     m_window.reset();
-    m_context.reset();
     m_model.reset();
     m_stores.reset();
-}
-
-// Through the visual tree: items made by loaders, repeaters and popups are not always QObject
-// children of the layout.
-static QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 // The height of the popup that shows the item `name`.
@@ -212,11 +215,7 @@ QQuickItem *LayoutTest::item(const QString &name) const
 
 void LayoutTest::click(const QString &name)
 {
-    QQuickItem *target = item(name);
-    QVERIFY2(target, qPrintable(name));
-    QVERIFY2(target->isVisible(), qPrintable(name));
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    QVERIFY2(clickItem(m_window.get(), item(name)), qPrintable(name));
 }
 
 void LayoutTest::shoot(const QString &name)
@@ -232,33 +231,33 @@ void LayoutTest::shortcuts_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("shift");
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("flag");
-    QTest::newRow("⌘⇧H") << int(Qt::Key_H) << true << "dashboard"
+    QTest::addColumn<PageKind>("page");
+    QTest::addColumn<QString>("flagName");
+    QTest::newRow("⌘⇧H") << int(Qt::Key_H) << true << PageKind::Dashboard
                          << "";
-    QTest::newRow("⌘⇧P") << int(Qt::Key_P) << true << "projects"
+    QTest::newRow("⌘⇧P") << int(Qt::Key_P) << true << PageKind::Projects
                          << "";
-    QTest::newRow("⌘⇧W") << int(Qt::Key_W) << true << "workflows"
+    QTest::newRow("⌘⇧W") << int(Qt::Key_W) << true << PageKind::FlowTemplates
                          << "";
-    QTest::newRow("⌘⇧T") << int(Qt::Key_T) << true << "teammates"
+    QTest::newRow("⌘⇧T") << int(Qt::Key_T) << true << PageKind::Teammates
                          << "";
-    QTest::newRow("⌘⇧D") << int(Qt::Key_D) << true << "docs"
+    QTest::newRow("⌘⇧D") << int(Qt::Key_D) << true << PageKind::Docs
                          << "";
-    QTest::newRow("⌘⇧B") << int(Qt::Key_B) << true << "business-context"
+    QTest::newRow("⌘⇧B") << int(Qt::Key_B) << true << PageKind::BusinessContext
                          << "";
-    QTest::newRow("⌘,") << int(Qt::Key_Comma) << false << "settings"
+    QTest::newRow("⌘,") << int(Qt::Key_Comma) << false << PageKind::Settings
                         << "";
-    QTest::newRow("⌘T") << int(Qt::Key_T) << false << "areas"
+    QTest::newRow("⌘T") << int(Qt::Key_T) << false << PageKind::Areas
                         << "newTaskOpen";
-    QTest::newRow("⌘K") << int(Qt::Key_K) << false << "areas"
+    QTest::newRow("⌘K") << int(Qt::Key_K) << false << PageKind::Areas
                         << "paletteOpen";
-    QTest::newRow("⌘/") << int(Qt::Key_Slash) << false << "areas"
+    QTest::newRow("⌘/") << int(Qt::Key_Slash) << false << PageKind::Areas
                         << "shortcutSheetOpen";
-    QTest::newRow("⌘[") << int(Qt::Key_BracketLeft) << false << "areas"
+    QTest::newRow("⌘[") << int(Qt::Key_BracketLeft) << false << PageKind::Areas
                         << "sidebarCollapsed";
-    QTest::newRow("⌘⇧[") << int(Qt::Key_BracketLeft) << true << "areas"
+    QTest::newRow("⌘⇧[") << int(Qt::Key_BracketLeft) << true << PageKind::Areas
                          << "sidebarCollapsed";
-    QTest::newRow("⌘⇧K") << int(Qt::Key_K) << true << "areas"
+    QTest::newRow("⌘⇧K") << int(Qt::Key_K) << true << PageKind::Areas
                          << "";
 }
 
@@ -266,18 +265,18 @@ void LayoutTest::shortcuts()
 {
     QFETCH(int, key);
     QFETCH(bool, shift);
-    QFETCH(QString, page);
-    QFETCH(QString, flag);
-    m_model->navigate(QStringLiteral("areas"));
+    QFETCH(PageKind, page);
+    QFETCH(QString, flagName);
+    nav()->navigate(PageKind::Areas);
     const Qt::KeyboardModifiers modifiers
         = shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
     QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
-    QCOMPARE(m_model->page(), page);
+    QCOMPARE(nav()->kind(), page);
     for (const char *name : { "newTaskOpen", "paletteOpen", "shortcutSheetOpen", "sidebarCollapsed" })
-        QCOMPARE(m_model->property(name).toBool(), flag == QLatin1String(name));
-    if (!flag.isEmpty() && flag != QLatin1String("newTaskOpen")) {
+        QCOMPARE(flag(name), flagName == QLatin1String(name));
+    if (!flagName.isEmpty() && flagName != QLatin1String("newTaskOpen")) {
         QTest::keyClick(m_window.get(), Qt::Key(key), modifiers); // the same keys close it again
-        QVERIFY(!m_model->property(qPrintable(flag)).toBool());
+        QVERIFY(!flag(qPrintable(flagName)));
     }
 }
 
@@ -288,9 +287,9 @@ void LayoutTest::shortcutsInsideTextField()
     field->forceActiveFocus();
     QVERIFY(field->hasActiveFocus());
     QTest::keyClick(m_window.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(m_model->page(), QStringLiteral("teammates"));
+    QCOMPARE(nav()->kind(), PageKind::Teammates);
     QTest::keyClick(m_window.get(), Qt::Key_T, Qt::ControlModifier);
-    QVERIFY(m_model->newTaskOpen());
+    QVERIFY(m_model->overlays()->newTaskOpen());
     // Ordinary typing still reaches the field; the shortcuts left no letters behind.
     QTest::keyClick(m_window.get(), Qt::Key_A);
     QCOMPARE(field->property("text").toString(), QStringLiteral("a"));
@@ -320,10 +319,10 @@ void LayoutTest::dragStrip()
     QFETCH(int, y);
     QFETCH(bool, moves);
     QFETCH(bool, panelOpen);
-    m_model->navigate(QStringLiteral("areas"));
+    nav()->navigate(PageKind::Areas);
     if (panelOpen) {
         click(QStringLiteral("bellButton"));
-        QTRY_VERIFY(m_model->notificationsOpen());
+        QTRY_VERIFY(m_model->overlays()->notificationsOpen());
     }
     QPoint point;
     if (target.isEmpty()) {
@@ -334,19 +333,19 @@ void LayoutTest::dragStrip()
         const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
         point = QPoint(int(centre.x()), y >= 0 ? y : int(centre.y()));
     }
-    const int before = m_model->windowMoves();
+    const int before = m_model->shortcuts()->windowMoves();
     QTest::mousePress(m_window.get(), Qt::LeftButton, {}, point);
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, point);
-    QCOMPARE(m_model->windowMoves() - before, moves ? 1 : 0);
+    QCOMPARE(m_model->shortcuts()->windowMoves() - before, moves ? 1 : 0);
     if (target == QLatin1String("searchButton"))
-        QVERIFY(m_model->paletteOpen()); // the press went to the button
+        QVERIFY(m_model->overlays()->paletteOpen()); // the press went to the button
     if (panelOpen)
-        QTRY_VERIFY(!m_model->notificationsOpen());
+        QTRY_VERIFY(!m_model->overlays()->notificationsOpen());
 }
 
 void LayoutTest::workspaceSwitchLandsOnDashboard()
 {
-    m_model->navigate(QStringLiteral("docs"));
+    nav()->navigate(PageKind::Docs);
     click(QStringLiteral("workspaceSwitcher"));
     QTRY_VERIFY(
         item(QStringLiteral("workspaceRow_ws-2")) && item(QStringLiteral("workspaceRow_ws-2"))->isVisible());
@@ -355,24 +354,23 @@ void LayoutTest::workspaceSwitchLandsOnDashboard()
     shoot(QStringLiteral("switcher-light"));
     click(QStringLiteral("workspaceRow_ws-2"));
     QCOMPARE(m_stores->workspaces().activeWorkspaceId(), QStringLiteral("ws-2"));
-    QCOMPARE(m_model->page(), QStringLiteral("dashboard"));
+    QCOMPARE(nav()->kind(), PageKind::Dashboard);
 }
 
 void LayoutTest::projectsBackReturnsToProject()
 {
-    m_model->navigate(
-        QStringLiteral("project"), { { QStringLiteral("projectId"), QStringLiteral("proj-1") } });
+    nav()->navigate(PageKind::Project, { { QStringLiteral("projectId"), QStringLiteral("proj-1") } });
     click(QStringLiteral("navEntry_Projects"));
-    QCOMPARE(m_model->page(), QStringLiteral("projects"));
+    QCOMPARE(nav()->kind(), PageKind::Projects);
     QTRY_VERIFY(item(QStringLiteral("backButton"))->isVisible());
     click(QStringLiteral("backButton"));
-    QCOMPARE(m_model->page(), QStringLiteral("project"));
-    QCOMPARE(m_model->pageParams().value(QStringLiteral("projectId")).toString(), QStringLiteral("proj-1"));
+    QCOMPARE(nav()->kind(), PageKind::Project);
+    QCOMPARE(nav()->params().value(QStringLiteral("projectId")).toString(), QStringLiteral("proj-1"));
 }
 
 void LayoutTest::emptyTaskTitleRestoresOld()
 {
-    m_model->navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
+    nav()->navigate(PageKind::Task, { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
     QQuickItem *field = item(QStringLiteral("titleField"));
     QVERIFY(field && field->isVisible());
     QCOMPARE(field->property("text").toString(), QStringLiteral("Draft the brief"));
@@ -394,7 +392,7 @@ void LayoutTest::emptyTaskTitleRestoresOld()
 
 void LayoutTest::escapeRestoresTitle()
 {
-    m_model->navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
+    nav()->navigate(PageKind::Task, { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
     QQuickItem *field = item(QStringLiteral("titleField"));
     click(QStringLiteral("titleField"));
     typeText(m_window.get(), QStringLiteral(" more"));
@@ -418,7 +416,7 @@ void LayoutTest::badgeAndPanel()
     QVERIFY(!item(QStringLiteral("markAllRead"))->isVisible());
     shoot(QStringLiteral("notifications-empty-dark"));
     click(QStringLiteral("bellButton"));
-    QTRY_VERIFY(!m_model->notificationsOpen());
+    QTRY_VERIFY(!m_model->overlays()->notificationsOpen());
     m_theme->setPreference(QStringLiteral("light"));
     for (int i = 0; i < 150; ++i) {
         model::Notification note;
@@ -431,30 +429,30 @@ void LayoutTest::badgeAndPanel()
         m_stores->notifications().addNotification(note);
     }
     QVERIFY(badge->isVisible());
-    QCOMPARE(m_model->unreadBadge(), QStringLiteral("99+"));
-    QCOMPARE(m_model->notifications().first().toMap().value(QStringLiteral("age")).toString(),
-        QStringLiteral("30m ago"));
+    QCOMPARE(m_model->notifications()->unreadBadge(), QStringLiteral("99+"));
+    frame::NotificationsPanelModel *panel = m_model->notifications();
+    QCOMPARE(panel->data(panel->index(0, 0), panel->roleNames().key("age")).toString(), QStringLiteral("30m ago"));
 
     click(QStringLiteral("bellButton"));
-    QTRY_VERIFY(m_model->notificationsOpen());
+    QTRY_VERIFY(m_model->overlays()->notificationsOpen());
     shoot(QStringLiteral("notifications-light"));
     // The panel is as tall as its heading and its list of at most 384 pixels.
     QTRY_COMPARE(popupHeight(item(QStringLiteral("notificationsList"))), 44.0 + 384.0);
 
     // The newest entry names the task: it opens it, marks it read and closes the panel.
     click(QStringLiteral("notification_n-149"));
-    QCOMPARE(m_model->page(), QStringLiteral("task"));
-    QTRY_VERIFY(!m_model->notificationsOpen());
+    QCOMPARE(nav()->kind(), PageKind::Task);
+    QTRY_VERIFY(!m_model->overlays()->notificationsOpen());
     QCOMPARE(m_stores->notifications().unreadCount(), 149);
 
     click(QStringLiteral("bellButton"));
-    QTRY_VERIFY(m_model->notificationsOpen());
+    QTRY_VERIFY(m_model->overlays()->notificationsOpen());
     QTest::qWait(50);
     click(QStringLiteral("markAllRead"));
     QCOMPARE(m_stores->notifications().unreadCount(), 0);
     QVERIFY(!badge->isVisible());
     click(QStringLiteral("bellButton")); // the bell closes it again
-    QTRY_VERIFY(!m_model->notificationsOpen());
+    QTRY_VERIFY(!m_model->overlays()->notificationsOpen());
 }
 
 void LayoutTest::sidebarCollapse()
@@ -508,7 +506,7 @@ void LayoutTest::tooltips()
     QFETCH(QString, target);
     QFETCH(QString, tooltip);
     if (tooltip.isEmpty())
-        tooltip = m_model->entryTooltip(QStringLiteral("projects"));
+        tooltip = m_model->entryTooltip(PageKind::Projects);
     m_model->setSidebarCollapsed(collapsed);
     QTRY_COMPARE(item(QStringLiteral("sidebar"))->width(), collapsed ? 48.0 : 224.0);
     QQuickItem *it = item(target);
@@ -525,18 +523,18 @@ void LayoutTest::tooltips()
 
 void LayoutTest::titleShrinksWhenScrolled()
 {
-    m_model->navigate(QStringLiteral("areas"));
+    nav()->navigate(PageKind::Areas);
     QQuickItem *plain = item(QStringLiteral("headerTitle"));
     QVERIFY(plain);
     QCOMPARE(plain->property("font").value<QFont>().pixelSize(), 24);
-    m_model->setScrolled(true);
+    nav()->setScrolled(true);
     QTRY_COMPARE(plain->property("font").value<QFont>().pixelSize(), 18);
     // A new page starts unscrolled; the editable title follows the same sizes.
-    m_model->navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
+    nav()->navigate(PageKind::Task, { { QStringLiteral("taskId"), QStringLiteral("task-1") } });
     QQuickItem *editable = item(QStringLiteral("titleField"));
     QVERIFY(editable);
     QTRY_COMPARE(editable->property("font").value<QFont>().pixelSize(), 24);
-    m_model->setScrolled(true);
+    nav()->setScrolled(true);
     QTRY_COMPARE(editable->property("font").value<QFont>().pixelSize(), 18);
 }
 
@@ -558,7 +556,7 @@ void LayoutTest::searchChipSlidesOutOnHover()
 
 void LayoutTest::screenshots()
 {
-    m_model->navigate(QStringLiteral("projects"));
+    nav()->navigate(PageKind::Projects);
     for (const QString &theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
         m_theme->setPreference(theme);
         m_model->setSidebarCollapsed(false);
@@ -567,7 +565,7 @@ void LayoutTest::screenshots()
         shoot(QStringLiteral("collapsed-") + theme);
     }
     m_model->setSidebarCollapsed(false);
-    m_model->navigate(QStringLiteral("dashboard"));
+    nav()->navigate(PageKind::Dashboard);
     shoot(QStringLiteral("dashboard-dark"));
 }
 
@@ -576,35 +574,35 @@ void LayoutTest::pageChangeResets()
     host::Preferences preferences;
     stores::Stores stores(preferences);
     frame::LayoutViewModel layout(stores, nullptr, nullptr);
-    QCOMPARE(layout.page(), QStringLiteral("dashboard"));
-    QCOMPARE(layout.previousPage(), QString());
+    QCOMPARE(layout.navigation()->kind(), PageKind::Dashboard);
+    QVERIFY(!layout.navigation()->previous());
 
-    layout.navigate(
-        QStringLiteral("workflow"), { { QStringLiteral("workflowId"), QStringLiteral("run-1") } });
-    layout.setFlowRunView(QStringLiteral("list"));
-    layout.setScrolled(true);
-    layout.navigate(
-        QStringLiteral("workflow"), { { QStringLiteral("workflowId"), QStringLiteral("run-2") } });
-    QCOMPARE(layout.flowRunView(), QStringLiteral("list")); // still a run page
-    QVERIFY(!layout.scrolled());
-    layout.navigate(QStringLiteral("project"), { { QStringLiteral("projectId"), QStringLiteral("p") } });
-    QCOMPARE(layout.flowRunView(), QStringLiteral("board"));
-    QCOMPARE(layout.previousPage(), QStringLiteral("workflow"));
-    layout.setProjectDetailsExpanded(true);
-    layout.navigate(QStringLiteral("projects"));
-    QVERIFY(!layout.projectDetailsExpanded());
-    QVERIFY(layout.backVisible());
-    layout.goBack();
-    QCOMPARE(layout.page(), QStringLiteral("project"));
-    QCOMPARE(layout.pageParams().value(QStringLiteral("projectId")).toString(), QStringLiteral("p"));
+    layout.navigation()->navigate(PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-1") } });
+    QCOMPARE(layout.navigation()->headerViews(), QStringList({ "board", "list", "doc" }));
+    layout.navigation()->setHeaderView(QStringLiteral("list"));
+    layout.navigation()->setScrolled(true);
+    layout.navigation()->navigate(PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-2") } });
+    QCOMPARE(layout.navigation()->headerView(), QStringLiteral("list")); // still a run page
+    QVERIFY(!layout.navigation()->scrolled());
+    layout.navigation()->navigate(PageKind::Project, { { QStringLiteral("projectId"), QStringLiteral("p") } });
+    QCOMPARE(layout.navigation()->headerView(), QString()); // a project page offers no views
+    QCOMPARE(layout.navigation()->previous()->kind, PageKind::FlowRun);
+    layout.navigation()->navigate(PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-1") } });
+    QCOMPARE(layout.navigation()->headerView(), QStringLiteral("board"));
+    layout.navigation()->navigate(PageKind::Project, { { QStringLiteral("projectId"), QStringLiteral("p") } });
+    layout.navigation()->navigate(PageKind::Projects);
+    QVERIFY(layout.navigation()->backVisible());
+    layout.navigation()->goBack();
+    QCOMPARE(layout.navigation()->kind(), PageKind::Project);
+    QCOMPARE(layout.navigation()->params().value(QStringLiteral("projectId")).toString(), QStringLiteral("p"));
 
     // The new-task dialog's presets and the run it defaults to.
-    layout.openNewTask(QStringLiteral("pending"), QStringLiteral("personal"));
-    QVERIFY(layout.newTaskOpen());
-    QCOMPARE(layout.newTaskStatus(), QStringLiteral("pending"));
-    layout.closeNewTask();
-    QCOMPARE(layout.newTaskStatus(), QString());
-    QCOMPARE(layout.newTaskDestination(), QString());
+    layout.overlays()->openNewTask(QStringLiteral("pending"), QStringLiteral("personal"));
+    QVERIFY(layout.overlays()->newTaskOpen());
+    QCOMPARE(layout.overlays()->newTaskStatus(), QStringLiteral("pending"));
+    layout.overlays()->closeNewTask();
+    QCOMPARE(layout.overlays()->newTaskStatus(), QString());
+    QCOMPARE(layout.overlays()->newTaskDestination(), QString());
 }
 
 void LayoutTest::modelWorkspaceSwitch()
@@ -622,11 +620,11 @@ void LayoutTest::modelWorkspaceSwitch()
     // The remembered active workspace may be either (the preferences outlive a case).
     const QString active = stores.workspaces().activeWorkspaceId();
     const QString otherId = active == acme.id ? other.id : acme.id;
-    layout.navigate(QStringLiteral("docs"));
-    layout.chooseWorkspace(active); // already active: stays
-    QCOMPARE(layout.page(), QStringLiteral("docs"));
-    layout.chooseWorkspace(otherId);
-    QCOMPARE(layout.page(), QStringLiteral("dashboard"));
+    layout.navigation()->navigate(PageKind::Docs);
+    layout.workspaces()->chooseWorkspace(active); // already active: stays
+    QCOMPARE(layout.navigation()->kind(), PageKind::Docs);
+    layout.workspaces()->chooseWorkspace(otherId);
+    QCOMPARE(layout.navigation()->kind(), PageKind::Dashboard);
     QCOMPARE(stores.workspaces().activeWorkspaceId(), otherId);
 }
 
@@ -655,21 +653,21 @@ void LayoutTest::backFromStores()
     stores.tasks().setTasks({ task, mine });
 
     frame::LayoutViewModel layout(stores, nullptr, nullptr);
-    layout.navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), task.id } });
-    QCOMPARE(layout.headerTitle(), QStringLiteral("Write copy"));
-    layout.goBack();
-    QCOMPARE(layout.page(), QStringLiteral("workflow"));
-    QCOMPARE(layout.headerTitle(), QStringLiteral("Launch run"));
-    QCOMPARE(layout.newTaskRunId(), run.id);
-    layout.goBack();
-    QCOMPARE(layout.page(), QStringLiteral("project"));
-    QCOMPARE(layout.newTaskRunId(), run.id); // the project's first run
-    QCOMPARE(layout.highlightedEntry(), QStringLiteral("projects"));
-    layout.goBack(); // a workspace project without areas
-    QCOMPARE(layout.page(), QStringLiteral("dashboard"));
-    layout.navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), mine.id } });
-    layout.goBack();
-    QCOMPARE(layout.page(), QStringLiteral("personal-tasks"));
+    layout.navigation()->navigate(PageKind::Task, { { QStringLiteral("taskId"), task.id } });
+    QCOMPARE(layout.navigation()->headerTitle(), QStringLiteral("Write copy"));
+    layout.navigation()->goBack();
+    QCOMPARE(layout.navigation()->kind(), PageKind::FlowRun);
+    QCOMPARE(layout.navigation()->headerTitle(), QStringLiteral("Launch run"));
+    QCOMPARE(layout.overlays()->newTaskRunId(), run.id);
+    layout.navigation()->goBack();
+    QCOMPARE(layout.navigation()->kind(), PageKind::Project);
+    QCOMPARE(layout.overlays()->newTaskRunId(), run.id); // the project's first run
+    QCOMPARE(layout.navigation()->highlightedEntry(), int(PageKind::Projects));
+    layout.navigation()->goBack(); // a workspace project without areas
+    QCOMPARE(layout.navigation()->kind(), PageKind::Dashboard);
+    layout.navigation()->navigate(PageKind::Task, { { QStringLiteral("taskId"), mine.id } });
+    layout.navigation()->goBack();
+    QCOMPARE(layout.navigation()->kind(), PageKind::PersonalTasks);
 }
 
 void LayoutTest::titleCommit()
@@ -682,34 +680,33 @@ void LayoutTest::titleCommit()
     task.isPersonal = true;
     stores.tasks().setTasks({ task });
     frame::LayoutViewModel layout(stores, nullptr, nullptr);
-    layout.navigate(QStringLiteral("task"), { { QStringLiteral("taskId"), task.id } });
-    QCOMPARE(layout.commitTitle(QStringLiteral("   ")), QStringLiteral("Old title"));
+    layout.navigation()->navigate(PageKind::Task, { { QStringLiteral("taskId"), task.id } });
+    QCOMPARE(layout.navigation()->commitTitle(QStringLiteral("   ")), QStringLiteral("Old title"));
     QCOMPARE(stores.tasks().findById(task.id)->title, QStringLiteral("Old title"));
-    QCOMPARE(layout.commitTitle(QStringLiteral("  New title ")), QStringLiteral("New title"));
+    QCOMPARE(layout.navigation()->commitTitle(QStringLiteral("  New title ")), QStringLiteral("New title"));
     QCOMPARE(stores.tasks().findById(task.id)->title, QStringLiteral("New title"));
     // Pages without an editable title refuse.
-    layout.navigate(QStringLiteral("docs"));
-    QCOMPARE(layout.commitTitle(QStringLiteral("X")), QStringLiteral("Docs"));
+    layout.navigation()->navigate(PageKind::Docs);
+    QCOMPARE(layout.navigation()->commitTitle(QStringLiteral("X")), QStringLiteral("Docs"));
 }
 
 void LayoutTest::resetGivesAFreshLayout()
 {
-    m_model->navigate(
-        QStringLiteral("project"), { { QStringLiteral("projectId"), QStringLiteral("proj-1") } });
-    m_model->navigate(QStringLiteral("projects"));
+    nav()->navigate(PageKind::Project, { { QStringLiteral("projectId"), QStringLiteral("proj-1") } });
+    nav()->navigate(PageKind::Projects);
     m_model->setSidebarCollapsed(true);
     m_model->setWorkspaceGroupOpen(false);
-    m_model->setNotificationsOpen(true);
-    m_model->openNewTask(QStringLiteral("pending"), QStringLiteral("personal"));
+    m_model->overlays()->setNotificationsOpen(true);
+    m_model->overlays()->openNewTask(QStringLiteral("pending"), QStringLiteral("personal"));
     m_model->reset();
-    QCOMPARE(m_model->page(), QStringLiteral("dashboard"));
-    QCOMPARE(m_model->previousPage(), QString());
-    QVERIFY(!m_model->backVisible());
+    QCOMPARE(nav()->kind(), PageKind::Dashboard);
+    QVERIFY(!nav()->previous());
+    QVERIFY(!nav()->backVisible());
     QVERIFY(!m_model->sidebarCollapsed());
     QVERIFY(m_model->workspaceGroupOpen());
-    QVERIFY(!m_model->notificationsOpen());
-    QVERIFY(!m_model->newTaskOpen());
-    QCOMPARE(m_model->newTaskDestination(), QString());
+    QVERIFY(!m_model->overlays()->notificationsOpen());
+    QVERIFY(!m_model->overlays()->newTaskOpen());
+    QCOMPARE(m_model->overlays()->newTaskDestination(), QString());
     QTRY_COMPARE(item(QStringLiteral("sidebar"))->width(), 224.0);
 }
 
@@ -773,8 +770,8 @@ void LayoutTest::projectTitleRenamesItsFolder()
     host::FileService files;
     frame::LayoutViewModel layout(stores, nullptr, nullptr);
     layout.setFileService(&files);
-    layout.navigate(QStringLiteral("project"), { { QStringLiteral("projectId"), project.id } });
-    QCOMPARE(layout.commitTitle(QStringLiteral(" Launch Plan ")), QStringLiteral("Launch Plan"));
+    layout.navigation()->navigate(PageKind::Project, { { QStringLiteral("projectId"), project.id } });
+    QCOMPARE(layout.navigation()->commitTitle(QStringLiteral(" Launch Plan ")), QStringLiteral("Launch Plan"));
     QVERIFY(stores.pendingWrites().waitForIdle(10000));
     QCOMPARE(stores.projects().findProject(project.id)->name, QStringLiteral("Launch Plan"));
     model::Project renamed = project;
@@ -786,6 +783,45 @@ void LayoutTest::projectTitleRenamesItsFolder()
         QFile file(newFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Launch Plan")));
+    }
+}
+
+void LayoutTest::everyPageLoads_data()
+{
+    QTest::addColumn<PageKind>("kind");
+    for (const frame::PageRow &row : frame::pageTable())
+        QTest::newRow(QMetaEnum::fromType<PageKind>().valueToKey(int(row.kind))) << row.kind;
+}
+
+void LayoutTest::everyPageLoads()
+{
+    QFETCH(PageKind, kind);
+    const frame::PageRow &row = frame::pageRow(kind);
+    // A page's QML that does not load, or warns while it loads, fails the row.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+    nav()->navigate(PageKind::Overview);
+    nav()->navigate(kind,
+        { { QStringLiteral("projectId"), QStringLiteral("proj-1") }, { QStringLiteral("taskId"), QStringLiteral("task-1") } });
+    QCOMPARE(nav()->kind(), kind);
+
+    auto *host = qobject_cast<QQuickItem *>(item(QStringLiteral("pageHost")));
+    QVERIFY(host);
+    QTRY_COMPARE(host->property("status").toInt(), 1); // Loader.Ready
+    auto *page = host->property("item").value<QQuickItem *>();
+    QVERIFY(page);
+    QCOMPARE(page->property("params").toMap(), nav()->params());
+
+    // The header shows the row's title and back button.
+    const QString title = nav()->headerTitle();
+    if (row.title == frame::TitleSource::Fixed)
+        QCOMPARE(title, QString::fromUtf8(row.titleText));
+    QQuickItem *shown = item(row.titleEditable ? QStringLiteral("titleField") : QStringLiteral("headerTitle"));
+    QVERIFY(shown);
+    QCOMPARE(shown->property("text").toString(), title);
+    QCOMPARE(item(QStringLiteral("backButton"))->isVisible(), row.back == frame::BackShown::Always);
+    if (row.back == frame::BackShown::Always) {
+        click(QStringLiteral("backButton"));
+        QVERIFY(nav()->kind() != kind);
     }
 }
 

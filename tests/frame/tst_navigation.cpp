@@ -1,15 +1,14 @@
 // The layout's rules without a window: back rule and button, header titles, greeting, display
 // name and initials, age and badge texts, shortcut table, sidebar highlights, the drag-strip
 // boundary and the sync indicator.
-#include "frame/AgeText.h"
-#include "frame/BackRule.h"
-#include "frame/DisplayName.h"
-#include "frame/DragStrip.h"
-#include "frame/Greeting.h"
-#include "frame/HeaderTitle.h"
-#include "frame/ShortcutMap.h"
-#include "frame/SidebarEntries.h"
-#include "frame/SyncIndicator.h"
+#include "frame/layout/AgeText.h"
+#include "frame/layout/DisplayName.h"
+#include "frame/layout/DragStrip.h"
+#include "frame/layout/Greeting.h"
+#include "frame/layout/PageTable.h"
+#include "frame/layout/ShortcutMap.h"
+#include "frame/layout/SidebarEntries.h"
+#include "frame/layout/SyncIndicator.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,18 +17,46 @@ using namespace tw;
 using namespace tw::frame;
 
 Q_DECLARE_METATYPE(tw::frame::Page)
-Q_DECLARE_METATYPE(tw::frame::BackFacts)
+Q_DECLARE_METATYPE(tw::frame::PageFacts)
 Q_DECLARE_METATYPE(tw::frame::ShortcutAction)
 
 namespace {
 
+// The page kinds by the names the rows below use.
+PageKind kindOf(const QString &key)
+{
+    static const QHash<QString, PageKind> kinds {
+        { QStringLiteral("dashboard"), PageKind::Dashboard },
+        { QStringLiteral("overview"), PageKind::Overview },
+        { QStringLiteral("projects"), PageKind::Projects },
+        { QStringLiteral("personal-projects"), PageKind::PersonalProjects },
+        { QStringLiteral("areas"), PageKind::Areas },
+        { QStringLiteral("area"), PageKind::Area },
+        { QStringLiteral("project"), PageKind::Project },
+        { QStringLiteral("workflows"), PageKind::FlowTemplates },
+        { QStringLiteral("workflow-template"), PageKind::FlowTemplate },
+        { QStringLiteral("workflow"), PageKind::FlowRun },
+        { QStringLiteral("task"), PageKind::Task },
+        { QStringLiteral("personal-tasks"), PageKind::PersonalTasks },
+        { QStringLiteral("teammates"), PageKind::Teammates },
+        { QStringLiteral("teammate"), PageKind::Teammate },
+        { QStringLiteral("docs"), PageKind::Docs },
+        { QStringLiteral("personal-docs"), PageKind::PersonalDocs },
+        { QStringLiteral("doc"), PageKind::Doc },
+        { QStringLiteral("business-context"), PageKind::BusinessContext },
+        { QStringLiteral("settings"), PageKind::Settings },
+    };
+    Q_ASSERT(kinds.contains(key));
+    return kinds.value(key);
+}
+
 Page pageOf(const QString &kind, const QString &param = {})
 {
-    Page p = Page::of(kind);
+    Page p = Page::of(kindOf(kind));
     if (kind == QLatin1String("task"))
         p.taskId = param;
     else if (kind == QLatin1String("workflow"))
-        p.workflowId = param;
+        p.runId = param;
     else if (kind == QLatin1String("project"))
         p.projectId = param;
     else if (kind == QLatin1String("area"))
@@ -79,30 +106,30 @@ void NavigationTest::backTarget_data()
 {
     QTest::addColumn<Page>("current");
     QTest::addColumn<QString>("previous");
-    QTest::addColumn<BackFacts>("facts");
+    QTest::addColumn<PageFacts>("facts");
     QTest::addColumn<Page>("expected");
 
-    BackFacts runTask;
+    PageFacts runTask;
     runTask.taskRunId = QStringLiteral("run-1");
-    BackFacts personalTask;
+    PageFacts personalTask;
     personalTask.taskRunId = QString();
-    BackFacts knownRun;
+    PageFacts knownRun;
     knownRun.runProjectId = QStringLiteral("proj-1");
-    BackFacts personalProject;
-    personalProject.project = BackFacts::ProjectFacts { true, QStringLiteral("area-1") };
-    BackFacts areaProject;
-    areaProject.project = BackFacts::ProjectFacts { false, QStringLiteral("area-1") };
-    BackFacts barenProject;
-    barenProject.project = BackFacts::ProjectFacts { false, QString() };
+    PageFacts personalProject;
+    personalProject.project = PageFacts::ProjectFacts { true, QStringLiteral("area-1") };
+    PageFacts areaProject;
+    areaProject.project = PageFacts::ProjectFacts { false, QStringLiteral("area-1") };
+    PageFacts barenProject;
+    barenProject.project = PageFacts::ProjectFacts { false, QString() };
 
     QTest::newRow("task of a run") << pageOf("task", "t") << QString() << runTask
                                    << pageOf("workflow", "run-1");
     QTest::newRow("personal task") << pageOf("task", "t") << QString() << personalTask
                                    << pageOf("personal-tasks");
-    QTest::newRow("unknown task") << pageOf("task", "t") << QString() << BackFacts() << pageOf("dashboard");
+    QTest::newRow("unknown task") << pageOf("task", "t") << QString() << PageFacts() << pageOf("dashboard");
     QTest::newRow("known run") << pageOf("workflow", "r") << QString() << knownRun
                                << pageOf("project", "proj-1");
-    QTest::newRow("unknown run") << pageOf("workflow", "r") << QString() << BackFacts()
+    QTest::newRow("unknown run") << pageOf("workflow", "r") << QString() << PageFacts()
                                  << pageOf("dashboard");
     QTest::newRow("personal project")
         << pageOf("project", "p") << QString() << personalProject << pageOf("personal-projects");
@@ -111,29 +138,29 @@ void NavigationTest::backTarget_data()
     QTest::newRow("project without area")
         << pageOf("project", "p") << QString() << barenProject << pageOf("dashboard");
     QTest::newRow("projects after project")
-        << pageOf("projects") << QStringLiteral("proj-9") << BackFacts() << pageOf("project", "proj-9");
+        << pageOf("projects") << QStringLiteral("proj-9") << PageFacts() << pageOf("project", "proj-9");
     QTest::newRow("projects after other")
-        << pageOf("projects") << QString() << BackFacts() << pageOf("dashboard");
-    QTest::newRow("area") << pageOf("area", "a") << QString() << BackFacts() << pageOf("projects");
-    QTest::newRow("template") << pageOf("workflow-template") << QString() << BackFacts()
+        << pageOf("projects") << QString() << PageFacts() << pageOf("dashboard");
+    QTest::newRow("area") << pageOf("area", "a") << QString() << PageFacts() << pageOf("projects");
+    QTest::newRow("template") << pageOf("workflow-template") << QString() << PageFacts()
                               << pageOf("workflows");
-    QTest::newRow("teammate") << pageOf("teammate") << QString() << BackFacts() << pageOf("teammates");
-    QTest::newRow("personal doc") << pageOf("doc", "/v/Personal/a.md") << QString() << BackFacts()
+    QTest::newRow("teammate") << pageOf("teammate") << QString() << PageFacts() << pageOf("teammates");
+    QTest::newRow("personal doc") << pageOf("doc", "/v/Personal/a.md") << QString() << PageFacts()
                                   << pageOf("personal-docs");
     QTest::newRow("personal doc, backslashes")
-        << pageOf("doc", "C:\\v\\Personal\\a.md") << QString() << BackFacts() << pageOf("personal-docs");
-    QTest::newRow("workspace doc") << pageOf("doc", "/v/Acme/Docs/a.md") << QString() << BackFacts()
+        << pageOf("doc", "C:\\v\\Personal\\a.md") << QString() << PageFacts() << pageOf("personal-docs");
+    QTest::newRow("workspace doc") << pageOf("doc", "/v/Acme/Docs/a.md") << QString() << PageFacts()
                                    << pageOf("docs");
     QTest::newRow("'Personal' without slashes")
-        << pageOf("doc", "/v/Personalities.md") << QString() << BackFacts() << pageOf("docs");
-    QTest::newRow("anything else") << pageOf("settings") << QString() << BackFacts() << pageOf("dashboard");
+        << pageOf("doc", "/v/Personalities.md") << QString() << PageFacts() << pageOf("docs");
+    QTest::newRow("anything else") << pageOf("settings") << QString() << PageFacts() << pageOf("dashboard");
 }
 
 void NavigationTest::backTarget()
 {
     QFETCH(Page, current);
     QFETCH(QString, previous);
-    QFETCH(BackFacts, facts);
+    QFETCH(PageFacts, facts);
     QFETCH(Page, expected);
     std::optional<Page> before;
     if (!previous.isEmpty())
@@ -162,8 +189,8 @@ void NavigationTest::backShown()
     QFETCH(bool, shown);
     std::optional<Page> before;
     if (!previous.isEmpty())
-        before = Page::of(previous);
-    QCOMPARE(backButtonShown(Page::of(kind), before), shown);
+        before = Page::of(kindOf(previous));
+    QCOMPARE(backButtonShown(Page::of(kindOf(kind)), before), shown);
 }
 
 void NavigationTest::headerTitles_data()
@@ -210,9 +237,6 @@ void NavigationTest::headerTitles_data()
     QTest::newRow("doc") << "doc"
                          << "-"
                          << "Minutes";
-    QTest::newRow("unknown kind") << "nowhere"
-                                  << "-"
-                                  << "";
 }
 
 void NavigationTest::headerTitles()
@@ -220,12 +244,12 @@ void NavigationTest::headerTitles()
     QFETCH(QString, kind);
     QFETCH(QString, recordName);
     QFETCH(QString, expected);
-    TitleFacts facts;
+    PageFacts facts;
     facts.greeting = QStringLiteral("Good day, Ada");
     facts.noteTitle = QStringLiteral("Minutes");
     if (recordName != QLatin1String("-"))
         facts.recordName = recordName;
-    QCOMPARE(headerTitle(Page::of(kind), facts), expected);
+    QCOMPARE(headerTitle(Page::of(kindOf(kind)), facts), expected);
 }
 
 void NavigationTest::greetingText_data()
@@ -430,12 +454,11 @@ void NavigationTest::highlights()
     QFETCH(Page, current);
     QFETCH(bool, personalProject);
     QFETCH(QString, entry);
-    QStringList lit;
-    for (const SidebarEntry &candidate : sidebarEntries()) {
-        if (entryHighlighted(candidate.page, current, personalProject))
-            lit << candidate.page;
-    }
-    QCOMPARE(lit, entry.isEmpty() ? QStringList() : QStringList { entry });
+    PageFacts facts;
+    if (current.kind == PageKind::Project)
+        facts.project = PageFacts::ProjectFacts { personalProject, QString() };
+    const std::optional<PageKind> lit = highlightedEntry(current, facts);
+    QCOMPARE(lit, entry.isEmpty() ? std::nullopt : std::optional<PageKind>(kindOf(entry)));
 }
 
 void NavigationTest::dragStripBoundary_data()

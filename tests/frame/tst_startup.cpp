@@ -2,13 +2,14 @@
 // the keychain with its file fallback, the saving and restoring of the sign-in session, and the
 // rules of the screens' view models.
 #include "cloud/BackendClient.h"
-#include "frame/IdentityClient.h"
-#include "frame/IdentityState.h"
-#include "frame/NameViewModel.h"
-#include "frame/SessionPersistence.h"
-#include "frame/StartupGate.h"
-#include "frame/VaultSetupViewModel.h"
-#include "frame/WorkspaceOnboardingViewModel.h"
+#include "cloud/IdentityClient.h"
+#include "cloud/IdentityState.h"
+#include "Await.h"
+#include "frame/startup/NameViewModel.h"
+#include "cloud/SessionPersistence.h"
+#include "frame/startup/StartupGate.h"
+#include "frame/startup/VaultSetupViewModel.h"
+#include "frame/startup/WorkspaceOnboardingViewModel.h"
 #include "host/FileService.h"
 #include "host/HostPaths.h"
 #include "host/Keychain.h"
@@ -61,17 +62,6 @@ private:
     bool m_available;
 };
 
-template <typename T>
-T await(QFuture<T> future)
-{
-    // Not QTRY_VERIFY: it returns nothing, and this returns the answer.
-    QDeadlineTimer deadline(10000);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QTest::qWait(10);
-    if (!future.isFinished())
-        qFatal("a future did not finish");
-    return future.result();
-}
 
 QString readAll(const QString &path)
 {
@@ -151,13 +141,13 @@ void StartupTest::identityAddress()
 {
     QFETCH(QString, backend);
     QFETCH(QString, address);
-    QCOMPARE(frame::IdentityClient::serviceAddress(backend), address);
+    QCOMPARE(cloud::IdentityClient::serviceAddress(backend), address);
 }
 
 void StartupTest::identityStateTakesOnlyClerkKeys()
 {
-    frame::IdentityState state;
-    QSignalSpy changed(&state, &frame::IdentityState::changed);
+    cloud::IdentityState state;
+    QSignalSpy changed(&state, &cloud::IdentityState::changed);
     QVERIFY(state.setValue(QStringLiteral("__clerk_client"), QStringLiteral("a")));
     QVERIFY(state.setValue(QStringLiteral("__clerk_client"), QStringLiteral("a"))); // unchanged: no signal
     QVERIFY(!state.setValue(QStringLiteral("theme"), QStringLiteral("dark")));
@@ -197,8 +187,8 @@ void StartupTest::sessionSaveSkipsEmptyAndNeverBlanksTheCopy()
     QTemporaryDir dir(QDir::homePath() + QStringLiteral("/kc-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral(".tw-clerk-session.json"));
     FakeKeychain keychain(file, false);
-    frame::IdentityState state;
-    frame::SessionPersistence session(state, keychain);
+    cloud::IdentityState state;
+    cloud::SessionPersistence session(state, keychain);
 
     state.setValue(QStringLiteral("__clerk_client"), QStringLiteral("{\"sessionToken\":\"t\"}"));
     state.setValue(QStringLiteral("__clerk_blank"), QString());
@@ -220,8 +210,8 @@ void StartupTest::sessionSavedAfterEveryChange()
 {
     QTemporaryDir dir(QDir::homePath() + QStringLiteral("/kc-XXXXXX"));
     FakeKeychain keychain(dir.filePath(QStringLiteral("s.json")), true);
-    frame::IdentityState state;
-    frame::SessionPersistence session(state, keychain);
+    cloud::IdentityState state;
+    cloud::SessionPersistence session(state, keychain);
     state.setValue(QStringLiteral("__clerk_a"), QStringLiteral("1"));
     QCOMPARE(keychain.writes, 0); // not before saving has started
     session.start(nullptr);
@@ -252,8 +242,8 @@ void StartupTest::sessionRestore()
     if (!saved.isNull())
         QVERIFY(host::Keychain::writeFile(file, saved).ok());
     FakeKeychain keychain(file, false);
-    frame::IdentityState state;
-    frame::SessionPersistence session(state, keychain);
+    cloud::IdentityState state;
+    cloud::SessionPersistence session(state, keychain);
     if (!log.isEmpty())
         QTest::ignoreMessage(log.contains(QLatin1String("failed")) ? QtWarningMsg : QtInfoMsg,
                              // Literal text but for "*"; a wildcard would read "[tw]" as a set.
@@ -278,8 +268,8 @@ void StartupTest::nameFormRules()
 {
     QFETCH(QString, first);
     QFETCH(bool, canSubmit);
-    frame::IdentityState state;
-    frame::IdentityClient identity(state, QStringLiteral("http://localhost:1"), QString());
+    cloud::IdentityState state;
+    cloud::IdentityClient identity(state, QStringLiteral("http://localhost:1"), QString());
     frame::NameViewModel model(identity);
     model.setFirstName(first);
     QCOMPARE(model.canSubmit(), canSubmit);

@@ -2,7 +2,8 @@
 // creating the vault and a workspace, coming back signed in, an existing vault, a workspace list
 // that arrives late, and joining with a bad code. Screenshots of every screen in both themes go
 // to the build folder's "screenshots".
-#include "TestServer.h"
+#include "QmlItems.h"
+#include "ServerProcess.h"
 #include "app/AppContext.h"
 #include "host/FileService.h"
 #include "host/Preferences.h"
@@ -34,7 +35,10 @@
 #include <tuple>
 
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tarnwick_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_StartupPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_AppPlugin)
 
 using namespace tw;
 using Gate = frame::StartupGate::Gate;
@@ -45,20 +49,23 @@ const char *windowQml = R"(
 import QtQuick
 import QtQuick.Window
 import Tarnwick.Ui
-import Tarnwick.Frame
+import Tarnwick.Startup
+import Tarnwick.App
 Window {
+    id: window
+    required property AppContext app
     width: 1280
     height: 800
     visible: true
     color: Theme.background
     StartupView {
         anchors.fill: parent
-        gate: app.gate
-        signInModel: app.signInModel
-        nameModel: app.nameModel
-        vaultModel: app.vaultModel
-        onboardingModel: app.onboardingModel
-        layoutModel: app.layoutModel
+        gate: window.app.gate
+        signInModel: window.app.signInModel
+        nameModel: window.app.nameModel
+        vaultModel: window.app.vaultModel
+        onboardingModel: window.app.onboardingModel
+        layoutModel: window.app.layoutModel
     }
 }
 )";
@@ -66,24 +73,11 @@ Window {
 // One run of the application: its context and its window, with every gate it showed.
 struct Run {
     std::unique_ptr<app::AppContext> context;
-    std::unique_ptr<QQmlContext> qmlContext;
     std::unique_ptr<QQuickWindow> window;
     QList<int> gates;
 
-    QQuickItem *item(const QString &name) const { return find(window->contentItem(), name); }
-    // Through the visual tree: items a Loader makes are not always QObject children of it.
     // Hidden items (a closed dialog, a screen being replaced) are passed over.
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (!root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = find(child, name))
-                return found;
-        return nullptr;
-    }
+    QQuickItem *item(const QString &name) const { return findVisibleItem(window->contentItem(), name); }
     int gate() const { return int(context->gate()->gate()); }
 };
 
@@ -123,7 +117,7 @@ private:
     QString savedSessionFor(const QString &email, const QString &firstName, const QString &lastName = {});
     void setUpVault(const QString &root);
 
-    TestServer m_server;
+    ServerProcess m_server;
     host::Preferences m_preferences;
     host::SystemAppearance m_appearance;
     std::unique_ptr<ui::Theme> m_theme;
@@ -170,11 +164,10 @@ std::unique_ptr<Run> StartupFlowTest::startRun()
     Run *raw = run.get();
     connect(run->context->gate(), &frame::StartupGate::gateChanged, this,
         [raw] { raw->gates.append(raw->gate()); });
-    run->qmlContext = std::make_unique<QQmlContext>(m_engine->rootContext());
-    run->qmlContext->setContextProperty(QStringLiteral("app"), run->context.get());
     QQmlComponent component(m_engine.get());
     component.setData(windowQml, QUrl(QStringLiteral("qrc:/tests/StartupWindow.qml")));
-    QObject *created = component.create(run->qmlContext.get());
+    QObject *created = component.createWithInitialProperties(
+        { { QStringLiteral("app"), QVariant::fromValue(run->context.get()) } });
     if (!created)
         qWarning("%s", qPrintable(component.errorString()));
     run->window.reset(qobject_cast<QQuickWindow *>(created));
@@ -191,7 +184,6 @@ void StartupFlowTest::endRun()
     if (!m_run)
         return;
     m_run->window.reset();
-    m_run->qmlContext.reset();
     m_run->context.reset();
     m_run.reset();
 }
@@ -199,11 +191,7 @@ void StartupFlowTest::endRun()
 bool StartupFlowTest::click(const QString &name)
 {
     QQuickItem *item = m_run->item(name);
-    if (!item || !item->isVisible() || !item->isEnabled())
-        return false;
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_run->window.get(), Qt::LeftButton, {}, centre.toPoint());
-    return true;
+    return item && item->isEnabled() && clickItem(m_run->window.get(), item);
 }
 
 void StartupFlowTest::typeInto(const QString &name, const QString &text)
@@ -336,7 +324,7 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     // The layout shows the signed-in user as the identity service knows them, on a fresh layout.
     frame::LayoutViewModel *layout = m_run->context->layoutModel();
     QCOMPARE(layout->displayName(), QStringLiteral("Ada"));
-    QCOMPARE(layout->page(), QStringLiteral("dashboard"));
+    QCOMPARE(layout->navigation()->kind(), frame::PageKind::Dashboard);
     QCOMPARE(layout->activeWorkspaceName(), QStringLiteral("Acme Corp"));
     QVERIFY(m_run->context->layoutActivity().isShown());
     screenshot(QStringLiteral("8-main-layout"));
@@ -479,7 +467,7 @@ void StartupFlowTest::workspaceDialogsOfTheLayout()
 
     // "New workspace": created at the server with the trimmed name, made active, the layout on
     // "dashboard"; no folders are written for it.
-    layout->navigate(QStringLiteral("docs"));
+    layout->navigation()->navigate(frame::PageKind::Docs);
     QVERIFY(click(QStringLiteral("workspaceSwitcher")));
     QTRY_VERIFY(m_run->item(QStringLiteral("workspaceAction_create")));
     QTest::qWait(50); // the list's opening settles
@@ -497,7 +485,7 @@ void StartupFlowTest::workspaceDialogsOfTheLayout()
     screenshot(QStringLiteral("9-new-workspace"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QTRY_COMPARE(workspaces.activeWorkspaceName(), QStringLiteral("Beta Labs"));
-    QCOMPARE(layout->page(), QStringLiteral("dashboard"));
+    QCOMPARE(layout->navigation()->kind(), frame::PageKind::Dashboard);
     QTRY_VERIFY(!m_run->item(QStringLiteral("workspaceDialogField")));
     QCOMPARE(workspaces.workspaces().size(), 2);
     QVERIFY(!QFileInfo::exists(root + QStringLiteral("/beta-labs")));
@@ -534,7 +522,7 @@ void StartupFlowTest::signOutAndBackInGivesAFreshLayout()
     frame::LayoutViewModel *layout = m_run->context->layoutModel();
     QVERIFY(m_run->context->layoutActivity().isShown());
     QTest::keyClick(m_run->window.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(layout->page(), QStringLiteral("projects"));
+    QCOMPARE(layout->navigation()->kind(), frame::PageKind::Projects);
     layout->setSidebarCollapsed(true);
 
     // Signed out: the sign-in screen, the layout's background work stopped and its shortcuts
@@ -543,18 +531,18 @@ void StartupFlowTest::signOutAndBackInGivesAFreshLayout()
     QTRY_COMPARE(m_run->gate(), int(Gate::SignIn));
     QVERIFY(!m_run->context->layoutActivity().isShown());
     QTest::keyClick(m_run->window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(layout->page(), QStringLiteral("projects"));
+    QCOMPARE(layout->navigation()->kind(), frame::PageKind::Projects);
 
     // Back in: the layout starts afresh, on "dashboard" with the sidebar expanded.
     m_run->context->identity()->signIn(
         QStringLiteral("eve@example.com"), QStringLiteral("correct horse battery"));
     QTRY_COMPARE(m_run->gate(), int(Gate::Main));
     QVERIFY(m_run->context->layoutActivity().isShown());
-    QCOMPARE(layout->page(), QStringLiteral("dashboard"));
+    QCOMPARE(layout->navigation()->kind(), frame::PageKind::Dashboard);
     QVERIFY(!layout->sidebarCollapsed());
     QTRY_VERIFY(m_run->item(QStringLiteral("mainLayout")));
     QTest::keyClick(m_run->window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(layout->page(), QStringLiteral("docs"));
+    QCOMPARE(layout->navigation()->kind(), frame::PageKind::Docs);
 }
 
 QTEST_MAIN(StartupFlowTest)

@@ -5,6 +5,7 @@
 #include "model/stores/StoreBase.h"
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -14,6 +15,8 @@ namespace tw::stores {
 // itself. Not persisted: the agent loader fills it whenever the active workspace changes.
 class AgentStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
 public:
     using StoreBase::StoreBase;
 

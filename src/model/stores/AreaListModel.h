@@ -8,6 +8,7 @@ namespace tw::stores {
 // The areas of one workspace (`workspaceId`), the default areas first, then in store order.
 class AreaListModel : public RecordListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(tw::stores::ProjectStore *store READ store WRITE setStore NOTIFY inputsChanged)
     Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY inputsChanged)
 public:

@@ -9,6 +9,8 @@ namespace tw::stores {
 // after each save.
 class DocsVersion : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
     Q_PROPERTY(int version READ version NOTIFY versionChanged)
 public:
     using StoreBase::StoreBase;

@@ -8,6 +8,7 @@ namespace tw::stores {
 // Every notification of the store, newest first, as the store holds them.
 class NotificationListModel : public RecordListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(tw::stores::NotificationStore *store READ store WRITE setStore NOTIFY inputsChanged)
 public:
     using RecordListModel::RecordListModel;

@@ -4,12 +4,15 @@
 #include "model/stores/StoreBase.h"
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 namespace tw::stores {
 
 // The notifications of this run of the application, newest first. Held in memory only.
 class NotificationStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
     Q_PROPERTY(int unreadCount READ unreadCount NOTIFY unreadCountChanged)
 public:
     using StoreBase::StoreBase;

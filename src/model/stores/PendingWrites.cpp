@@ -1,4 +1,5 @@
 #include "model/stores/PendingWrites.h"
+#include "model/stores/Log.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -40,7 +41,7 @@ bool PendingWrites::waitForIdle(int timeoutMs)
 
 void PendingWrites::logFailure(const QString &what, const QString &error)
 {
-    qWarning().noquote() << QStringLiteral("Failed to %1: %2").arg(what, error);
+    qCWarning(lcStores).noquote() << QStringLiteral("Failed to %1: %2").arg(what, error);
 }
 
 void PendingWrites::finished()

@@ -9,6 +9,7 @@ namespace tw::stores {
 // area (`areaId`) and/or one status when those are set, in store order.
 class ProjectListModel : public RecordListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(tw::stores::ProjectStore *store READ store WRITE setStore NOTIFY inputsChanged)
     Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY inputsChanged)
     Q_PROPERTY(QString areaId READ areaId WRITE setAreaId NOTIFY inputsChanged)

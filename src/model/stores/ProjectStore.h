@@ -6,6 +6,7 @@
 #include "model/stores/StoreBase.h"
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -17,6 +18,8 @@ class IndexWriter;
 // index too, while project files stay with the callers that know what the file shows.
 class ProjectStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
     Q_PROPERTY(QString activeProjectId READ activeProjectIdText NOTIFY activeProjectChanged)
 public:
     explicit ProjectStore(IndexWriter &index, QObject *parent = nullptr);

@@ -4,12 +4,14 @@
 #include "model/stores/RunStore.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace tw::stores {
 
 // The flow runs of one project (`projectId`) and/or one template (`templateId`), in store order.
 class RunListModel : public RecordListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(tw::stores::RunStore *store READ store WRITE setStore NOTIFY inputsChanged)
     Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY inputsChanged)
     Q_PROPERTY(QString templateId READ templateId WRITE setTemplateId NOTIFY inputsChanged)

@@ -5,6 +5,7 @@
 #include "model/stores/StoreBase.h"
 
 #include <QHash>
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 
 namespace tw::stores {
@@ -15,6 +16,8 @@ class IndexWriter;
 // what they show (the task store after each task change, the runs page).
 class RunStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
 public:
     explicit RunStore(IndexWriter &index, QObject *parent = nullptr);
 

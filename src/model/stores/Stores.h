@@ -15,6 +15,7 @@
 #include "model/stores/WorkspaceStore.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace tw::host {
 class Preferences;
@@ -26,6 +27,16 @@ namespace tw::stores {
 // context owns and hands out (`stores.tasks()`, ...). Lives on the UI thread.
 class Stores : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application context")
+    Q_PROPERTY(tw::stores::VaultStore *vault READ vaultStore CONSTANT)
+    Q_PROPERTY(tw::stores::WorkspaceStore *workspaces READ workspaceStore CONSTANT)
+    Q_PROPERTY(tw::stores::ProjectStore *projects READ projectStore CONSTANT)
+    Q_PROPERTY(tw::stores::RunStore *runs READ runStore CONSTANT)
+    Q_PROPERTY(tw::stores::TemplateStore *templates READ templateStore CONSTANT)
+    Q_PROPERTY(tw::stores::TaskStore *tasks READ taskStore CONSTANT)
+    Q_PROPERTY(tw::stores::AgentStore *agents READ agentStore CONSTANT)
+    Q_PROPERTY(tw::stores::NotificationStore *notifications READ notificationStore CONSTANT)
 public:
     explicit Stores(host::Preferences &preferences, QObject *parent = nullptr);
     ~Stores() override;
@@ -41,6 +52,16 @@ public:
     DocsVersion &docsVersion() { return m_docsVersion; }
     VaultWriter &files() { return m_files; }
     IndexWriter &index() { return m_index; }
+    // The same stores for the views' typed properties.
+    VaultStore *vaultStore() { return &m_vault; }
+    WorkspaceStore *workspaceStore() { return &m_workspaces; }
+    ProjectStore *projectStore() { return &m_projects; }
+    RunStore *runStore() { return &m_runs; }
+    TemplateStore *templateStore() { return &m_templates; }
+    TaskStore *taskStore() { return &m_tasks; }
+    AgentStore *agentStore() { return &m_agents; }
+    NotificationStore *notificationStore() { return &m_notifications; }
+
     // The writes started and not yet finished (tests and benchmarks wait on them).
     PendingWrites &pendingWrites() { return m_pending; }
 

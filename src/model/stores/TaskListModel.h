@@ -4,6 +4,7 @@
 #include "model/stores/TaskStore.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace tw::stores {
 
@@ -13,6 +14,7 @@ namespace tw::stores {
 // one status — sorted by `order`, ties in store order.
 class TaskListModel : public RecordListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(tw::stores::TaskStore *store READ store WRITE setStore NOTIFY inputsChanged)
     Q_PROPERTY(QString runId READ runId WRITE setRunId NOTIFY inputsChanged)
     Q_PROPERTY(QString parentTaskId READ parentTaskId WRITE setParentTaskId NOTIFY inputsChanged)

@@ -6,6 +6,7 @@
 #include "model/stores/StoreBase.h"
 
 #include <QHash>
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 
 #include <optional>
@@ -30,6 +31,8 @@ struct TaskDispatch {
 // list (store order) with lookups by id and by run, so an update touches only its own run.
 class TaskStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
 public:
     TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents,
               QObject *parent = nullptr);

@@ -9,6 +9,7 @@ namespace tw::stores {
 // in store order.
 class TemplateListModel : public RecordListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(tw::stores::TemplateStore *store READ store WRITE setStore NOTIFY inputsChanged)
     Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY inputsChanged)
     Q_PROPERTY(QString areaId READ areaId WRITE setAreaId NOTIFY inputsChanged)

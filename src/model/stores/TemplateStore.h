@@ -5,6 +5,7 @@
 #include "model/stores/StoreBase.h"
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 namespace tw::stores {
 
@@ -14,6 +15,8 @@ class VaultWriter;
 // The flow templates. Every change upserts the index and rewrites the flow file.
 class TemplateStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
 public:
     TemplateStore(IndexWriter &index, VaultWriter &files, QObject *parent = nullptr);
 

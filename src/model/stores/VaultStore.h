@@ -3,6 +3,7 @@
 #include "model/stores/StoreBase.h"
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -16,6 +17,8 @@ namespace tw::stores {
 // the editor. The first two are kept in the preferences "vault_path" and "vault_setup_complete".
 class VaultStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
     Q_PROPERTY(QString vaultPath READ vaultPathText NOTIFY vaultPathChanged)
     Q_PROPERTY(bool hasVaultPath READ hasVaultPath NOTIFY vaultPathChanged)
     Q_PROPERTY(bool isSetupComplete READ isSetupComplete NOTIFY setupCompleteChanged)

@@ -4,6 +4,7 @@
 #include "model/stores/StoreBase.h"
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -23,6 +24,8 @@ struct MemberWithUser {
 // "active_workspace_id") and the members and users of the active workspace.
 class WorkspaceStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
     Q_PROPERTY(QString activeWorkspaceId READ activeWorkspaceId NOTIFY activeWorkspaceChanged)
     Q_PROPERTY(QString activeWorkspaceName READ activeWorkspaceName NOTIFY activeWorkspaceChanged)
 public:

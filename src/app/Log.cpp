@@ -1,0 +1,5 @@
+#include "app/Log.h"
+
+namespace tw {
+Q_LOGGING_CATEGORY(lcApp, "tw.app")
+}

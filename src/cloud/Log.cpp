@@ -1,0 +1,5 @@
+#include "cloud/Log.h"
+
+namespace tw {
+Q_LOGGING_CATEGORY(lcCloud, "tw.cloud")
+}

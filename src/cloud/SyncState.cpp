@@ -1,0 +1,34 @@
+#include "SyncState.h"
+
+namespace tw::cloud {
+
+void SyncState::setServerStatus(const cloud::SyncServerStatus &status)
+{
+    if (status.configured)
+        m_configured = *status.configured;
+    if (status.enabled)
+        m_enabled = *status.enabled;
+    if (status.salt)
+        m_salt = status.salt;
+    if (status.storageUsed)
+        m_storageUsed = *status.storageUsed;
+    if (status.storageLimit)
+        m_storageLimit = *status.storageLimit;
+    if (status.lastSyncAt)
+        m_lastSyncAt = status.lastSyncAt;
+    emit changed();
+}
+
+void SyncState::resetForWorkspace(const QString &workspaceId)
+{
+    m_workspaceId = workspaceId;
+    m_configured = false;
+    m_enabled = false;
+    m_salt.reset();
+    m_storageUsed = 0;
+    m_storageLimit = defaultStorageLimit;
+    m_lastSyncAt.reset();
+    emit changed();
+}
+
+} // namespace tw::cloud

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "frame/layout/DisplayName.h"
+#include "frame/layout/NavigationModel.h"
+#include "frame/layout/NotificationsPanelModel.h"
+#include "frame/layout/OverlayState.h"
+#include "frame/layout/SyncIndicator.h"
+#include "frame/layout/WindowShortcuts.h"
+#include "frame/layout/WorkspaceSwitcherModel.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace tw::cloud {
+class BackendClient;
+class SyncState;
+}
+namespace tw::host {
+class FileService;
+}
+namespace tw::stores {
+class Stores;
+}
+
+namespace tw::frame {
+
+// The main layout's parts, one object each: where it is (navigation), what is open over it
+// (overlays), the notifications panel, the workspace switcher and the window's shortcuts and drag
+// strip. Itself it holds only the sidebar's own state and the signed-in user's name. Lives as
+// long as the application; reset() gives a fresh layout each time it appears.
+class LayoutViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the application context")
+    Q_PROPERTY(tw::frame::NavigationModel *navigation READ navigation CONSTANT)
+    Q_PROPERTY(tw::frame::OverlayState *overlays READ overlays CONSTANT)
+    Q_PROPERTY(tw::frame::NotificationsPanelModel *notifications READ notifications CONSTANT)
+    Q_PROPERTY(tw::frame::WorkspaceSwitcherModel *workspaces READ workspaces CONSTANT)
+    Q_PROPERTY(tw::frame::WindowShortcuts *shortcuts READ shortcuts CONSTANT)
+    Q_PROPERTY(tw::frame::SyncIndicator *sync READ sync CONSTANT)
+    Q_PROPERTY(tw::stores::Stores *stores READ stores CONSTANT)
+    Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
+    Q_PROPERTY(bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
+    Q_PROPERTY(bool personalGroupOpen READ personalGroupOpen WRITE setPersonalGroupOpen NOTIFY sidebarChanged)
+    Q_PROPERTY(QVariantList navEntries READ navEntries CONSTANT)
+    Q_PROPERTY(QString searchShortcut READ searchShortcut CONSTANT)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
+    Q_PROPERTY(QString initials READ initials NOTIFY userChanged)
+
+public:
+    // `backend` and `syncState` may be null (no dialogs' requests, no sync display).
+    LayoutViewModel(stores::Stores &stores, cloud::BackendClient *backend, cloud::SyncState *syncState,
+        QObject *parent = nullptr);
+
+    // The clock for the greeting and the notifications' ages; tests pin it.
+    void setClock(const std::function<QDateTime()> &now);
+    void setSignedInUser(const SignedInUser &user);
+    // The file service that renames a project's vault folder when its title is edited.
+    void setFileService(host::FileService *files) { m_navigation.setFileService(files); }
+    // Back to the state of a fresh layout: the dashboard, nothing before it, the sidebar expanded
+    // with both groups open, every panel and dialog closed. Called each time the layout appears.
+    void reset();
+
+    NavigationModel *navigation() { return &m_navigation; }
+    OverlayState *overlays() { return &m_overlays; }
+    NotificationsPanelModel *notifications() { return &m_notifications; }
+    WorkspaceSwitcherModel *workspaces() { return &m_workspaces; }
+    WindowShortcuts *shortcuts() { return &m_shortcuts; }
+    SyncIndicator *sync() { return &m_sync; }
+    stores::Stores *stores() { return &m_stores; }
+
+    bool sidebarCollapsed() const { return m_sidebar.collapsed; }
+    void setSidebarCollapsed(bool value);
+    bool workspaceGroupOpen() const { return m_sidebar.workspaceGroupOpen; }
+    void setWorkspaceGroupOpen(bool value);
+    bool personalGroupOpen() const { return m_sidebar.personalGroupOpen; }
+    void setPersonalGroupOpen(bool value);
+    Q_INVOKABLE void toggleSidebar() { setSidebarCollapsed(!m_sidebar.collapsed); }
+
+    QVariantList navEntries() const;
+    Q_INVOKABLE QString entryTooltip(tw::frame::PageKind page) const;
+    QString searchShortcut() const;
+    QString displayName() const;
+    QString initials() const;
+
+signals:
+    void sidebarChanged();
+    void userChanged();
+
+private:
+    void run(ShortcutAction action);
+    void setSidebar(bool &member, bool value);
+
+    stores::Stores &m_stores;
+    cloud::SyncState *m_syncState;
+    SignedInUser m_user;
+    // The sidebar's own state, fresh each time the layout appears.
+    struct SidebarState {
+        bool collapsed = false;
+        bool workspaceGroupOpen = true;
+        bool personalGroupOpen = true;
+    };
+    SidebarState m_sidebar;
+    NavigationModel m_navigation;
+    OverlayState m_overlays;
+    NotificationsPanelModel m_notifications;
+    WorkspaceSwitcherModel m_workspaces;
+    WindowShortcuts m_shortcuts;
+    SyncIndicator m_sync;
+};
+
+} // namespace tw::frame

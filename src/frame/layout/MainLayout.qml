@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Tarnwick.Ui
+import Tarnwick.Layout
+
+// The main layout: the sidebar on the left, the header over the current page on the right, and
+// the hosting points for the application-wide dialogs. Its state and rules live in the
+// LayoutViewModel and its parts; the page shown is the current row of the page table.
+Item {
+    id: layout
+    objectName: "mainLayout"
+    required property LayoutViewModel model
+    readonly property NavigationModel navigation: model.navigation
+
+    // The shortcuts and the drag strip act on the whole window, text fields included.
+    readonly property Window hostWindow: Window.window
+    onHostWindowChanged: model.shortcuts.attachWindow(hostWindow)
+    Component.onCompleted: model.shortcuts.attachWindow(hostWindow)
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    Sidebar {
+        id: sidebar
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        model: layout.model
+        onCreateWorkspace: createDialog.open()
+        onJoinWorkspace: joinDialog.open()
+    }
+
+    Item {
+        id: main
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        Flickable {
+            id: pageArea
+            objectName: "pageArea"
+            anchors.top: header.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            clip: true
+            interactive: layout.navigation.pageScrolls
+            contentWidth: width
+            contentHeight: layout.navigation.pageScrolls ? Math.max(height, page.implicitHeight) : height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            onContentYChanged: layout.navigation.scrolled = layout.navigation.pageScrolls && contentY > 0
+
+            // The page of the table's current row, made afresh on every navigation with the
+            // stores and its parameters; it builds its own models from them.
+            Loader {
+                id: page
+                objectName: "pageHost"
+                width: pageArea.width
+                height: layout.navigation.pageScrolls ? implicitHeight : pageArea.height
+                function show() {
+                    setSource(layout.navigation.pageSource,
+                              { "stores": layout.model.stores, "params": layout.navigation.params })
+                }
+                Component.onCompleted: show()
+            }
+            Connections {
+                target: layout.navigation
+                function onPageChanged() {
+                    pageArea.contentY = 0
+                    page.show()
+                }
+            }
+        }
+
+        Header {
+            id: header
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            model: layout.model
+            onBellToggled: notifications.opened ? notifications.close() : notifications.open()
+        }
+    }
+
+    NotificationsPanel {
+        id: notifications
+        model: layout.model.notifications
+        parent: header.bell
+        x: header.bell.width - width
+        y: header.bell.height + 6
+        onOpenedChanged: layout.model.overlays.notificationsOpen = opened
+        Connections {
+            target: layout.model.overlays
+            function onChanged() {
+                if (!layout.model.overlays.notificationsOpen && notifications.opened)
+                    notifications.close()
+            }
+        }
+    }
+
+    WorkspaceDialog {
+        id: createDialog
+        form: layout.model.workspaces.createDialog
+    }
+    WorkspaceDialog {
+        id: joinDialog
+        form: layout.model.workspaces.joinDialog
+    }
+
+    // Hosting points that later issues fill: the new-task dialog (with the presets of the view
+    // model), the command palette, the shortcut sheet and the update banner.
+    Loader {
+        objectName: "newTaskHost"
+        anchors.fill: parent
+        active: false
+    }
+    Loader {
+        objectName: "paletteHost"
+        anchors.fill: parent
+        active: false
+    }
+    Loader {
+        objectName: "shortcutSheetHost"
+        anchors.fill: parent
+        active: false
+    }
+    Loader {
+        objectName: "updateBannerHost"
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        active: false
+    }
+}

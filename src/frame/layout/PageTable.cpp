@@ -1,0 +1,184 @@
+#include "frame/layout/PageTable.h"
+
+#include <QMetaEnum>
+
+namespace tw::frame {
+
+namespace {
+
+// Pages whose feature has not landed yet show this empty page.
+constexpr const char *pendingPage = "qrc:/Tarnwick/Layout/PendingPage.qml";
+
+using Facts = PageFacts;
+using Previous = std::optional<Page>;
+
+template <PageKind Target> Page backTo(const Page &, const Previous &, const Facts &)
+{
+    return Page::of(Target);
+}
+
+Page backFromTask(const Page &, const Previous &, const Facts &facts)
+{
+    if (!facts.taskRunId)
+        return Page::of(PageKind::Dashboard);
+    if (facts.taskRunId->isEmpty())
+        return Page::of(PageKind::PersonalTasks);
+    Page run = Page::of(PageKind::FlowRun);
+    run.runId = *facts.taskRunId;
+    return run;
+}
+
+Page backFromRun(const Page &, const Previous &, const Facts &facts)
+{
+    if (!facts.runProjectId)
+        return Page::of(PageKind::Dashboard);
+    Page project = Page::of(PageKind::Project);
+    project.projectId = *facts.runProjectId;
+    return project;
+}
+
+Page backFromProject(const Page &, const Previous &, const Facts &facts)
+{
+    if (facts.project && facts.project->personal)
+        return Page::of(PageKind::PersonalProjects);
+    if (facts.project && !facts.project->firstAreaId.isEmpty()) {
+        Page area = Page::of(PageKind::Area);
+        area.areaId = facts.project->firstAreaId;
+        return area;
+    }
+    return Page::of(PageKind::Dashboard);
+}
+
+Page backToPrevious(const Page &, const Previous &previous, const Facts &)
+{
+    return previous ? *previous : Page::of(PageKind::Dashboard);
+}
+
+Page backFromDoc(const Page &current, const Previous &, const Facts &)
+{
+    return Page::of(isPersonalDocPath(current.filePath) ? PageKind::PersonalDocs : PageKind::Docs);
+}
+
+std::optional<PageKind> highlightNone(const Page &, const Facts &)
+{
+    return std::nullopt;
+}
+
+template <PageKind Entry> std::optional<PageKind> highlight(const Page &, const Facts &)
+{
+    return Entry;
+}
+
+std::optional<PageKind> highlightProjectScope(const Page &, const Facts &facts)
+{
+    return facts.project && facts.project->personal ? PageKind::PersonalProjects : PageKind::Projects;
+}
+
+std::optional<PageKind> highlightDocScope(const Page &current, const Facts &)
+{
+    return isPersonalDocPath(current.filePath) ? PageKind::PersonalDocs : PageKind::Docs;
+}
+
+QList<PageRow> buildTable()
+{
+    using K = PageKind;
+    using T = TitleSource;
+    using B = BackShown;
+    const auto dashboard = backTo<K::Dashboard>;
+    const QStringList runViews { QStringLiteral("board"), QStringLiteral("list"), QStringLiteral("doc") };
+    // clang-format off
+    QList<PageRow> rows {
+    //  kind                 source       title        text                 edit   scrolls back        back target       sidebar entry
+        { K::Dashboard,        pendingPage, T::Greeting,  "",                  false, false, B::Never,  dashboard,        highlight<K::Dashboard>, {} },
+        { K::Overview,         pendingPage, T::Fixed,     "Overview",          false, true,  B::Never,  dashboard,        highlight<K::Overview>, {} },
+        { K::Projects,         pendingPage, T::Fixed,     "Projects",          false, true,  B::AfterProject, backToPrevious, highlight<K::Projects>, {} },
+        { K::PersonalProjects, pendingPage, T::Fixed,     "My projects",       false, true,  B::Never,  dashboard,        highlight<K::PersonalProjects>, {} },
+        { K::Areas,            pendingPage, T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
+        { K::Area,             pendingPage, T::Record,    "Area",              false, true,  B::Always, backTo<K::Projects>, highlight<K::Areas>, {} },
+        { K::Project,          pendingPage, T::Record,    "",                  true,  false, B::Always, backFromProject,  highlightProjectScope, {} },
+        { K::FlowTemplates,    pendingPage, T::Fixed,     "Flows",             false, true,  B::Never,  dashboard,        highlight<K::FlowTemplates>, {} },
+        { K::FlowTemplate,     pendingPage, T::Record,    "Edit Workflow",     false, true,  B::Always, backTo<K::FlowTemplates>, highlightNone, {} },
+        { K::FlowRun,          pendingPage, T::Record,    "Workflow",          false, true,  B::Always, backFromRun,      highlightNone, runViews },
+        { K::Task,             pendingPage, T::Record,    "",                  true,  true,  B::Always, backFromTask,     highlightNone, {} },
+        { K::PersonalTasks,    pendingPage, T::Fixed,     "My tasks",          false, true,  B::Never,  dashboard,        highlight<K::PersonalTasks>, {} },
+        { K::Teammates,        pendingPage, T::Fixed,     "Teammates",         false, true,  B::Never,  dashboard,        highlight<K::Teammates>, {} },
+        { K::Teammate,         pendingPage, T::Record,    "Teammate",          false, true,  B::Always, backTo<K::Teammates>, highlight<K::Teammates>, {} },
+        { K::Docs,             pendingPage, T::Fixed,     "Docs",              false, true,  B::Never,  dashboard,        highlight<K::Docs>, {} },
+        { K::PersonalDocs,     pendingPage, T::Fixed,     "My docs",           false, true,  B::Never,  dashboard,        highlight<K::PersonalDocs>, {} },
+        { K::Doc,              pendingPage, T::NoteTitle, "",                  true,  true,  B::Always, backFromDoc,      highlightDocScope, {} },
+        { K::BusinessContext,  pendingPage, T::Fixed,     "Business Context",  false, true,  B::Never,  dashboard,        highlight<K::BusinessContext>, {} },
+        { K::Settings,         pendingPage, T::Fixed,     "Settings",          false, true,  B::Never,  dashboard,        highlightNone, {} },
+    };
+    // clang-format on
+    return rows;
+}
+
+} // namespace
+
+const QList<PageRow> &pageTable()
+{
+    static const QList<PageRow> table = [] {
+        QList<PageRow> rows = buildTable();
+        // One row per kind, in kind order, so a lookup is an index.
+        const int kinds = QMetaEnum::fromType<PageKind>().keyCount();
+        Q_ASSERT(rows.size() == kinds);
+        for (int i = 0; i < rows.size(); ++i)
+            Q_ASSERT(int(rows.at(i).kind) == i);
+        return rows;
+    }();
+    return table;
+}
+
+const PageRow &pageRow(PageKind kind)
+{
+    return pageTable().at(int(kind));
+}
+
+QString headerTitle(const Page &page, const PageFacts &facts)
+{
+    const PageRow &row = pageRow(page.kind);
+    switch (row.title) {
+    case TitleSource::Greeting:
+        return facts.greeting;
+    case TitleSource::NoteTitle:
+        return facts.noteTitle;
+    case TitleSource::Fixed:
+        return QString::fromUtf8(row.titleText);
+    case TitleSource::Record:
+        return facts.recordName && !facts.recordName->isEmpty() ? *facts.recordName
+                                                                : QString::fromUtf8(row.titleText);
+    }
+    return {};
+}
+
+bool titleEditable(const Page &page)
+{
+    return pageRow(page.kind).titleEditable;
+}
+
+bool backButtonShown(const Page &current, const std::optional<Page> &previous)
+{
+    switch (pageRow(current.kind).back) {
+    case BackShown::Never:
+        return false;
+    case BackShown::Always:
+        return true;
+    case BackShown::AfterProject:
+        return previous && previous->kind == PageKind::Project;
+    }
+    return false;
+}
+
+Page backTarget(const Page &current, const std::optional<Page> &previous, const PageFacts &facts)
+{
+    if (!backButtonShown(current, previous))
+        return Page::of(PageKind::Dashboard);
+    return pageRow(current.kind).backTarget(current, previous, facts);
+}
+
+std::optional<PageKind> highlightedEntry(const Page &current, const PageFacts &facts)
+{
+    return pageRow(current.kind).highlight(current, facts);
+}
+
+} // namespace tw::frame

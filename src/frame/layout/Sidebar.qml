@@ -1,0 +1,286 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tarnwick.Ui
+import Tarnwick.Layout
+
+// The sidebar: logo, workspace switcher, navigation list and the bottom bar with the user,
+// the sync indicator, settings and the collapse button. 224 pixels wide, 48 collapsed.
+Rectangle {
+    id: sidebar
+    required property LayoutViewModel model
+    readonly property bool collapsed: model.sidebarCollapsed
+    readonly property SidebarPalette colors: SidebarPalette { dark: Theme.dark }
+    signal createWorkspace
+    signal joinWorkspace
+
+    objectName: "sidebar"
+    width: collapsed ? 48 : 224
+    clip: true
+    color: colors.background
+    Behavior on width {
+        NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+    }
+
+    SidebarGrain {
+        anchors.fill: parent
+    }
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: sidebar.colors.border
+    }
+
+    Column {
+        id: top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.topMargin: 40
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        spacing: 12
+
+        Row {
+            spacing: 8
+            Rectangle {
+                objectName: "sidebarLogo"
+                width: 28
+                height: 28
+                radius: 7
+                color: Theme.primary
+                Icon {
+                    anchors.centerIn: parent
+                    name: "vault"
+                    size: 16
+                    color: Theme.primaryForeground
+                }
+            }
+            Text {
+                visible: !sidebar.collapsed
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Tarnwick"
+                font.family: Theme.fontSans
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: sidebar.colors.text
+            }
+        }
+        Column {
+            width: parent.width
+            spacing: 4
+            visible: sidebar.model.workspaces.hasActiveWorkspace
+            Text {
+                visible: !sidebar.collapsed
+                leftPadding: 4
+                text: "Workspace"
+                font.family: Theme.fontSans
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                font.capitalization: Font.AllUppercase
+                font.letterSpacing: 0.6
+                color: sidebar.colors.muted
+            }
+            WorkspaceSwitcher {
+                width: parent.width
+                model: sidebar.model.workspaces
+                colors: sidebar.colors
+                collapsed: sidebar.collapsed
+                onCreateRequested: sidebar.createWorkspace()
+                onJoinRequested: sidebar.joinWorkspace()
+            }
+        }
+    }
+
+    Flickable {
+        id: nav
+        objectName: "sidebarNavigation"
+        anchors.top: top.bottom
+        anchors.topMargin: 12
+        anchors.bottom: bottomBar.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        contentHeight: navColumn.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: navColumn
+            width: nav.width
+            spacing: 2
+
+            Repeater {
+                model: sidebar.model.navEntries
+                delegate: Column {
+                    id: slot
+                    required property var modelData
+                    required property int index
+                    readonly property bool firstOfGroup: index === 0 || sidebar.model.navEntries[index - 1].group !== modelData.group
+                    readonly property bool groupOpen: modelData.group === "Workspace" ? sidebar.model.workspaceGroupOpen
+                                                    : modelData.group === "Personal" ? sidebar.model.personalGroupOpen : true
+                    width: navColumn.width
+                    spacing: 2
+
+                    Rectangle {
+                        visible: slot.firstOfGroup && slot.index > 0
+                        width: parent.width
+                        height: 1
+                        color: sidebar.colors.divider
+                    }
+                    Item {
+                        visible: slot.firstOfGroup && slot.index > 0
+                        width: 1
+                        height: 4
+                    }
+                    Text {
+                        visible: slot.index === 0 && !sidebar.collapsed
+                        leftPadding: 8
+                        text: "Home"
+                        font.family: Theme.fontSans
+                        font.pixelSize: 10
+                        font.weight: Font.DemiBold
+                        font.capitalization: Font.AllUppercase
+                        color: sidebar.colors.muted
+                    }
+                    T.AbstractButton {
+                        id: groupHeader
+                        objectName: "navGroup_" + slot.modelData.group
+                        visible: slot.firstOfGroup && slot.modelData.group.length > 0 && !sidebar.collapsed
+                        width: parent.width
+                        height: 24
+                        hoverEnabled: true
+                        onClicked: {
+                            if (slot.modelData.group === "Workspace")
+                                sidebar.model.workspaceGroupOpen = !sidebar.model.workspaceGroupOpen
+                            else
+                                sidebar.model.personalGroupOpen = !sidebar.model.personalGroupOpen
+                        }
+                        contentItem: Row {
+                            spacing: 4
+                            leftPadding: 8
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: slot.modelData.group
+                                font.family: Theme.fontSans
+                                font.pixelSize: 10
+                                font.weight: Font.DemiBold
+                                font.capitalization: Font.AllUppercase
+                                color: groupHeader.hovered ? sidebar.colors.text : sidebar.colors.muted
+                            }
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: slot.groupOpen ? "chevron-down" : "chevron-right"
+                                size: 12
+                                color: sidebar.colors.muted
+                            }
+                        }
+                    }
+                    SidebarEntry {
+                        visible: slot.groupOpen || sidebar.collapsed
+                        width: sidebar.collapsed ? 32 : parent.width
+                        colors: sidebar.colors
+                        collapsed: sidebar.collapsed
+                        label: slot.modelData.label
+                        iconName: slot.modelData.icon
+                        shortcut: slot.modelData.shortcut
+                        tooltip: slot.modelData.tooltip
+                        highlighted: sidebar.model.navigation.highlightedEntry === slot.modelData.page
+                        onClicked: sidebar.model.navigation.navigate(slot.modelData.page)
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        objectName: "sidebarBottomBar"
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.rightMargin: 1
+        height: sidebar.collapsed ? bottomColumn.height + 16 : 52
+        color: sidebar.colors.bottomBar
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: sidebar.colors.divider
+        }
+
+        Row {
+            id: bottomRow
+            visible: !sidebar.collapsed
+            anchors.fill: parent
+            anchors.leftMargin: 10
+            anchors.rightMargin: 6
+            spacing: 8
+            UserBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                initials: sidebar.model.initials
+            }
+            Text {
+                objectName: "displayName"
+                width: bottomRow.width - 28 - 3 * 32 - 3 * bottomRow.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                text: sidebar.model.displayName
+                elide: Text.ElideRight
+                font.family: Theme.fontSans
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: sidebar.colors.text
+            }
+            SyncIndicatorButton {
+                anchors.verticalCenter: parent.verticalCenter
+                sync: sidebar.model.sync
+                onOpenSettings: sidebar.model.navigation.navigate(PageKind.Settings)
+            }
+            IconButton {
+                objectName: "settingsButton"
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: "gear"
+                tooltip: "Settings"
+                highlighted: sidebar.model.navigation.kind === PageKind.Settings
+                onClicked: sidebar.model.navigation.navigate(PageKind.Settings)
+            }
+            IconButton {
+                objectName: "collapseButton"
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: "panel"
+                tooltip: "Collapse sidebar"
+                onClicked: sidebar.model.toggleSidebar()
+            }
+        }
+        Column {
+            id: bottomColumn
+            visible: sidebar.collapsed
+            anchors.top: parent.top
+            anchors.topMargin: 8
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            UserBadge {
+                anchors.horizontalCenter: parent.horizontalCenter
+                initials: sidebar.model.initials
+            }
+            SyncIndicatorButton {
+                sync: sidebar.model.sync
+                onOpenSettings: sidebar.model.navigation.navigate(PageKind.Settings)
+            }
+            IconButton {
+                iconName: "gear"
+                tooltip: "Settings"
+                highlighted: sidebar.model.navigation.kind === PageKind.Settings
+                onClicked: sidebar.model.navigation.navigate(PageKind.Settings)
+            }
+            IconButton {
+                objectName: "expandButton"
+                iconName: "panel"
+                tooltip: "Expand sidebar"
+                onClicked: sidebar.model.toggleSidebar()
+            }
+        }
+    }
+}

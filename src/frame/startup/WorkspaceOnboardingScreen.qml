@@ -1,0 +1,151 @@
+import QtQuick
+import Tarnwick.Ui
+import Tarnwick.Startup
+
+// "Set up your workspace": choose between creating and joining, then the create or join form.
+Item {
+    id: screen
+    objectName: "onboardingScreen"
+    required property WorkspaceOnboardingViewModel model
+
+    Column {
+        anchors.centerIn: parent
+        width: 440
+        spacing: 24
+
+        // choose
+        Column {
+            objectName: "onboardingChoose"
+            width: parent.width
+            spacing: 24
+            visible: screen.model.view === "choose"
+
+            StartupHeading {
+                width: parent.width
+                title: "Set up your workspace"
+                subtitle: "Workspaces keep your projects, flows, and team together in one place."
+            }
+            Column {
+                width: parent.width
+                spacing: 12
+                OnboardingChoice {
+                    objectName: "chooseCreate"
+                    width: parent.width
+                    iconName: "plus"
+                    title: "Create a workspace"
+                    description: "Start fresh with a new workspace"
+                    onClicked: screen.model.showCreate()
+                }
+                OnboardingChoice {
+                    objectName: "chooseJoin"
+                    width: parent.width
+                    iconName: "people"
+                    title: "Join a workspace"
+                    description: "Enter an invite code from your team"
+                    onClicked: screen.model.showJoin()
+                }
+            }
+        }
+
+        // create and join share the back button, heading, error box and submit button
+        Column {
+            objectName: "onboardingForm"
+            width: parent.width
+            spacing: 20
+            visible: screen.model.view !== "choose"
+
+            ActionButton {
+                objectName: "onboardingBack"
+                variant: "ghost"
+                iconName: "arrow-left"
+                text: "Back"
+                leftPadding: 8
+                enabled: !screen.model.busy
+                onClicked: screen.model.back()
+            }
+
+            StartupHeading {
+                width: parent.width
+                title: screen.model.view === "join" ? "Join a workspace" : "Create a workspace"
+                subtitle: screen.model.view === "join" ? "Enter the invite code your workspace admin sent you."
+                                                       : "Give your workspace a name — you can always change it later."
+            }
+
+            Loader {
+                width: parent.width
+                sourceComponent: screen.model.view === "join" ? joinFields
+                               : screen.model.view === "create" ? createFields : null
+            }
+
+            ErrorBox {
+                objectName: "onboardingError"
+                width: parent.width
+                text: screen.model.error
+            }
+
+            ActionButton {
+                objectName: "onboardingSubmit"
+                width: parent.width
+                text: screen.model.view === "join" ? "Join workspace" : "Create workspace"
+                enabled: screen.model.view === "join" ? screen.model.canJoin : screen.model.canCreate
+                busy: screen.model.busy
+                onClicked: screen.model.view === "join" ? screen.model.join() : screen.model.create()
+            }
+        }
+    }
+
+    Component {
+        id: createFields
+        Column {
+            spacing: 16
+            StartupField {
+                width: parent.width
+                fieldName: "workspaceNameField"
+                label: "Workspace name"
+                placeholderText: "e.g. Acme Corp"
+                text: screen.model.name
+                input.focus: true
+                Component.onCompleted: input.forceActiveFocus()
+                onEdited: text => screen.model.name = text
+                onAccepted: screen.model.create()
+            }
+            StartupField {
+                width: parent.width
+                fieldName: "workspaceDescriptionField"
+                label: "Description"
+                hint: "optional"
+                placeholderText: "What does this workspace cover?"
+                text: screen.model.description
+                onEdited: text => screen.model.description = text
+                onAccepted: screen.model.create()
+            }
+        }
+    }
+
+    Component {
+        id: joinFields
+        Column {
+            StartupField {
+                id: codeField
+                width: parent.width
+                fieldName: "inviteCodeField"
+                label: "Invite code"
+                placeholderText: "e.g. 01HXZ…"
+                monospace: true
+                input.font.letterSpacing: 2
+                text: screen.model.code
+                Component.onCompleted: input.forceActiveFocus()
+                // The model keeps the code in upper case; put its form back under the cursor.
+                onEdited: text => {
+                    const cursor = input.cursorPosition
+                    screen.model.code = text
+                    if (input.text !== screen.model.code) {
+                        input.text = screen.model.code
+                        input.cursorPosition = cursor
+                    }
+                }
+                onAccepted: screen.model.join()
+            }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A real tarnwick-server started for one test: a free loopback port, its own data folder, stopped
+// with SIGTERM when the object goes (and with the test process, should that die first). Every
+// test that talks to the server starts it through this one harness.
+class ServerProcess {
+public:
+    // `extraArguments` go after the listen address and data folder ("--dev", ...).
+    explicit ServerProcess(QStringList extraArguments = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+
+    // Starts and waits for the start-up line; false with the server's output in `error`.
+    bool start(QString *error);
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // Sends SIGTERM and waits; true when the process ended on its own with exit code 0.
+    bool stop();
+    // Stops and resumes the process: requests made meanwhile wait for their answers.
+    void pause();
+    void resume();
+
+    // "http://127.0.0.1:<port>"
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    quint16 port() const { return m_port; }
+    QString dataDir() const { return m_data.path(); }
+
+private:
+    QStringList m_extraArguments;
+    QTemporaryDir m_data;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
