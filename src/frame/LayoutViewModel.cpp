@@ -8,7 +8,6 @@
 #include "frame/SidebarEntries.h"
 #include "frame/SyncState.h"
 #include "model/stores/Stores.h"
-#include "vault/ProjectFile.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +21,6 @@ LayoutViewModel::LayoutViewModel(
     : QObject(parent)
     , m_stores(stores)
     , m_syncState(syncState)
-    , m_now([] { return QDateTime::currentDateTime(); })
     , m_createDialog(QStringLiteral("create"), backend, stores.workspaces())
     , m_joinDialog(QStringLiteral("join"), backend, stores.workspaces())
 {
@@ -71,11 +69,9 @@ LayoutViewModel::~LayoutViewModel()
         m_window->removeEventFilter(this);
 }
 
-void LayoutViewModel::setClock(std::function<QDateTime()> now)
+QDateTime LayoutViewModel::now() const
 {
-    m_now = std::move(now);
-    emit titleChanged();
-    emit notificationsChanged();
+    return QDateTime::fromMSecsSinceEpoch(m_stores.clock().nowMs());
 }
 
 void LayoutViewModel::setSignedInUser(const SignedInUser &user)
@@ -125,7 +121,7 @@ QString LayoutViewModel::headerTitle() const
         QStringList names;
         for (const model::WorkspaceUser &user : m_stores.workspaces().users())
             names << user.name;
-        facts.greeting = greeting(m_now().time(), m_user.firstName, names);
+        facts.greeting = greeting(now().time(), m_user.firstName, names);
     } else if (kind == QLatin1String("project")) {
         if (const auto *project = m_stores.projects().findProject(m_view.page.projectId))
             facts.recordName = project->name;
@@ -353,7 +349,7 @@ QString LayoutViewModel::unreadBadge() const
 QVariantList LayoutViewModel::notifications() const
 {
     QVariantList list;
-    const QDateTime now = m_now();
+    const QDateTime now = this->now();
     for (const model::Notification &note : m_stores.notifications().notifications()) {
         const QDateTime created = QDateTime::fromString(note.createdAt, Qt::ISODateWithMs);
         list << QVariantMap { { QStringLiteral("id"), note.id }, { QStringLiteral("title"), note.title },
@@ -399,36 +395,12 @@ QString LayoutViewModel::commitTitle(const QString &text)
     } else if (m_view.page.page == QLatin1String("project")) {
         if (!m_stores.projects().findProject(m_view.page.projectId))
             return old;
-        renameProjectFolder(m_view.page.projectId, title);
-        stores::ProjectChanges changes;
-        changes.name = title;
-        m_stores.projects().updateProject(m_view.page.projectId, changes);
+        m_stores.renameProject(m_view.page.projectId, title);
     } else {
         m_stores.vault().setPendingNoteTitle(title);
     }
     emit titleChanged();
     return title;
-}
-
-void LayoutViewModel::renameProjectFolder(const QString &projectId, const QString &newName)
-{
-    const model::Project *project = m_stores.projects().findProject(projectId);
-    // Only projects of a listed workspace have a folder this can find (not personal ones).
-    const std::optional<QString> folder
-        = project ? m_stores.files().workspaceFolder(project->workspaceId) : std::nullopt;
-    if (!m_files || !folder)
-        return;
-    model::Project renamed = *project;
-    renamed.name = newName;
-    QStringList areaNames;
-    for (const QString &areaId : renamed.areaIds) {
-        if (const model::Area *area = m_stores.projects().findArea(areaId))
-            areaNames << area->name;
-    }
-    // A failed move is logged; the record is renamed all the same.
-    m_stores.pendingWrites().track(
-        vault::renameProjectFile(*m_files, *folder, project->name, renamed, areaNames),
-        QStringLiteral("rename the folder of project %1").arg(projectId));
 }
 
 void LayoutViewModel::run(ShortcutAction action)

@@ -21,9 +21,6 @@
 namespace tw::cloud {
 class BackendClient;
 }
-namespace tw::host {
-class FileService;
-}
 namespace tw::stores {
 class Stores;
 }
@@ -83,12 +80,7 @@ public:
         QObject *parent = nullptr);
     ~LayoutViewModel() override;
 
-    // The clock for the greeting and the notifications' ages; tests pin it.
-    void setClock(std::function<QDateTime()> now);
     void setSignedInUser(const SignedInUser &user);
-    // The file service that renames a project's vault folder when its title is edited; without
-    // one only the record is renamed.
-    void setFileService(host::FileService *files) { m_files = files; }
     // Back to the state of a fresh layout: "dashboard", nothing before it, the sidebar expanded
     // with both groups open, every panel and dialog closed. Called each time the layout appears.
     void reset();
@@ -178,12 +170,11 @@ protected:
 private:
     void run(ShortcutAction action);
     bool projectIsPersonal(const QString &projectId) const;
-    void renameProjectFolder(const QString &projectId, const QString &newName);
+    // The stores' clock as local time, for the greeting and the notifications' ages.
+    QDateTime now() const;
 
     stores::Stores &m_stores;
     SyncState *m_syncState;
-    host::FileService *m_files = nullptr;
-    std::function<QDateTime()> m_now;
     SignedInUser m_user;
     // Everything the layout shows that starts afresh each time it appears (see reset()).
     struct ViewState {

@@ -4,15 +4,14 @@
 #include "VaultReconciler.h"
 #include "cloud/BackendClient.h"
 #include "host/FileService.h"
-#include "host/SqlService.h"
 #include "model/stores/Stores.h"
 #include "vault/AreaRepository.h"
-#include "vault/IndexDatabase.h"
 #include "vault/ProjectRepository.h"
 #include "vault/RunRepository.h"
 #include "vault/TaskRepository.h"
 #include "vault/TemplateRepository.h"
 #include "vault/VaultLayout.h"
+#include "vault/VaultSession.h"
 
 #include <memory>
 
@@ -66,12 +65,12 @@ void collect(QObject *context, QFuture<host::Result<QList<T>>> future, Keep keep
 
 } // namespace
 
-StartupLoader::StartupLoader(stores::Stores &stores, cloud::BackendClient &backend, host::SqlService &sql,
+StartupLoader::StartupLoader(stores::Stores &stores, cloud::BackendClient &backend, vault::VaultSession &session,
                              host::FileService &files, SyncState &sync, VaultReconciler &reconciler, QObject *parent)
     : QObject(parent)
     , m_stores(stores)
     , m_backend(backend)
-    , m_sql(sql)
+    , m_session(session)
     , m_files(files)
     , m_sync(sync)
     , m_reconciler(reconciler)
@@ -123,12 +122,13 @@ void StartupLoader::openVault()
             finish(folders.error());
             return;
         }
-        vault::initDb(m_sql, root).then(this, [this, finish](const host::Status &opened) {
+        m_session.openIndex(root).then(this, [this, finish](const host::Status &opened) {
             if (!opened) {
                 finish(opened.error());
                 return;
             }
             auto contents = std::make_shared<IndexContents>();
+            vault::IndexDatabase &index = *m_session.index();
             const auto land = [this, contents, finish](const QString &error) {
                 if (!error.isEmpty() && contents->error.isEmpty())
                     contents->error = error;
@@ -143,15 +143,15 @@ void StartupLoader::openVault()
                 }
                 finish(contents->error);
             };
-            collect(this, vault::AreaRepository().loadAll(),
+            collect(this, vault::AreaRepository(index).loadAll(),
                     [contents](const QList<model::Area> &v) { contents->areas = v; }, land);
-            collect(this, vault::ProjectRepository().loadAll(),
+            collect(this, vault::ProjectRepository(index).loadAll(),
                     [contents](const QList<model::Project> &v) { contents->projects = v; }, land);
-            collect(this, vault::RunRepository().loadAll(),
+            collect(this, vault::RunRepository(index).loadAll(),
                     [contents](const QList<model::FlowRun> &v) { contents->runs = v; }, land);
-            collect(this, vault::TaskRepository().loadAll(),
+            collect(this, vault::TaskRepository(index).loadAll(),
                     [contents](const QList<model::Task> &v) { contents->tasks = v; }, land);
-            collect(this, vault::TemplateRepository().loadAll(),
+            collect(this, vault::TemplateRepository(index).loadAll(),
                     [contents](const QList<model::FlowTemplate> &v) { contents->templates = v; }, land);
         });
     });

@@ -20,12 +20,14 @@ QString errorText(const cloud::CallError &error, const QString &fallback)
 
 WorkspaceOnboardingViewModel::WorkspaceOnboardingViewModel(cloud::BackendClient &backend, stores::VaultStore &vault,
                                                            stores::WorkspaceStore &workspaces,
-                                                           host::FileService &files, QObject *parent)
+                                                           host::FileService &files, const model::Clock &clock,
+                                                           QObject *parent)
     : QObject(parent)
     , m_backend(backend)
     , m_vault(vault)
     , m_workspaces(workspaces)
     , m_files(files)
+    , m_clock(clock)
 {
 }
 
@@ -124,7 +126,7 @@ void WorkspaceOnboardingViewModel::finishWith(const model::Workspace &received)
         if (!folders)
             qWarning("[tw] could not create the folders of workspace %s: %s", qPrintable(workspace.id),
                      qPrintable(folders.error()));
-        vault::writeWelcomeNote(m_files, root, workspace.name).then(this, [workspace, done](const host::Status &note) {
+        vault::writeWelcomeNote(m_files, root, workspace.name, m_clock.nowIso()).then(this, [workspace, done](const host::Status &note) {
             if (!note)
                 qWarning("[tw] could not write the welcome note of workspace %s: %s", qPrintable(workspace.id),
                          qPrintable(note.error()));

@@ -16,9 +16,10 @@ qsizetype indexOfId(const QList<T> &list, const QString &id)
 }
 } // namespace
 
-ProjectStore::ProjectStore(IndexWriter &index, QObject *parent)
+ProjectStore::ProjectStore(IndexWriter &index, const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
+    , m_clock(clock)
 {
 }
 
@@ -101,7 +102,7 @@ void ProjectStore::updateProject(const QString &id, const ProjectChanges &change
     if (i < 0)
         return;
     changes.applyTo(m_projects[i]);
-    m_projects[i].updatedAt = model::Clock::nowIso();
+    m_projects[i].updatedAt = m_clock.nowIso();
     const model::Project saved = m_projects[i];
     emit projectChanged(id);
     emit changed();

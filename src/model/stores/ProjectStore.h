@@ -2,6 +2,7 @@
 
 #include "model/records/Area.h"
 #include "model/records/Project.h"
+#include "model/records/Clock.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
 
@@ -19,7 +20,7 @@ class ProjectStore : public StoreBase {
     Q_OBJECT
     Q_PROPERTY(QString activeProjectId READ activeProjectIdText NOTIFY activeProjectChanged)
 public:
-    explicit ProjectStore(IndexWriter &index, QObject *parent = nullptr);
+    ProjectStore(IndexWriter &index, const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::Area> &areas() const { return m_areas; }
     const QList<model::Project> &projects() const { return m_projects; }
@@ -61,6 +62,7 @@ signals:
 
 private:
     IndexWriter &m_index;
+    const model::Clock &m_clock;
     QList<model::Area> m_areas;
     QList<model::Project> m_projects;
     std::optional<QString> m_activeProjectId;

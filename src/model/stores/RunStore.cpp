@@ -5,9 +5,10 @@
 
 namespace tw::stores {
 
-RunStore::RunStore(IndexWriter &index, QObject *parent)
+RunStore::RunStore(IndexWriter &index, const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
+    , m_clock(clock)
 {
 }
 
@@ -53,7 +54,7 @@ void RunStore::merge(const QString &id, const RunChanges &changes, bool stamp)
     model::FlowRun &run = m_runs[i];
     changes.applyTo(run);
     if (stamp)
-        run.updatedAt = model::Clock::nowIso();
+        run.updatedAt = m_clock.nowIso();
     const model::FlowRun saved = run;
     emit runChanged(id);
     emit changed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/FlowRun.h"
+#include "model/records/Clock.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
 
@@ -16,7 +17,7 @@ class IndexWriter;
 class RunStore : public StoreBase {
     Q_OBJECT
 public:
-    explicit RunStore(IndexWriter &index, QObject *parent = nullptr);
+    RunStore(IndexWriter &index, const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::FlowRun> &runs() const { return m_runs; }
     const model::FlowRun *findById(const QString &id) const;
@@ -46,6 +47,7 @@ private:
     void reindex();
 
     IndexWriter &m_index;
+    const model::Clock &m_clock;
     QList<model::FlowRun> m_runs;
     QHash<QString, qsizetype> m_positions; // id -> position in m_runs
 };

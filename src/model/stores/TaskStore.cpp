@@ -15,12 +15,14 @@ namespace tw::stores {
 
 using namespace engine;
 
-TaskStore::TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents, QObject *parent)
+TaskStore::TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents,
+                     const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
     , m_files(files)
     , m_runs(runs)
     , m_agents(agents)
+    , m_clock(clock)
 {
 }
 
@@ -103,7 +105,7 @@ void TaskStore::deleteTasksForRuns(const QStringList &runIds)
 void TaskStore::updateTask(const QString &id, const TaskChanges &changes)
 {
     // 1. One time for everything this call changes; the task as it was.
-    const QString now = model::Clock::nowIso();
+    const QString now = m_clock.nowIso();
     const qsizetype position = positionOf(id);
     if (position < 0)
         return;
@@ -269,7 +271,7 @@ void TaskStore::dispatchTask(const TaskDispatch &dispatch)
     t.assigneeType = dispatch.assigneeType;
     t.skillId = dispatch.skillId;
     t.status = statusInProgress;
-    t.updatedAt = model::Clock::nowIso();
+    t.updatedAt = m_clock.nowIso();
     const model::Task saved = t;
     emit taskChanged(saved.id);
     emit changed();

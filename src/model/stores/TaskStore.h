@@ -2,6 +2,7 @@
 
 #include "model/records/Task.h"
 #include "model/stores/AgentHooks.h"
+#include "model/records/Clock.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
 
@@ -32,7 +33,7 @@ class TaskStore : public StoreBase {
     Q_OBJECT
 public:
     TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents,
-              QObject *parent = nullptr);
+              const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::Task> &tasks() const { return m_tasks; }
     const model::Task *findById(const QString &id) const;
@@ -87,6 +88,7 @@ private:
     VaultWriter &m_files;
     RunStore &m_runs;
     AgentStore &m_agents;
+    const model::Clock &m_clock;
     AgentHooks m_noHooks;
     AgentHooks *m_hooks = &m_noHooks;
 

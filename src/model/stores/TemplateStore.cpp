@@ -8,10 +8,11 @@
 
 namespace tw::stores {
 
-TemplateStore::TemplateStore(IndexWriter &index, VaultWriter &files, QObject *parent)
+TemplateStore::TemplateStore(IndexWriter &index, VaultWriter &files, const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
     , m_files(files)
+    , m_clock(clock)
 {
 }
 
@@ -140,7 +141,7 @@ void TemplateStore::reorderTemplateTask(const QString &id, const QString &taskId
 
 void TemplateStore::saveChanged(model::FlowTemplate &flowTemplate, const QString &oldName)
 {
-    flowTemplate.updatedAt = model::Clock::nowIso();
+    flowTemplate.updatedAt = m_clock.nowIso();
     // A copy: a slot reacting to the signals below may change the list.
     const model::FlowTemplate saved = flowTemplate;
     emit templateChanged(saved.id);

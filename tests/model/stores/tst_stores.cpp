@@ -10,8 +10,10 @@
 #include "model/stores/TaskListModel.h"
 #include "model/stores/TemplateListModel.h"
 #include "vault/FrontMatter.h"
+#include "vault/ProjectFile.h"
 
 #include <QAbstractItemModelTester>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QtTest>
@@ -96,8 +98,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { model::Clock::pin(1'750'000'000'000); }
-    void cleanupTestCase() { model::Clock::unpin(); }
 
     void removeTemplateTask_renumbersFromZero_data()
     {
@@ -149,14 +149,13 @@ private slots:
         QFETCH(bool, touched);
         StoreFixture f;
         fillTemplate(f);
-        model::Clock::pin(1'760'000'000'000);
+        f.clock.pin(1'760'000'000'000);
         QSignalSpy spy(&f.stores->templates(), &TemplateStore::templateChanged);
         f.stores->templates().reorderTemplateTask("tmpl-1", taskId, direction);
         const auto *t = f.stores->templates().findById("tmpl-1");
         QCOMPARE(orders(*t), expected);
         QCOMPARE(spy.size(), touched ? 1 : 0);
-        QCOMPARE(t->updatedAt == model::Clock::nowIso(), touched);
-        model::Clock::pin(1'750'000'000'000);
+        QCOMPARE(t->updatedAt == f.clock.nowIso(), touched);
     }
 
     void reorderTemplateTask_keepsTheListSortedByFormerOrder()
@@ -380,7 +379,7 @@ private slots:
     void indexClosed_changesMemoryOnly()
     {
         StoreFixture f(false);
-        QVERIFY(!vault::isDbReady());
+        QVERIFY(!f.session.isIndexOpen());
         f.stores->workspaces().setWorkspaces({ workspace("ws-1", "Acme") });
         model::Area area;
         area.id = QStringLiteral("area-1");
@@ -426,14 +425,45 @@ private slots:
 
         // A rewrite keeps the first creation time.
         const QString created = vault::readFrontMatter(text).value("createdAt");
-        model::Clock::pin(1'770'000'000'000);
+        f.clock.pin(1'770'000'000'000);
         c.output = QStringLiteral("Second");
         f.stores->tasks().updateTask("t1", c);
         QVERIFY(f.settle());
         const auto header = vault::readFrontMatter(readFile(path));
         QCOMPARE(header.value("createdAt"), created);
-        QCOMPARE(header.value("updatedAt"), model::Clock::nowIso());
-        model::Clock::pin(1'750'000'000'000);
+        QCOMPARE(header.value("updatedAt"), f.clock.nowIso());
+    }
+
+    void renameProjectMovesItsFolderBeforeLaterWrites()
+    {
+        StoreFixture f;
+        f.stores->workspaces().setWorkspaces({ workspace("ws-1", "Acme") });
+        f.stores->projects().setProjects({ project("proj-1", "ws-1", "Launch") });
+        f.stores->runs().setRuns({ run("run-1", "proj-1") });
+        f.stores->tasks().setTasks({ task("t1", "run-1") });
+        const QString acme = f.vaultPath + "/acme";
+        const QString projects = acme + "/Projects";
+        QVERIFY(vault::createProjectFile(acme, project("proj-1", "ws-1", "Launch"), {}, f.clock.nowIso()).ok());
+
+        // The rename and the task's file (which goes beside the renamed project) are started
+        // back to back: one worker runs them in that order, so the task lands in the moved folder.
+        f.stores->renameProject("proj-1", "Big Launch");
+        TaskChanges c;
+        c.title = QStringLiteral("Renamed task");
+        f.stores->tasks().updateTask("t1", c);
+        QVERIFY(f.settle());
+
+        QCOMPARE(f.stores->projects().findProject("proj-1")->name, QString("Big Launch"));
+        QVERIFY(!QFileInfo::exists(projects + "/launch"));
+        QVERIFY(readFile(projects + "/big-launch/big-launch.md").contains("Big Launch"));
+        QCOMPARE(f.stores->tasks().findById("t1")->filePath.section('/', 0, -3), projects + "/big-launch");
+        QVERIFY(QFileInfo::exists(f.stores->tasks().findById("t1")->filePath));
+        QCOMPARE(queryIndex(f.dbPath(), "SELECT name FROM projects"), QStringList { "Big Launch" });
+
+        // A project that is not there: nothing is renamed, nothing is written.
+        f.stores->renameProject("proj-gone", "Ghost");
+        QVERIFY(f.settle());
+        QVERIFY(!QFileInfo::exists(projects + "/ghost"));
     }
 
     void taskListModel_followsTheStore()
