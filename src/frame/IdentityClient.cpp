@@ -62,8 +62,8 @@ std::optional<IdentityUser> IdentityUser::fromJson(const QJsonObject &json)
     return user;
 }
 
-IdentityClient::IdentityClient(IdentityState &state, const QString &backendBaseUrl, const QString &publishableKey,
-                               const model::Clock &clock, QObject *parent)
+IdentityClient::IdentityClient(IdentityState &state, const QString &backendBaseUrl,
+    const QString &publishableKey, const model::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_address(serviceAddress(backendBaseUrl))

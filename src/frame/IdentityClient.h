@@ -51,7 +51,7 @@ public:
 
     // `clock` tells when the access token has expired.
     IdentityClient(IdentityState &state, const QString &backendBaseUrl, const QString &publishableKey,
-                   const model::Clock &clock, QObject *parent = nullptr);
+        const model::Clock &clock, QObject *parent = nullptr);
 
     // The address every identity request starts with.
     static QString serviceAddress(const QString &backendBaseUrl);

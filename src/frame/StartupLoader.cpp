@@ -65,8 +65,9 @@ void collect(QObject *context, QFuture<host::Result<QList<T>>> future, Keep keep
 
 } // namespace
 
-StartupLoader::StartupLoader(stores::Stores &stores, cloud::BackendClient &backend, vault::VaultSession &session,
-                             host::FileService &files, SyncState &sync, VaultReconciler &reconciler, QObject *parent)
+StartupLoader::StartupLoader(stores::Stores &stores, cloud::BackendClient &backend,
+    vault::VaultSession &session, host::FileService &files, SyncState &sync, VaultReconciler &reconciler,
+    QObject *parent)
     : QObject(parent)
     , m_stores(stores)
     , m_backend(backend)
@@ -143,16 +144,21 @@ void StartupLoader::openVault()
                 }
                 finish(contents->error);
             };
-            collect(this, vault::AreaRepository(index).loadAll(),
-                    [contents](const QList<model::Area> &v) { contents->areas = v; }, land);
-            collect(this, vault::ProjectRepository(index).loadAll(),
-                    [contents](const QList<model::Project> &v) { contents->projects = v; }, land);
-            collect(this, vault::RunRepository(index).loadAll(),
-                    [contents](const QList<model::FlowRun> &v) { contents->runs = v; }, land);
-            collect(this, vault::TaskRepository(index).loadAll(),
-                    [contents](const QList<model::Task> &v) { contents->tasks = v; }, land);
-            collect(this, vault::TemplateRepository(index).loadAll(),
-                    [contents](const QList<model::FlowTemplate> &v) { contents->templates = v; }, land);
+            collect(
+                this, vault::AreaRepository(index).loadAll(),
+                [contents](const QList<model::Area> &v) { contents->areas = v; }, land);
+            collect(
+                this, vault::ProjectRepository(index).loadAll(),
+                [contents](const QList<model::Project> &v) { contents->projects = v; }, land);
+            collect(
+                this, vault::RunRepository(index).loadAll(),
+                [contents](const QList<model::FlowRun> &v) { contents->runs = v; }, land);
+            collect(
+                this, vault::TaskRepository(index).loadAll(),
+                [contents](const QList<model::Task> &v) { contents->tasks = v; }, land);
+            collect(
+                this, vault::TemplateRepository(index).loadAll(),
+                [contents](const QList<model::FlowTemplate> &v) { contents->templates = v; }, land);
         });
     });
 }

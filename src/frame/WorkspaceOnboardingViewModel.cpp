@@ -18,10 +18,9 @@ QString errorText(const cloud::CallError &error, const QString &fallback)
 
 } // namespace
 
-WorkspaceOnboardingViewModel::WorkspaceOnboardingViewModel(cloud::BackendClient &backend, stores::VaultStore &vault,
-                                                           stores::WorkspaceStore &workspaces,
-                                                           host::FileService &files, const model::Clock &clock,
-                                                           QObject *parent)
+WorkspaceOnboardingViewModel::WorkspaceOnboardingViewModel(cloud::BackendClient &backend,
+    stores::VaultStore &vault, stores::WorkspaceStore &workspaces, host::FileService &files,
+    const model::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_backend(backend)
     , m_vault(vault)
@@ -126,12 +125,13 @@ void WorkspaceOnboardingViewModel::finishWith(const model::Workspace &received)
         if (!folders)
             qWarning("[tw] could not create the folders of workspace %s: %s", qPrintable(workspace.id),
                      qPrintable(folders.error()));
-        vault::writeWelcomeNote(m_files, root, workspace.name, m_clock.nowIso()).then(this, [workspace, done](const host::Status &note) {
-            if (!note)
-                qWarning("[tw] could not write the welcome note of workspace %s: %s", qPrintable(workspace.id),
-                         qPrintable(note.error()));
-            done();
-        });
+        vault::writeWelcomeNote(m_files, root, workspace.name, m_clock.nowIso())
+            .then(this, [workspace, done](const host::Status &note) {
+                if (!note)
+                    qWarning("[tw] could not write the welcome note of workspace %s: %s",
+                        qPrintable(workspace.id), qPrintable(note.error()));
+                done();
+            });
     });
 }
 

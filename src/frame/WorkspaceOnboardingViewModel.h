@@ -37,8 +37,8 @@ class WorkspaceOnboardingViewModel : public QObject {
     Q_PROPERTY(QString error READ error NOTIFY changed)
 public:
     WorkspaceOnboardingViewModel(cloud::BackendClient &backend, stores::VaultStore &vault,
-                                 stores::WorkspaceStore &workspaces, host::FileService &files,
-                                 const model::Clock &clock, QObject *parent = nullptr);
+        stores::WorkspaceStore &workspaces, host::FileService &files, const model::Clock &clock,
+        QObject *parent = nullptr);
 
     QString view() const { return m_view; }
     QString name() const { return m_name; }

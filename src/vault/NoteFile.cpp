@@ -36,7 +36,7 @@ host::Status writeNote(const QString &path, const QString &body, const FrontMatt
 }
 
 QFuture<host::Status> writeNote(host::FileService &files, const QString &path, const QString &body,
-                                const FrontMatter &given, qint64 nowMs)
+    const FrontMatter &given, qint64 nowMs)
 {
     return files.run([=] { return writeNote(path, body, given, nowMs); });
 }

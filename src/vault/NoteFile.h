@@ -22,6 +22,6 @@ QString noteText(const QString &body, const FrontMatter &given, qint64 nowMs);
 // it in the second form.
 host::Status writeNote(const QString &path, const QString &body, const FrontMatter &given, qint64 nowMs);
 QFuture<host::Status> writeNote(host::FileService &files, const QString &path, const QString &body,
-                                const FrontMatter &given, qint64 nowMs);
+    const FrontMatter &given, qint64 nowMs);
 
 } // namespace tw::vault

@@ -16,9 +16,9 @@ QString personalDocText(const QString &fileName, const QString &content, qint64 
 
 // Makes {vault root}/Personal/Docs when missing and writes the document as written at `nowMs`;
 // returns its path.
-host::Result<QString> writePersonalDoc(const QString &vaultRoot, const QString &fileName, const QString &content,
-                                       qint64 nowMs);
+host::Result<QString> writePersonalDoc(
+    const QString &vaultRoot, const QString &fileName, const QString &content, qint64 nowMs);
 QFuture<host::Result<QString>> writePersonalDoc(host::FileService &files, const QString &vaultRoot,
-                                                const QString &fileName, const QString &content, qint64 nowMs);
+    const QString &fileName, const QString &content, qint64 nowMs);
 
 } // namespace tw::vault

@@ -77,7 +77,7 @@ QString projectFilePath(const QString &scopeFolder, const model::Project &projec
 namespace {
 
 Status writeProject(const QString &scopeFolder, const model::Project &project, const QStringList &areaNames,
-                    const QString &writtenAt, bool keepExisting)
+    const QString &writtenAt, bool keepExisting)
 {
     if (Status made = files::createFolder(projectFolderPath(scopeFolder, project), true); !made)
         return made;
@@ -94,20 +94,20 @@ Status writeProject(const QString &scopeFolder, const model::Project &project, c
 
 } // namespace
 
-Status createProjectFile(const QString &scopeFolder, const model::Project &project, const QStringList &areaNames,
-                         const QString &writtenAt)
+Status createProjectFile(const QString &scopeFolder, const model::Project &project,
+    const QStringList &areaNames, const QString &writtenAt)
 {
     return writeProject(scopeFolder, project, areaNames, writtenAt, true);
 }
 
-Status saveProjectFile(const QString &scopeFolder, const model::Project &project, const QStringList &areaNames,
-                       const QString &writtenAt)
+Status saveProjectFile(const QString &scopeFolder, const model::Project &project,
+    const QStringList &areaNames, const QString &writtenAt)
 {
     return writeProject(scopeFolder, project, areaNames, writtenAt, false);
 }
 
 Status renameProjectFile(const QString &scopeFolder, const QString &oldName, const model::Project &project,
-                         const QStringList &areaNames, const QString &writtenAt)
+    const QStringList &areaNames, const QString &writtenAt)
 {
     const QString oldSlug = projectSlug(oldName, project.id);
     const QString newSlug = projectSlug(project.name, project.id);
@@ -122,8 +122,8 @@ Status renameProjectFile(const QString &scopeFolder, const QString &oldName, con
     return saveProjectFile(scopeFolder, project, areaNames, writtenAt);
 }
 
-Status moveProjectFile(const QString &oldScopeFolder, const QString &newScopeFolder, const model::Project &project,
-                       const QStringList &areaNames, const QString &writtenAt)
+Status moveProjectFile(const QString &oldScopeFolder, const QString &newScopeFolder,
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt)
 {
     if (Status created = createProjectFile(newScopeFolder, project, areaNames, writtenAt); !created)
         return created;
@@ -139,28 +139,27 @@ Status deleteProjectFolder(const QString &scopeFolder, const model::Project &pro
 }
 
 QFuture<Status> createProjectFile(host::FileService &files, const QString &scopeFolder,
-                                  const model::Project &project, const QStringList &areaNames,
-                                  const QString &writtenAt)
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt)
 {
     return files.run([=] { return createProjectFile(scopeFolder, project, areaNames, writtenAt); });
 }
 
-QFuture<Status> saveProjectFile(host::FileService &files, const QString &scopeFolder, const model::Project &project,
-                                const QStringList &areaNames, const QString &writtenAt)
+QFuture<Status> saveProjectFile(host::FileService &files, const QString &scopeFolder,
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt)
 {
     return files.run([=] { return saveProjectFile(scopeFolder, project, areaNames, writtenAt); });
 }
 
-QFuture<Status> renameProjectFile(host::FileService &files, const QString &scopeFolder, const QString &oldName,
-                                  const model::Project &project, const QStringList &areaNames,
-                                  const QString &writtenAt)
+QFuture<Status> renameProjectFile(host::FileService &files, const QString &scopeFolder,
+    const QString &oldName, const model::Project &project, const QStringList &areaNames,
+    const QString &writtenAt)
 {
     return files.run([=] { return renameProjectFile(scopeFolder, oldName, project, areaNames, writtenAt); });
 }
 
 QFuture<Status> moveProjectFile(host::FileService &files, const QString &oldScopeFolder,
-                                const QString &newScopeFolder, const model::Project &project,
-                                const QStringList &areaNames, const QString &writtenAt)
+    const QString &newScopeFolder, const model::Project &project, const QStringList &areaNames,
+    const QString &writtenAt)
 {
     return files.run(
         [=] { return moveProjectFile(oldScopeFolder, newScopeFolder, project, areaNames, writtenAt); });

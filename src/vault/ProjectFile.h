@@ -27,36 +27,33 @@ QString projectFilePath(const QString &scopeFolder, const model::Project &projec
 // `updatedAt`.
 // Create: makes the folder and writes the file only when none exists.
 host::Status createProjectFile(const QString &scopeFolder, const model::Project &project,
-                               const QStringList &areaNames, const QString &writtenAt);
+    const QStringList &areaNames, const QString &writtenAt);
 // Save: makes the folder and overwrites the file.
 host::Status saveProjectFile(const QString &scopeFolder, const model::Project &project,
-                             const QStringList &areaNames, const QString &writtenAt);
+    const QStringList &areaNames, const QString &writtenAt);
 // Rename: nothing when both names give the same slug; else moves the folder, then the file
 // inside it, to the new name's slug, and saves `project` (which carries the new name).
-host::Status renameProjectFile(const QString &scopeFolder, const QString &oldName, const model::Project &project,
-                               const QStringList &areaNames, const QString &writtenAt);
+host::Status renameProjectFile(const QString &scopeFolder, const QString &oldName,
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
 // Move between a workspace and personal: creates the file in the new scope folder as for a new
 // project, then removes the project file from the old place. Run and task files in the old
 // folder stay where they are, so nothing they hold is lost.
 host::Status moveProjectFile(const QString &oldScopeFolder, const QString &newScopeFolder,
-                             const model::Project &project, const QStringList &areaNames,
-                             const QString &writtenAt);
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
 // Delete: removes the project folder with everything in it, when it exists.
 host::Status deleteProjectFolder(const QString &scopeFolder, const model::Project &project);
 
 // The same operations as one job each on the file service's worker.
 QFuture<host::Status> createProjectFile(host::FileService &files, const QString &scopeFolder,
-                                        const model::Project &project, const QStringList &areaNames,
-                                        const QString &writtenAt);
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
 QFuture<host::Status> saveProjectFile(host::FileService &files, const QString &scopeFolder,
-                                      const model::Project &project, const QStringList &areaNames,
-                                      const QString &writtenAt);
-QFuture<host::Status> renameProjectFile(host::FileService &files, const QString &scopeFolder, const QString &oldName,
-                                        const model::Project &project, const QStringList &areaNames,
-                                        const QString &writtenAt);
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
+QFuture<host::Status> renameProjectFile(host::FileService &files, const QString &scopeFolder,
+    const QString &oldName, const model::Project &project, const QStringList &areaNames,
+    const QString &writtenAt);
 QFuture<host::Status> moveProjectFile(host::FileService &files, const QString &oldScopeFolder,
-                                      const QString &newScopeFolder, const model::Project &project,
-                                      const QStringList &areaNames, const QString &writtenAt);
+    const QString &newScopeFolder, const model::Project &project, const QStringList &areaNames,
+    const QString &writtenAt);
 QFuture<host::Status> deleteProjectFolder(host::FileService &files, const QString &scopeFolder,
                                           const model::Project &project);
 

@@ -120,8 +120,8 @@ QFuture<ProjectChanges> readProjectChanges(QThreadPool *pool, const QString &sco
     return QtConcurrent::run(pool, [=] { return readProjectChanges(scopeFolder, known); });
 }
 
-QList<model::Project> readNewPersonalProjects(const QString &personalFolder, const QSet<QString> &knownIds,
-                                              const QString &now)
+QList<model::Project> readNewPersonalProjects(
+    const QString &personalFolder, const QSet<QString> &knownIds, const QString &now)
 {
     const QString projectsFolder = personalFolder + QLatin1String("/Projects");
     QSet<QString> seen = knownIds;
@@ -149,8 +149,8 @@ QList<model::Project> readNewPersonalProjects(const QString &personalFolder, con
     return found;
 }
 
-QFuture<QList<model::Project>> readNewPersonalProjects(QThreadPool *pool, const QString &personalFolder,
-                                                       const QSet<QString> &knownIds, const QString &now)
+QFuture<QList<model::Project>> readNewPersonalProjects(
+    QThreadPool *pool, const QString &personalFolder, const QSet<QString> &knownIds, const QString &now)
 {
     return QtConcurrent::run(pool, [=] { return readNewPersonalProjects(personalFolder, knownIds, now); });
 }

@@ -74,7 +74,7 @@ bool sameTemplateTasks(const QList<model::TemplateTask> &a, const QList<model::T
 }
 
 TemplateChanges readTemplateChanges(const QString &workspaceFolder, const QString &workspaceId,
-                                    const QList<model::FlowTemplate> &known, const QString &now)
+    const QList<model::FlowTemplate> &known, const QString &now)
 {
     TemplateChanges changes;
     const QString flowsFolder = workspaceFolder + QLatin1String("/Flows");
@@ -119,7 +119,7 @@ TemplateChanges readTemplateChanges(const QString &workspaceFolder, const QStrin
         return changes;
     QList<files::DirEntry> entries = listing.value();
     std::sort(entries.begin(), entries.end(),
-              [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
+        [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
     for (const files::DirEntry &entry : entries) {
         if (entry.isDirectory || !entry.name.endsWith(QLatin1String(".md")))
             continue;
@@ -143,10 +143,10 @@ TemplateChanges readTemplateChanges(const QString &workspaceFolder, const QStrin
 }
 
 QFuture<TemplateChanges> readTemplateChanges(QThreadPool *pool, const QString &workspaceFolder,
-                                             const QString &workspaceId, const QList<model::FlowTemplate> &known,
-                                             const QString &now)
+    const QString &workspaceId, const QList<model::FlowTemplate> &known, const QString &now)
 {
-    return QtConcurrent::run(pool, [=] { return readTemplateChanges(workspaceFolder, workspaceId, known, now); });
+    return QtConcurrent::run(
+        pool, [=] { return readTemplateChanges(workspaceFolder, workspaceId, known, now); });
 }
 
 } // namespace tw::vault

@@ -46,9 +46,8 @@ bool sameTemplateTasks(const QList<model::TemplateTask> &a, const QList<model::T
 // file never empties a template. A new template's missing times are `now`. Synchronous; the
 // overload runs it on `pool`.
 TemplateChanges readTemplateChanges(const QString &workspaceFolder, const QString &workspaceId,
-                                    const QList<model::FlowTemplate> &known, const QString &now);
+    const QList<model::FlowTemplate> &known, const QString &now);
 QFuture<TemplateChanges> readTemplateChanges(QThreadPool *pool, const QString &workspaceFolder,
-                                             const QString &workspaceId, const QList<model::FlowTemplate> &known,
-                                             const QString &now);
+    const QString &workspaceId, const QList<model::FlowTemplate> &known, const QString &now);
 
 } // namespace tw::vault

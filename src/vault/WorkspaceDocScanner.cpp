@@ -33,8 +33,8 @@ model::VaultDoc vaultDocFromText(
     return doc;
 }
 
-QList<model::VaultDoc> scanWorkspaceDocs(const QString &workspaceFolder, const QString &workspaceId,
-                                         const QString &now)
+QList<model::VaultDoc> scanWorkspaceDocs(
+    const QString &workspaceFolder, const QString &workspaceId, const QString &now)
 {
     const QString folder = workspaceFolder + QLatin1String("/Docs");
     auto listing = files::listFolder(folder);

@@ -391,7 +391,10 @@ void StartupFlowTest::existingVaultKeepsItsFilesAndIndex()
         area.id = QStringLiteral("area_ws_custom_1");
         area.workspaceId = QStringLiteral("ws");
         area.name = QStringLiteral("Marketing");
-        QVERIFY(vault::AreaRepository(index).upsert(area, QStringLiteral("2026-01-02T03:04:05.678Z")).result().ok());
+        QVERIFY(vault::AreaRepository(index)
+                    .upsert(area, QStringLiteral("2026-01-02T03:04:05.678Z"))
+                    .result()
+                    .ok());
     }
 
     savedSessionFor(QStringLiteral("lin@example.com"), QStringLiteral("Lin"));

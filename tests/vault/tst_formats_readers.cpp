@@ -266,7 +266,8 @@ void TestFormatsReaders::personalPickUp()
 void TestFormatsReaders::templatesWithoutFlowsFolder()
 {
     QDir().mkpath(ws());
-    const TemplateChanges changes = readTemplateChanges(ws(), "ws-1", { flow("tmpl-1", "A"), flow("tmpl-2", "B") }, kNow);
+    const TemplateChanges changes
+        = readTemplateChanges(ws(), "ws-1", { flow("tmpl-1", "A"), flow("tmpl-2", "B") }, kNow);
     QCOMPARE(changes.deletions, QStringList({ "tmpl-1", "tmpl-2" }));
     QVERIFY(changes.updates.isEmpty() && changes.additions.isEmpty());
 }

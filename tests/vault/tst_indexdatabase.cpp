@@ -403,7 +403,8 @@ private slots:
         QTest::newRow("outside the home folder") << outside + ".sqlite" << QString() << false;
         QTest::newRow("out through ..") << home + "/vault/../../escape.sqlite" << QString() << false;
         QTest::newRow("out through a link") << home + "/link-out/escape.sqlite" << QString() << false;
-        QTest::newRow("inside the vault") << home + "/vault/keelhouse/index.sqlite" << home + "/vault" << true;
+        QTest::newRow("inside the vault")
+            << home + "/vault/keelhouse/index.sqlite" << home + "/vault" << true;
         QTest::newRow("beside the vault") << home + "/beside.sqlite" << home + "/vault" << false;
         QTest::newRow("out of the vault through ..")
             << home + "/vault/keelhouse/../../beside.sqlite" << home + "/vault" << false;

@@ -154,7 +154,8 @@ private slots:
         a.memberIds = {};
         a.workspaceId = "ws-other"; // not among the columns an update changes
         QVERIFY(await(areas.upsert(a, kLater)).ok());
-        QCOMPARE(rowOf("SELECT updated_at FROM areas WHERE id = $1", { a.id }).value("updated_at").toString(), kLater);
+        QCOMPARE(rowOf("SELECT updated_at FROM areas WHERE id = $1", { a.id }).value("updated_at").toString(),
+            kLater);
         auto loaded = await(areas.loadAll()).value();
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.at(0).name, QString("Design Team"));

@@ -31,79 +31,86 @@ void IndexWriter::upsertTask(const model::Task &task)
 void IndexWriter::deleteTask(const QString &taskId)
 {
     if (auto *db = openIndex())
-        m_pending.track(vault::TaskRepository(*db).remove(taskId), QStringLiteral("delete task %1").arg(taskId));
+        m_pending.track(
+            vault::TaskRepository(*db).remove(taskId), QStringLiteral("delete task %1").arg(taskId));
 }
 
 void IndexWriter::deleteTasksForRuns(const QStringList &runIds)
 {
     auto *db = openIndex();
     if (db && !runIds.isEmpty())
-        m_pending.track(vault::TaskRepository(*db).deleteForRuns(runIds), QStringLiteral("delete tasks of runs"));
+        m_pending.track(
+            vault::TaskRepository(*db).deleteForRuns(runIds), QStringLiteral("delete tasks of runs"));
 }
 
 void IndexWriter::upsertRun(const model::FlowRun &run)
 {
     if (auto *db = openIndex())
-        m_pending.track(vault::RunRepository(*db).upsert(run), QStringLiteral("save flow run %1").arg(run.id));
+        m_pending.track(
+            vault::RunRepository(*db).upsert(run), QStringLiteral("save flow run %1").arg(run.id));
 }
 
 void IndexWriter::deleteRun(const QString &runId)
 {
     if (auto *db = openIndex())
-        m_pending.track(vault::RunRepository(*db).remove(runId), QStringLiteral("delete flow run %1").arg(runId));
+        m_pending.track(
+            vault::RunRepository(*db).remove(runId), QStringLiteral("delete flow run %1").arg(runId));
 }
 
 void IndexWriter::deleteRunsForProject(const QString &projectId)
 {
     if (auto *db = openIndex())
         m_pending.track(vault::RunRepository(*db).deleteForProject(projectId),
-                        QStringLiteral("delete flow runs of project %1").arg(projectId));
+            QStringLiteral("delete flow runs of project %1").arg(projectId));
 }
 
 void IndexWriter::upsertProject(const model::Project &project)
 {
     if (auto *db = openIndex())
-        m_pending.track(vault::ProjectRepository(*db).upsert(project),
-                        QStringLiteral("save project %1").arg(project.id));
+        m_pending.track(
+            vault::ProjectRepository(*db).upsert(project), QStringLiteral("save project %1").arg(project.id));
 }
 
 void IndexWriter::deleteProject(const QString &projectId)
 {
     if (auto *db = openIndex())
         m_pending.track(vault::ProjectRepository(*db).remove(projectId),
-                        QStringLiteral("delete project %1").arg(projectId));
+            QStringLiteral("delete project %1").arg(projectId));
 }
 
 void IndexWriter::upsertArea(const model::Area &area)
 {
     if (auto *db = openIndex())
-        m_pending.track(vault::AreaRepository(*db).upsert(area, m_clock.nowIso()), QStringLiteral("save area %1").arg(area.id));
+        m_pending.track(vault::AreaRepository(*db).upsert(area, m_clock.nowIso()),
+            QStringLiteral("save area %1").arg(area.id));
 }
 
 void IndexWriter::deleteArea(const QString &areaId)
 {
     if (auto *db = openIndex())
-        m_pending.track(vault::AreaRepository(*db).remove(areaId), QStringLiteral("delete area %1").arg(areaId));
+        m_pending.track(
+            vault::AreaRepository(*db).remove(areaId), QStringLiteral("delete area %1").arg(areaId));
 }
 
 void IndexWriter::upsertTemplate(const model::FlowTemplate &flowTemplate)
 {
     if (auto *db = openIndex())
         m_pending.track(vault::TemplateRepository(*db).upsert(flowTemplate),
-                        QStringLiteral("save flow template %1").arg(flowTemplate.id));
+            QStringLiteral("save flow template %1").arg(flowTemplate.id));
 }
 
 void IndexWriter::deleteTemplate(const QString &templateId)
 {
     if (auto *db = openIndex())
         m_pending.track(vault::TemplateRepository(*db).remove(templateId),
-                        QStringLiteral("delete flow template %1").arg(templateId));
+            QStringLiteral("delete flow template %1").arg(templateId));
 }
 
 void IndexWriter::upsertDoc(const model::VaultDoc &doc)
 {
     if (auto *db = openIndex())
-        m_pending.track(vault::DocIndex(*db).upsert(doc), QStringLiteral("index document %1").arg(doc.filePath));
+        m_pending.track(
+            vault::DocIndex(*db).upsert(doc), QStringLiteral("index document %1").arg(doc.filePath));
 }
 
 } // namespace tw::stores

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/records/Area.h"
-#include "model/records/Project.h"
 #include "model/records/Clock.h"
+#include "model/records/Project.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
 

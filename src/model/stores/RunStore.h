@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/records/FlowRun.h"
 #include "model/records/Clock.h"
+#include "model/records/FlowRun.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
 

@@ -3,7 +3,7 @@
 namespace tw::stores {
 
 Stores::Stores(host::Preferences &preferences, const model::Clock &clock, const vault::VaultSession &session,
-               QObject *parent)
+    QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_index(m_pending, session, clock)

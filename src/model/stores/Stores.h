@@ -32,7 +32,7 @@ class Stores : public QObject {
     Q_OBJECT
 public:
     Stores(host::Preferences &preferences, const model::Clock &clock, const vault::VaultSession &session,
-           QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~Stores() override;
 
     const model::Clock &clock() const { return m_clock; }

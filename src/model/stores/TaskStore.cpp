@@ -16,7 +16,7 @@ namespace tw::stores {
 using namespace engine;
 
 TaskStore::TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents,
-                     const model::Clock &clock, QObject *parent)
+    const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
     , m_files(files)

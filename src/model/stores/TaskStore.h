@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/records/Clock.h"
 #include "model/records/Task.h"
 #include "model/stores/AgentHooks.h"
-#include "model/records/Clock.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
 
@@ -33,7 +33,7 @@ class TaskStore : public StoreBase {
     Q_OBJECT
 public:
     TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents,
-              const model::Clock &clock, QObject *parent = nullptr);
+        const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::Task> &tasks() const { return m_tasks; }
     const model::Task *findById(const QString &id) const;

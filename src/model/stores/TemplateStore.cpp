@@ -8,7 +8,8 @@
 
 namespace tw::stores {
 
-TemplateStore::TemplateStore(IndexWriter &index, VaultWriter &files, const model::Clock &clock, QObject *parent)
+TemplateStore::TemplateStore(
+    IndexWriter &index, VaultWriter &files, const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
     , m_files(files)

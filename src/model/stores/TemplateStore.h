@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/records/FlowTemplate.h"
 #include "model/records/Clock.h"
+#include "model/records/FlowTemplate.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
 
@@ -16,7 +16,8 @@ class VaultWriter;
 class TemplateStore : public StoreBase {
     Q_OBJECT
 public:
-    TemplateStore(IndexWriter &index, VaultWriter &files, const model::Clock &clock, QObject *parent = nullptr);
+    TemplateStore(
+        IndexWriter &index, VaultWriter &files, const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::FlowTemplate> &templates() const { return m_templates; }
     const model::FlowTemplate *findById(const QString &id) const;

@@ -32,7 +32,7 @@ struct VaultWriter::RunPlace {
 };
 
 VaultWriter::VaultWriter(host::FileService &files, IndexWriter &index, PendingWrites &pending,
-                         const model::Clock &clock, QObject *parent)
+    const model::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_files(files)
     , m_index(index)
@@ -171,8 +171,9 @@ void VaultWriter::renameProjectFolder(const model::Project &project, const QStri
         if (const model::Area *area = m_projects->findArea(areaId))
             areaNames << area->name;
     }
-    m_pending.track(vault::renameProjectFile(m_files, *ws, project.name, renamed, areaNames, m_clock.nowIso()),
-                    QStringLiteral("rename the folder of project %1").arg(project.id));
+    m_pending.track(
+        vault::renameProjectFile(m_files, *ws, project.name, renamed, areaNames, m_clock.nowIso()),
+        QStringLiteral("rename the folder of project %1").arg(project.id));
 }
 
 void VaultWriter::writeRunSummaryDoc(const QString &runId)

@@ -33,8 +33,8 @@ class WorkspaceStore;
 class VaultWriter : public QObject {
     Q_OBJECT
 public:
-    VaultWriter(host::FileService &files, IndexWriter &index, PendingWrites &pending, const model::Clock &clock,
-                QObject *parent = nullptr);
+    VaultWriter(host::FileService &files, IndexWriter &index, PendingWrites &pending,
+        const model::Clock &clock, QObject *parent = nullptr);
 
     // The stores it reads; called once by the Stores bundle before any write.
     void attach(const VaultStore &vault, const WorkspaceStore &workspaces, const ProjectStore &projects,

@@ -443,7 +443,8 @@ private slots:
         f.stores->tasks().setTasks({ task("t1", "run-1") });
         const QString acme = f.vaultPath + "/acme";
         const QString projects = acme + "/Projects";
-        QVERIFY(vault::createProjectFile(acme, project("proj-1", "ws-1", "Launch"), {}, f.clock.nowIso()).ok());
+        QVERIFY(
+            vault::createProjectFile(acme, project("proj-1", "ws-1", "Launch"), {}, f.clock.nowIso()).ok());
 
         // The rename and the task's file (which goes beside the renamed project) are started
         // back to back: one worker runs them in that order, so the task lands in the moved folder.
