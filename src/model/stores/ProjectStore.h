@@ -52,17 +52,21 @@ public:
 signals:
     void areasReset();
     void areaAdded(const QString &id);
-    void areaChanged(const QString &id);
+    void areaChanged(const QString &id, tw::stores::AreaFields fields);
     void areaRemoved(const QString &id);
     void projectsReset();
     void projectAdded(const QString &id);
-    void projectChanged(const QString &id);
+    void projectChanged(const QString &id, tw::stores::ProjectFields fields);
     void projectRemoved(const QString &id);
     void activeProjectChanged();
 
 private:
+    void releaseHeldChanges() override;
+
     IndexWriter &m_index;
     const model::Clock &m_clock;
+    HeldChanges<AreaFields> m_heldAreas;
+    HeldChanges<ProjectFields> m_heldProjects;
     QList<model::Area> m_areas;
     QList<model::Project> m_projects;
     std::optional<QString> m_activeProjectId;

@@ -39,15 +39,17 @@ public:
 signals:
     void runsReset();
     void runAdded(const QString &id);
-    void runChanged(const QString &id);
+    void runChanged(const QString &id, tw::stores::RunFields fields);
     void runRemoved(const QString &id);
 
 private:
+    void releaseHeldChanges() override;
     void merge(const QString &id, const RunChanges &changes, bool stamp);
     void reindex();
 
     IndexWriter &m_index;
     const model::Clock &m_clock;
+    HeldChanges<RunFields> m_held;
     QList<model::FlowRun> m_runs;
     QHash<QString, qsizetype> m_positions; // id -> position in m_runs
 };

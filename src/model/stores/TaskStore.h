@@ -73,10 +73,12 @@ public:
 signals:
     void tasksReset();
     void taskAdded(const QString &id);
-    void taskChanged(const QString &id);
+    void taskChanged(const QString &id, tw::stores::TaskFields fields);
     void taskRemoved(const QString &id);
 
 private:
+    void notifyTaskChanged(const QString &id, TaskFields fields);
+    void releaseHeldChanges() override;
     qsizetype positionOf(const QString &id) const { return m_positions.value(id, -1); }
     QList<const model::Task *> topLevelTasksOf(const QString &runId) const;
     // Marks the task's agent busy with it: agent store, then the simulated activity.
@@ -89,6 +91,7 @@ private:
     RunStore &m_runs;
     AgentStore &m_agents;
     const model::Clock &m_clock;
+    HeldChanges<TaskFields> m_held;
     AgentHooks m_noHooks;
     AgentHooks *m_hooks = &m_noHooks;
 

@@ -40,17 +40,19 @@ public:
 signals:
     void templatesReset();
     void templateAdded(const QString &id);
-    void templateChanged(const QString &id);
+    void templateChanged(const QString &id, tw::stores::TemplateFields fields);
     void templateRemoved(const QString &id);
 
 private:
     model::FlowTemplate *find(const QString &id);
-    // Stamps updatedAt, notifies and writes through a template changed in place.
-    void saveChanged(model::FlowTemplate &flowTemplate, const QString &oldName = {});
+    // Stamps updatedAt, notifies and writes through a template whose `fields` changed in place.
+    void saveChanged(model::FlowTemplate &flowTemplate, TemplateFields fields, const QString &oldName = {});
+    void releaseHeldChanges() override;
 
     IndexWriter &m_index;
     VaultWriter &m_files;
     const model::Clock &m_clock;
+    HeldChanges<TemplateFields> m_held;
     QList<model::FlowTemplate> m_templates;
 };
 
