@@ -54,7 +54,7 @@ void fill(Stores &stores)
     p.name = QStringLiteral("Load");
     stores.projects().setProjects({ p });
 
-    CatalogAgent writer;
+    model::CatalogAgent writer;
     writer.id = QStringLiteral("agt-1");
     writer.slug = QStringLiteral("writer");
     model::Skill skill;

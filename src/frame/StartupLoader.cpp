@@ -43,12 +43,6 @@ model::Agent agentEntry(const cloud::CatalogAgent &catalog)
     return agent;
 }
 
-stores::CatalogAgent storeEntry(const cloud::CatalogAgent &catalog)
-{
-    return stores::CatalogAgent { catalog.id, catalog.slug, catalog.name, catalog.role, catalog.description,
-                                  catalog.areaName, catalog.areaColor, catalog.skills };
-}
-
 // Hands one load's records to `keep`, then reports to `land` (with the error, or "" on success).
 template <typename T, typename Keep, typename Land>
 void collect(QObject *context, QFuture<host::Result<QList<T>>> future, Keep keep, Land land)
@@ -207,13 +201,10 @@ void StartupLoader::loadActiveWorkspace()
     });
     m_backend.agents().list().then(this, [this, stillActive, answered](const cloud::Reply<QList<cloud::CatalogAgent>> &reply) {
         if (reply && stillActive()) {
-            QList<stores::CatalogAgent> catalog;
             QList<model::Agent> agents;
-            for (const auto &entry : reply.value()) {
-                catalog.append(storeEntry(entry));
+            for (const auto &entry : reply.value())
                 agents.append(agentEntry(entry));
-            }
-            m_stores.agents().setPublicAgents(catalog);
+            m_stores.agents().setPublicAgents(reply.value());
             m_stores.agents().setAgents(agents);
         }
         answered();

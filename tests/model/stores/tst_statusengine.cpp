@@ -96,7 +96,7 @@ private:
         p.name = QStringLiteral("Launch");
         f.stores->projects().setProjects({ p });
 
-        CatalogAgent writer;
+        model::CatalogAgent writer;
         writer.id = QStringLiteral("agt-42");
         writer.slug = QStringLiteral("writer");
         writer.name = QStringLiteral("Writer");
