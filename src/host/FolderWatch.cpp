@@ -68,7 +68,8 @@ Status FolderWatch::start(const QStringList &paths, bool recursive, int debounce
     }
 #endif
     if (!m_worker)
-        m_worker = new SnapshotWatchWorker(paths, recursive, delay, m_excludedNames, m_engine == Engine::Polling);
+        m_worker
+            = new SnapshotWatchWorker(paths, recursive, delay, m_excludedNames, m_engine == Engine::Polling);
 
     const quint64 generation = ++m_generation;
     m_thread = new QThread(this);

@@ -11,7 +11,8 @@ namespace {
 constexpr int maxDelaysHeld = 5;
 } // namespace
 
-FolderWatchWorker::FolderWatchWorker(QStringList roots, bool recursive, int debounceMs, QStringList excludedNames)
+FolderWatchWorker::FolderWatchWorker(
+    QStringList roots, bool recursive, int debounceMs, QStringList excludedNames)
     : m_roots(std::move(roots))
     , m_recursive(recursive)
     , m_debounceMs(debounceMs)

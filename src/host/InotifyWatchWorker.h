@@ -15,7 +15,8 @@ namespace tw::host {
 class InotifyWatchWorker : public FolderWatchWorker {
 public:
     // Takes over `inotifyFd` (non-blocking) and closes it.
-    InotifyWatchWorker(QStringList roots, bool recursive, int debounceMs, QStringList excludedNames, int inotifyFd);
+    InotifyWatchWorker(
+        QStringList roots, bool recursive, int debounceMs, QStringList excludedNames, int inotifyFd);
     ~InotifyWatchWorker() override;
 
 protected:

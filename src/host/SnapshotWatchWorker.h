@@ -18,7 +18,8 @@ namespace tw::host {
 class SnapshotWatchWorker : public FolderWatchWorker {
 public:
     // `polling` makes Qt check the files at intervals instead of asking the system to report.
-    SnapshotWatchWorker(QStringList roots, bool recursive, int debounceMs, QStringList excludedNames, bool polling);
+    SnapshotWatchWorker(
+        QStringList roots, bool recursive, int debounceMs, QStringList excludedNames, bool polling);
 
 protected:
     void watchRoots() override;

@@ -126,7 +126,8 @@ private slots:
             // note-4.md lived for a moment only: seen made and removed.
             QVERIFY(created.contains(path(QStringLiteral("note-4.md"))));
             QCOMPARE(QSet<QString>(removed.begin(), removed.end()),
-                (QSet<QString> { path(QStringLiteral("note-4.md")), path(QStringLiteral("existing/gone.md")) }));
+                (QSet<QString> {
+                    path(QStringLiteral("note-4.md")), path(QStringLiteral("existing/gone.md")) }));
         } else {
             QCOMPARE(removed.size(), removed.contains(path(QStringLiteral("note-4.md"))) ? 2 : 1);
         }

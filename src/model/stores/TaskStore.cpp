@@ -274,8 +274,9 @@ void TaskStore::dispatchTask(const TaskDispatch &dispatch)
     t.status = statusInProgress;
     t.updatedAt = m_clock.nowIso();
     const model::Task saved = t;
-    notifyTaskChanged(saved.id, TaskField::AssigneeId | TaskField::AssigneeType | TaskField::SkillId
-                                    | TaskField::Status | TaskField::UpdatedAt);
+    notifyTaskChanged(saved.id,
+        TaskField::AssigneeId | TaskField::AssigneeType | TaskField::SkillId | TaskField::Status
+            | TaskField::UpdatedAt);
     notifyChanged();
     m_index.upsertTask(saved);
     m_files.persistTaskFile(saved.id);

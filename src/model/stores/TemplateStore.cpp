@@ -148,7 +148,8 @@ void TemplateStore::releaseHeldChanges()
     });
 }
 
-void TemplateStore::saveChanged(model::FlowTemplate &flowTemplate, TemplateFields fields, const QString &oldName)
+void TemplateStore::saveChanged(
+    model::FlowTemplate &flowTemplate, TemplateFields fields, const QString &oldName)
 {
     flowTemplate.updatedAt = m_clock.nowIso();
     fields |= TemplateField::UpdatedAt;

@@ -43,7 +43,8 @@ model::Task fullTask()
     t.assigneeId = "writer";
     t.skillId = "brief";
     t.inputs = model::InputValues { { "topic", "Launch" }, { "audience", "Press" } };
-    t.contextFiles = QList<model::ContextFile> { model::makeContextFile("Business Context/co.md", "We sell") };
+    t.contextFiles
+        = QList<model::ContextFile> { model::makeContextFile("Business Context/co.md", "We sell") };
     t.requiresReview = true;
     t.reviewerId = "u-1";
     t.tags = { "q3", "press" };
@@ -153,7 +154,8 @@ json::Json asJson(const QVariant &value)
 // `renamed` maps a role to the field it shows under another name; a role named like that field
 // shows something derived from it and is left out.
 template <typename Record>
-void checkRoles(const QAbstractItemModel &model, const Record &record, const QHash<QByteArray, QByteArray> &renamed = {})
+void checkRoles(
+    const QAbstractItemModel &model, const Record &record, const QHash<QByteArray, QByteArray> &renamed = {})
 {
     QCOMPARE(model.rowCount(), 1);
     const json::Json expected = json::from(record);
@@ -161,7 +163,8 @@ void checkRoles(const QAbstractItemModel &model, const Record &record, const QHa
     const auto names = model.roleNames();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
         const std::string key = renamed.value(it.value(), it.value()).toStdString();
-        if (!expected.contains(key) || (!renamed.contains(it.value()) && renamed.values().contains(it.value())))
+        if (!expected.contains(key)
+            || (!renamed.contains(it.value()) && renamed.values().contains(it.value())))
             continue; // a derived role ("hasOutput", counts)
         const std::string shown = asJson(model.data(model.index(0, 0), it.key())).dump();
         QVERIFY2(shown == expected[key].dump(), (key + ": " + shown + " != " + expected[key].dump()).c_str());
@@ -170,8 +173,7 @@ void checkRoles(const QAbstractItemModel &model, const Record &record, const QHa
     QVERIFY(compared > 1);
 }
 
-template <typename T>
-T loaded(QFuture<host::Result<QList<T>>> future)
+template <typename T> T loaded(QFuture<host::Result<QList<T>>> future)
 {
     const auto result = await(future);
     if (!result || result.value().size() != 1)
