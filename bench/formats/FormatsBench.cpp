@@ -59,7 +59,8 @@ void makeDocs(const QString &workspaceFolder)
     for (int i = 0; i < kDocCount; ++i) {
         const vault::FrontMatter header { { "title", QStringLiteral("Notes %1").arg(i) }, { "tags", "[notes, q3]" },
                                           { "scope", "workspace" } };
-        const auto written = vault::writeNote(docs + QStringLiteral("/notes-%1.md").arg(i), docBody(i), header);
+        const auto written = vault::writeNote(
+            docs + QStringLiteral("/notes-%1.md").arg(i), docBody(i), header, 1767323045678);
         if (!written)
             qFatal("%s", qPrintable(written.error()));
     }
@@ -91,7 +92,8 @@ void BM_ScanWorkspaceDocs(benchmark::State &state)
     makeDocs(workspace);
     QThreadPool pool;
     for (auto _ : state) {
-        auto future = vault::scanWorkspaceDocs(&pool, workspace, QStringLiteral("ws-1"));
+        auto future = vault::scanWorkspaceDocs(
+            &pool, workspace, QStringLiteral("ws-1"), QStringLiteral("2026-01-02T03:04:05.678Z"));
         future.waitForFinished();
         if (future.result().size() != kDocCount)
             state.SkipWithError("wrong document count");

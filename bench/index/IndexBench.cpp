@@ -234,7 +234,7 @@ void fillWorkTables(vault::IndexDatabase &db, Words &words)
         a.workspaceId = QStringLiteral("ws-acme");
         a.name = words.any();
         a.memberIds = { QStringLiteral("u1"), QStringLiteral("u2") };
-        vault::AreaRepository(db).upsert(a);
+        vault::AreaRepository(db).upsert(a, QStringLiteral("2026-01-01T00:00:00.000Z"));
     }
     for (int i = 0; i < 100; ++i) {
         model::FlowTemplate f;

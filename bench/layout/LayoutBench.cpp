@@ -269,11 +269,11 @@ void prepareVault(const QString &root, const QString &workspaceId)
 {
     check(vault::ensureVaultFoldersNow(root), "create the vault folders");
     host::SqlService sql;
-    check(await(vault::initDb(sql, root)), "open the index");
-    auto db = vault::getDb();
-    if (!db)
-        fail(db.error());
-    vault::IndexDatabase &index = *db.value();
+    vault::IndexDatabase index(sql, vault::IndexDatabase::addressForVault(root), root);
+    const auto opened = await(index.load());
+    if (!opened)
+        fail(opened.error());
+    check(await(index.migrate()), "open the index");
     const QString at = QStringLiteral("2026-01-01T00:00:00.000Z");
     await(index.execute(QStringLiteral("BEGIN")));
     for (int i = 0; i < 50; ++i) {
@@ -281,7 +281,7 @@ void prepareVault(const QString &root, const QString &workspaceId)
         a.id = QStringLiteral("area-%1").arg(i);
         a.workspaceId = workspaceId;
         a.name = words(i, 2);
-        vault::AreaRepository(index).upsert(a);
+        vault::AreaRepository(index).upsert(a, at);
     }
     for (int i = 0; i < 100; ++i) {
         model::FlowTemplate f;
@@ -338,7 +338,6 @@ void prepareVault(const QString &root, const QString &workspaceId)
     }
     check(await(last), "fill the index");
     await(index.execute(QStringLiteral("COMMIT")));
-    vault::releaseDb();
 }
 
 struct Run {

@@ -10,7 +10,7 @@
 #include "host/SqlService.h"
 #include "model/records/Clock.h"
 #include "model/stores/Stores.h"
-#include "vault/IndexDatabase.h"
+#include "vault/VaultSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,7 +54,7 @@ void fill(Stores &stores)
     p.name = QStringLiteral("Load");
     stores.projects().setProjects({ p });
 
-    CatalogAgent writer;
+    model::CatalogAgent writer;
     writer.id = QStringLiteral("agt-1");
     writer.slug = QStringLiteral("writer");
     model::Skill skill;
@@ -121,13 +121,14 @@ void completeTarget(benchmark::State &state, bool writeThrough)
     host::Preferences prefs;
     prefs.setValue(QStringLiteral("vault_path"), writeThrough ? vault : QString());
     host::SqlService sql;
-    vault::releaseDb();
+    vault::VaultSession session(sql);
     if (writeThrough) {
-        auto opened = vault::initDb(sql, vault);
+        auto opened = session.openIndex(vault);
         while (!opened.isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    Stores stores(prefs);
+    model::Clock clock;
+    Stores stores(prefs, clock, session);
     fill(stores);
     TaskChanges complete;
     complete.status = QStringLiteral("completed");
@@ -144,7 +145,6 @@ void completeTarget(benchmark::State &state, bool writeThrough)
         stores.pendingWrites().waitForIdle();
         state.ResumeTiming();
     }
-    vault::releaseDb();
 }
 
 void BM_UpdateTask_MemoryOnly(benchmark::State &state)

@@ -2,7 +2,6 @@
 
 #include "host/HostPaths.h"
 #include "host/Preferences.h"
-#include "vault/IndexDatabase.h"
 
 #include <QWindow>
 
@@ -23,23 +22,23 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     std::unique_ptr<frame::LayoutServices> services, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
-    , m_stores(preferences)
+    , m_vaultSession(m_sql)
+    , m_stores(preferences, m_clock, m_vaultSession)
     , m_backend(backendBaseUrl)
     , m_keychain(keychainService, keychainKey, sessionFallbackFile())
-    , m_identity(m_identityState, backendBaseUrl, publishableKey)
+    , m_identity(m_identityState, backendBaseUrl, publishableKey, m_clock)
     , m_session(m_identityState, m_keychain)
     , m_reconciler(reconciler ? std::move(reconciler) : std::make_unique<frame::VaultReconciler>())
-    , m_loader(m_stores, m_backend, m_sql, m_files, m_syncState, *m_reconciler)
+    , m_loader(m_stores, m_backend, m_vaultSession, m_files, m_syncState, *m_reconciler)
     , m_gate(m_identity, m_stores.vault(), m_stores.workspaces(), m_loader, m_backend)
     , m_signIn(m_identity)
     , m_name(m_identity)
     , m_vaultSetup(m_stores.vault(), m_files)
-    , m_onboarding(m_backend, m_stores.vault(), m_stores.workspaces(), m_files)
+    , m_onboarding(m_backend, m_stores.vault(), m_stores.workspaces(), m_files, m_clock)
     , m_layoutServices(services ? std::move(services) : std::make_unique<frame::LayoutServices>())
     , m_layout(m_stores, &m_backend, &m_syncState)
     , m_layoutActivity(m_stores, *m_layoutServices)
 {
-    m_layout.setFileService(&m_files);
     // Connected before any view: the layout's state is fresh by the time the view shows it.
     connect(&m_gate, &frame::StartupGate::gateChanged, this, &AppContext::followGate);
     connect(&m_identity, &cloud::IdentityClient::userChanged, this, &AppContext::followUser);
@@ -51,8 +50,6 @@ AppContext::~AppContext()
 {
     m_layoutActivity.setShown(false);
     m_backend.setTokenProvider({});
-    // The process-wide index connection refers to this context's SQL service.
-    vault::releaseDb();
 }
 
 void AppContext::followGate()

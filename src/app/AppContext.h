@@ -18,7 +18,9 @@
 #include "host/FileService.h"
 #include "host/Keychain.h"
 #include "host/SqlService.h"
+#include "model/records/Clock.h"
 #include "model/stores/Stores.h"
+#include "vault/VaultSession.h"
 
 #include <QObject>
 #include <QString>
@@ -68,6 +70,8 @@ public:
     host::Preferences &preferences() { return m_preferences; }
     host::FileService &files() { return m_files; }
     host::SqlService &sql() { return m_sql; }
+    const model::Clock &clock() const { return m_clock; }
+    vault::VaultSession &vaultSession() { return m_vaultSession; }
     stores::Stores &stores() { return m_stores; }
     stores::Stores *storesObject() { return &m_stores; }
     cloud::BackendClient &backend() { return m_backend; }
@@ -92,7 +96,9 @@ private:
     void followUser();
 
     host::Preferences &m_preferences;
-    host::SqlService m_sql; // first: the index connection refers to it until the very end
+    model::Clock m_clock; // the one "now" of the application
+    host::SqlService m_sql; // before the session: the index connection refers to it to the end
+    vault::VaultSession m_vaultSession;
     host::FileService m_files;
     stores::Stores m_stores;
     cloud::BackendClient m_backend;

@@ -29,7 +29,7 @@ CatalogSkill readCatalogSkill(const Json &json)
     return skill;
 }
 
-CatalogAgent CatalogAgent::fromJson(const Json &json)
+CatalogAgent readCatalogAgent(const Json &json)
 {
     wire::object(json, "an agent");
     return {wire::requiredText(json, "id"),

@@ -15,18 +15,9 @@ using SkillInputField = tw::model::SkillInput;
 
 CatalogSkill readCatalogSkill(const Json &json);
 
-// An agent of the backend's catalog.
-struct CatalogAgent {
-    QString id; // the backend's id, sent as `agentId`
-    QString slug; // the agent's local id; "personal-assistant" is the assistant
-    QString name;
-    QString role;
-    QString description;
-    QString areaName;
-    QString areaColor;
-    QList<CatalogSkill> skills;
+// An agent of the backend's catalog is the domain record `CatalogAgent`.
+using CatalogAgent = tw::model::CatalogAgent;
 
-    static CatalogAgent fromJson(const Json &json);
-};
+CatalogAgent readCatalogAgent(const Json &json);
 
 } // namespace tw::cloud

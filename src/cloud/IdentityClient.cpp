@@ -63,12 +63,13 @@ std::optional<IdentityUser> IdentityUser::fromJson(const QJsonObject &json)
     return user;
 }
 
-IdentityClient::IdentityClient(IdentityState &state, const QString &backendBaseUrl, const QString &publishableKey,
-                               QObject *parent)
+IdentityClient::IdentityClient(IdentityState &state, const QString &backendBaseUrl,
+    const QString &publishableKey, const model::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_address(serviceAddress(backendBaseUrl))
     , m_publishableKey(publishableKey)
+    , m_clock(clock)
 {
 }
 
@@ -165,7 +166,7 @@ QFuture<std::optional<QString>> IdentityClient::sessionToken()
 {
     if (!isSignedIn())
         return ready(std::optional<QString>());
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = m_clock.nowMs();
     if (!m_accessToken.isEmpty() && m_accessExpiresMs - kExpiryMarginMs > now)
         return ready(std::optional<QString>(m_accessToken));
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/Result.h"
+#include "model/records/Clock.h"
 
 #include <QFuture>
 #include <QJsonObject>
@@ -48,8 +49,9 @@ public:
     // The state key holding the session: {"sessionId", "sessionToken", "sessionExpiresAt"}.
     static constexpr QLatin1String sessionKey { "__clerk_client" };
 
+    // `clock` tells when the access token has expired.
     IdentityClient(IdentityState &state, const QString &backendBaseUrl, const QString &publishableKey,
-                   QObject *parent = nullptr);
+        const model::Clock &clock, QObject *parent = nullptr);
 
     // The address every identity request starts with.
     static QString serviceAddress(const QString &backendBaseUrl);
@@ -116,6 +118,7 @@ private:
     std::optional<IdentityUser> m_user;
     QString m_accessToken; // memory only
     qint64 m_accessExpiresMs = 0;
+    const model::Clock &m_clock;
     QList<std::function<void(Refresh)>> m_refreshWaiters;
 };
 

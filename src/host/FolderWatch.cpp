@@ -1,14 +1,17 @@
 #include "FolderWatch.h"
 
-#include "FolderWatchWorker.h"
+#include "InotifyWatchWorker.h"
 #include "ScopedFiles.h"
+#include "SnapshotWatchWorker.h"
 
 #include <QMetaObject>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
 #include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
+#endif
 
 namespace tw::host {
 
@@ -54,16 +57,23 @@ Status FolderWatch::start(const QStringList &paths, bool recursive, int debounce
         if (!found.value())
             return Status::failure(QStringLiteral("Cannot watch a missing path: %1").arg(path));
     }
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0)
-        return Status::failure(
-            QStringLiteral("Cannot watch files: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const int delay = debounceMs > 0 ? debounceMs : defaultDebounceMs;
+#ifdef Q_OS_LINUX
+    if (m_engine == Engine::Native) {
+        const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd < 0)
+            return Status::failure(
+                QStringLiteral("Cannot watch files: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        m_worker = new InotifyWatchWorker(paths, recursive, delay, m_excludedNames, fd);
+    }
+#endif
+    if (!m_worker)
+        m_worker
+            = new SnapshotWatchWorker(paths, recursive, delay, m_excludedNames, m_engine == Engine::Polling);
 
     const quint64 generation = ++m_generation;
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("FolderWatch"));
-    m_worker = new FolderWatchWorker(
-        paths, recursive, debounceMs > 0 ? debounceMs : defaultDebounceMs, fd, m_excludedNames);
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::started, m_worker, &FolderWatchWorker::begin);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);

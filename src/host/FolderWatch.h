@@ -30,15 +30,24 @@ QString watchEventKindName(WatchEvent::Kind kind); // "create", "modify", "remov
 // in the order the kinds first occurred, each path listed once. Under a steady stream of
 // changes a delivery still happens at least every five delays.
 //
-// The watch runs on a thread of its own (Linux inotify). It ends with stop() or when the
-// object is destroyed; nothing is delivered after that.
+// The watch runs on a thread of its own. It ends with stop() or when the object is destroyed;
+// nothing is delivered after that.
 class FolderWatch : public QObject {
     Q_OBJECT
 public:
     static constexpr int defaultDebounceMs = 2000;
 
+    // How changes are noticed. Native is Linux's inotify, which sees every change; elsewhere it
+    // is the same as System. System and Polling compare folder snapshots when Qt's file system
+    // watcher reports a change, with the system's engine or by looking at intervals (the only
+    // way on file systems without notifications).
+    enum class Engine { Native, System, Polling };
+
     explicit FolderWatch(QObject *parent = nullptr);
     ~FolderWatch() override;
+
+    // Applies to the next start().
+    void setEngine(Engine engine) { m_engine = engine; }
 
     // Starts watching `paths` (absolute, inside the file scope, existing). Fails with an error
     // and watches nothing when a path is refused or the system cannot watch; replaces a
@@ -63,6 +72,7 @@ private:
     FolderWatchWorker *m_worker = nullptr;
     quint64 m_generation = 0;
     QStringList m_excludedNames;
+    Engine m_engine = Engine::Native;
 };
 
 } // namespace tw::host

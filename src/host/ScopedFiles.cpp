@@ -207,6 +207,13 @@ bool inScope(const QString &path)
     return scoped(path).ok();
 }
 
+bool inScopeUnder(const QString &path, const QString &folder)
+{
+    const Result<QString> target = scoped(path);
+    const Result<QString> root = scoped(QDir::cleanPath(folder));
+    return target && root && isUnder(target.value(), root.value());
+}
+
 Result<bool> exists(const QString &path)
 {
     const Result<QString> target = scoped(path);

@@ -23,6 +23,9 @@ struct DirEntry {
 // True when `path` (absolute, "/" separators) lies inside the file scope after resolving ".."
 // and symbolic links of its existing part.
 bool inScope(const QString &path);
+// True when `path` lies inside `folder`, and both inside the file scope, after resolving ".."
+// and symbolic links of each: a place given by one owner (a vault) that nothing may leave.
+bool inScopeUnder(const QString &path, const QString &folder);
 
 Result<bool> exists(const QString &path); // false for a missing path, never an error
 Status createFolder(const QString &path, bool recursive);

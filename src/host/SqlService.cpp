@@ -1,5 +1,7 @@
 #include "host/SqlService.h"
 
+#include "host/ScopedFiles.h"
+
 #include <QDir>
 
 namespace tw::host {
@@ -51,16 +53,19 @@ SqlConnection *SqlService::connection(const QString &handle) const
     return it == m_connections.end() ? nullptr : it->second.get();
 }
 
-QFuture<Result<QString>> SqlService::open(const QString &address)
+QFuture<Result<QString>> SqlService::open(const QString &address, const QString &scopeFolder)
 {
     auto promise = std::make_shared<QPromise<Result<QString>>>();
     QFuture<Result<QString>> future = promise->future();
     promise->start();
-    post([this, address, promise] {
+    post([this, address, scopeFolder, promise] {
         const QString path = filePathOf(address);
         if (path.isEmpty()) {
             promise->addResult(Result<QString>::failure(
                 QStringLiteral("not a database address: expected \"sqlite:\" and an absolute path")));
+        } else if (scopeFolder.isEmpty() ? !files::inScope(path) : !files::inScopeUnder(path, scopeFolder)) {
+            promise->addResult(Result<QString>::failure(
+                QStringLiteral("database outside the allowed folders: %1").arg(path)));
         } else if (connection(address)) {
             promise->addResult(address);
         } else if (auto opened = SqlConnection::open(path); !opened) {

@@ -24,6 +24,8 @@ namespace tw::host {
 //
 // A database is addressed as "sqlite:" followed by the file's absolute path; that address is the
 // handle the other calls take. Values are bound to `$1`, `$2`, … in order, never spliced into SQL.
+// Only files inside the file scope are opened (ScopedFiles.h: ".." and symbolic links resolved),
+// and inside the owner's folder when one is given, so a database never lands elsewhere.
 //
 // Call from one thread (the UI thread). The destructor finishes every request already made.
 class SqlService : public QObject {
@@ -33,8 +35,10 @@ public:
     ~SqlService() override;
 
     // Opens (creating when missing) the database and returns its handle, the address itself.
-    // Opening an address that is already open returns the same connection.
-    QFuture<Result<QString>> open(const QString &address);
+    // Refused when the file lies outside the file scope, or outside `scopeFolder` when given
+    // (a vault's index opens only inside that vault). Opening an address that is already open
+    // returns the same connection.
+    QFuture<Result<QString>> open(const QString &address, const QString &scopeFolder = {});
     QFuture<Result<SqlExecResult>> execute(
         const QString &handle, const QString &sql, const QVariantList &values = {});
     QFuture<Result<QList<SqlRow>>> select(

@@ -1,6 +1,5 @@
 #include "vault/AreaRepository.h"
 
-#include "model/records/Clock.h"
 #include "vault/IndexRow.h"
 
 namespace tw::vault {
@@ -37,9 +36,8 @@ QFuture<Result<QList<Area>>> AreaRepository::loadForWorkspace(const QString &wor
         { workspaceId }, &fromRow);
 }
 
-QFuture<Status> AreaRepository::upsert(const Area &area) const
+QFuture<Status> AreaRepository::upsert(const Area &area, const QString &writtenAt) const
 {
-    const QString now = model::Clock::nowIso();
     return write(
         QStringLiteral("INSERT INTO areas (id, workspace_id, name, description, color, member_ids, "
                        "is_default, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
@@ -48,7 +46,7 @@ QFuture<Status> AreaRepository::upsert(const Area &area) const
                        "member_ids = excluded.member_ids, is_default = excluded.is_default, "
                        "updated_at = excluded.updated_at"),
         { area.id, area.workspaceId, area.name, area.description, area.color, jsonList(area.memberIds),
-            area.isDefault ? 1 : 0, now, now });
+            area.isDefault ? 1 : 0, writtenAt, writtenAt });
 }
 
 QFuture<Status> AreaRepository::remove(const QString &areaId) const

@@ -13,8 +13,9 @@ public:
 
     QFuture<host::Result<QList<model::Area>>> loadAll() const;
     QFuture<host::Result<QList<model::Area>>> loadForWorkspace(const QString &workspaceId) const;
-    // Inserts the area or updates its name, description, colour, members and default flag.
-    QFuture<host::Status> upsert(const model::Area &area) const;
+    // Inserts the area or updates its name, description, colour, members and default flag;
+    // `writtenAt` is the row's update time (and its creation time when new).
+    QFuture<host::Status> upsert(const model::Area &area, const QString &writtenAt) const;
     QFuture<host::Status> remove(const QString &areaId) const;
 
     static host::Result<model::Area> fromRow(const host::SqlCursor &row);

@@ -14,9 +14,10 @@ using host::SqlExecResult;
 using host::SqlRow;
 using host::Status;
 
-IndexDatabase::IndexDatabase(host::SqlService &sql, QString address)
+IndexDatabase::IndexDatabase(host::SqlService &sql, QString address, QString scopeFolder)
     : m_sql(sql)
     , m_address(std::move(address))
+    , m_scopeFolder(std::move(scopeFolder))
 {
 }
 
@@ -30,7 +31,20 @@ QString IndexDatabase::addressForVault(const QString &vaultPath)
 
 QFuture<Result<QString>> IndexDatabase::load()
 {
-    return m_sql.open(m_address);
+    return m_sql.open(m_address, m_scopeFolder);
+}
+
+QFuture<Status> IndexDatabase::migrate()
+{
+    return run<void>([](SqlConnection &c) -> Status {
+        tuneForIndexing(c);
+        if (auto fts = checkFts5(c); !fts)
+            return fts;
+        if (auto schema = applyIndexSchema(c); !schema)
+            return schema;
+        tuneDocsFts(c);
+        return linkDocsFtsRowids(c);
+    });
 }
 
 QFuture<Result<SqlExecResult>> IndexDatabase::execute(const QString &sql, const QVariantList &values)
@@ -52,62 +66,6 @@ QFuture<Status> IndexDatabase::transaction(std::function<Status(SqlConnection &)
 {
     return run<void>(
         [body = std::move(body)](SqlConnection &c) { return c.transaction([&] { return body(c); }); });
-}
-
-namespace {
-// Set and read on the UI thread only.
-std::shared_ptr<IndexDatabase> &processDb()
-{
-    static std::shared_ptr<IndexDatabase> db;
-    return db;
-}
-} // namespace
-
-QFuture<Status> initDb(host::SqlService &sql, const QString &vaultPath)
-{
-    auto db = std::make_shared<IndexDatabase>(sql, IndexDatabase::addressForVault(vaultPath));
-    auto promise = std::make_shared<QPromise<Status>>();
-    QFuture<Status> future = promise->future();
-    promise->start();
-
-    db->load().then(&sql, [db, promise](Result<QString> opened) {
-        if (!opened) {
-            promise->addResult(Status::failure(opened.error()));
-            promise->finish();
-            return;
-        }
-        processDb() = db;
-        db->run<void>([](SqlConnection &c) -> Status {
-              tuneForIndexing(c);
-              if (auto fts = checkFts5(c); !fts)
-                  return fts;
-              if (auto schema = applyIndexSchema(c); !schema)
-                  return schema;
-              tuneDocsFts(c);
-              return linkDocsFtsRowids(c);
-          }).then([promise](Status migrated) {
-            promise->addResult(migrated);
-            promise->finish();
-        });
-    });
-    return future;
-}
-
-Result<IndexDatabase *> getDb()
-{
-    if (!processDb())
-        return Result<IndexDatabase *>::failure(QStringLiteral("DB not initialised — call initDb() first"));
-    return processDb().get();
-}
-
-bool isDbReady()
-{
-    return processDb() != nullptr;
-}
-
-void releaseDb()
-{
-    processDb().reset();
 }
 
 } // namespace tw::vault

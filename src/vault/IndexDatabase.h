@@ -18,7 +18,10 @@ namespace tw::vault {
 class IndexDatabase {
 public:
     // `address` is "sqlite:" and the database file's absolute path; it is also the handle.
-    IndexDatabase(host::SqlService &sql, QString address);
+    // The file must lie inside `scopeFolder` (when given) and inside the host's file scope.
+    IndexDatabase(host::SqlService &sql, QString address, QString scopeFolder = {});
+    IndexDatabase(const IndexDatabase &) = delete;
+    IndexDatabase &operator=(const IndexDatabase &) = delete;
 
     // "sqlite:{vault}/keelhouse/index.sqlite"
     static QString addressForVault(const QString &vaultPath);
@@ -27,6 +30,9 @@ public:
 
     // Opens (creating if missing) the database; resolves to the handle.
     QFuture<host::Result<QString>> load();
+    // Tunes the open database for indexing and brings its tables up to date. Fails clearly when
+    // SQLite lacks FTS5.
+    QFuture<host::Status> migrate();
     QFuture<host::Result<host::SqlExecResult>> execute(const QString &sql, const QVariantList &values = {});
     QFuture<host::Result<QList<host::SqlRow>>> select(const QString &sql, const QVariantList &values = {});
     QFuture<host::Status> close();
@@ -45,19 +51,7 @@ public:
 private:
     host::SqlService &m_sql;
     QString m_address;
+    QString m_scopeFolder;
 };
-
-// The process-wide connection. Call from the UI thread.
-//
-// Opens the vault's index, keeps it as the process-wide connection, and brings its tables up to
-// date. The connection is kept even when a later step fails (isDbReady() is then true); the
-// returned future carries that step's error. Fails clearly when SQLite lacks FTS5.
-QFuture<host::Status> initDb(host::SqlService &sql, const QString &vaultPath);
-// The process-wide connection, or the error "DB not initialised — call initDb() first".
-host::Result<IndexDatabase *> getDb();
-// True once initDb has opened the database.
-bool isDbReady();
-// Forgets the process-wide connection (for tests and an orderly shut-down).
-void releaseDb();
 
 } // namespace tw::vault

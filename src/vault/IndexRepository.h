@@ -13,21 +13,20 @@
 
 namespace tw::vault {
 
-// What every repository shares: which connection it uses and how rows become records.
-// A default-made repository reaches the process-wide connection through getDb() at each call,
-// so it fails with getDb()'s error while the index is not open; one made with a connection uses
-// that one (tests, tools). Calls return at once; writes resolve to a Status, loads to records.
-// Row mapping runs on the database worker thread, off the UI thread.
+// What every repository shares: the connection it uses and how rows become records. The
+// connection is the vault session's (or a test's or tool's own) and must outlive the repository,
+// which is a light object made for a call or two. Calls return at once; writes resolve to a
+// Status, loads to records. Row mapping runs on the database worker thread, off the UI thread.
 class IndexRepository {
 public:
-    IndexRepository() = default;
     explicit IndexRepository(IndexDatabase &db)
         : m_db(&db)
     {
     }
 
 protected:
-    host::Result<IndexDatabase *> db() const { return m_db ? host::Result<IndexDatabase *>(m_db) : getDb(); }
+    // Always the connection given; a Result so that a call reads the same as any other step.
+    host::Result<IndexDatabase *> db() const { return m_db; }
 
     template <typename T> static QFuture<host::Result<T>> failed(const QString &error)
     {
@@ -71,7 +70,7 @@ protected:
     }
 
 private:
-    IndexDatabase *m_db = nullptr;
+    IndexDatabase *m_db;
 };
 
 } // namespace tw::vault

@@ -30,15 +30,15 @@ QString noteText(const QString &body, const FrontMatter &given, qint64 nowMs)
     return frontMatterText(header) + QLatin1Char('\n') + body;
 }
 
-host::Status writeNote(const QString &path, const QString &body, const FrontMatter &given)
+host::Status writeNote(const QString &path, const QString &body, const FrontMatter &given, qint64 nowMs)
 {
-    return host::files::writeTextFile(path, noteText(body, given, model::Clock::nowMs()));
+    return host::files::writeTextFile(path, noteText(body, given, nowMs));
 }
 
 QFuture<host::Status> writeNote(host::FileService &files, const QString &path, const QString &body,
-                                const FrontMatter &given)
+    const FrontMatter &given, qint64 nowMs)
 {
-    return files.run([=] { return writeNote(path, body, given); });
+    return files.run([=] { return writeNote(path, body, given, nowMs); });
 }
 
 } // namespace tw::vault

@@ -18,10 +18,10 @@ namespace tw::vault {
 // an empty line and the body. An empty given value counts as not given.
 QString noteText(const QString &body, const FrontMatter &given, qint64 nowMs);
 
-// Writes `path` (its folder must exist) with the clock's now; the file service's worker
-// runs it in the second form.
-host::Status writeNote(const QString &path, const QString &body, const FrontMatter &given);
+// Writes `path` (its folder must exist) as written at `nowMs`; the file service's worker runs
+// it in the second form.
+host::Status writeNote(const QString &path, const QString &body, const FrontMatter &given, qint64 nowMs);
 QFuture<host::Status> writeNote(host::FileService &files, const QString &path, const QString &body,
-                                const FrontMatter &given);
+    const FrontMatter &given, qint64 nowMs);
 
 } // namespace tw::vault

@@ -25,21 +25,22 @@ QString personalDocText(const QString &fileName, const QString &content, qint64 
     return frontMatterText(header) + content;
 }
 
-host::Result<QString> writePersonalDoc(const QString &vaultRoot, const QString &fileName, const QString &content)
+host::Result<QString> writePersonalDoc(
+    const QString &vaultRoot, const QString &fileName, const QString &content, qint64 nowMs)
 {
     // The name comes from the skill's own date and time pattern; a name that could leave
     // the folder is refused.
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
         || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return host::Result<QString>::failure(QStringLiteral("Invalid document name: %1").arg(fileName));
-    return writeDocumentFile(vaultRoot + QLatin1String("/Personal/Docs"), fileName,
-                             personalDocText(fileName, content, model::Clock::nowMs()));
+    return writeDocumentFile(
+        vaultRoot + QLatin1String("/Personal/Docs"), fileName, personalDocText(fileName, content, nowMs));
 }
 
 QFuture<host::Result<QString>> writePersonalDoc(host::FileService &files, const QString &vaultRoot,
-                                                const QString &fileName, const QString &content)
+    const QString &fileName, const QString &content, qint64 nowMs)
 {
-    return files.run([=] { return writePersonalDoc(vaultRoot, fileName, content); });
+    return files.run([=] { return writePersonalDoc(vaultRoot, fileName, content, nowMs); });
 }
 
 } // namespace tw::vault

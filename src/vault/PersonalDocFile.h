@@ -14,9 +14,11 @@ namespace tw::vault {
 // [personal]; then "---" and, on the next line, the content.
 QString personalDocText(const QString &fileName, const QString &content, qint64 nowMs);
 
-// Makes {vault root}/Personal/Docs when missing and writes the document; returns its path.
-host::Result<QString> writePersonalDoc(const QString &vaultRoot, const QString &fileName, const QString &content);
+// Makes {vault root}/Personal/Docs when missing and writes the document as written at `nowMs`;
+// returns its path.
+host::Result<QString> writePersonalDoc(
+    const QString &vaultRoot, const QString &fileName, const QString &content, qint64 nowMs);
 QFuture<host::Result<QString>> writePersonalDoc(host::FileService &files, const QString &vaultRoot,
-                                                const QString &fileName, const QString &content);
+    const QString &fileName, const QString &content, qint64 nowMs);
 
 } // namespace tw::vault

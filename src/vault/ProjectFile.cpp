@@ -1,6 +1,5 @@
 #include "vault/ProjectFile.h"
 
-#include "model/records/Clock.h"
 #include "vault/FrontMatter.h"
 #include "vault/DocumentFiles.h"
 #include "vault/VaultLayout.h"
@@ -78,7 +77,7 @@ QString projectFilePath(const QString &scopeFolder, const model::Project &projec
 namespace {
 
 Status writeProject(const QString &scopeFolder, const model::Project &project, const QStringList &areaNames,
-                    bool keepExisting)
+    const QString &writtenAt, bool keepExisting)
 {
     if (Status made = files::createFolder(projectFolderPath(scopeFolder, project), true); !made)
         return made;
@@ -90,23 +89,25 @@ Status writeProject(const QString &scopeFolder, const model::Project &project, c
         if (present.value())
             return {};
     }
-    return files::writeTextFile(path, projectFileText(project, areaNames, model::Clock::nowIso()));
+    return files::writeTextFile(path, projectFileText(project, areaNames, writtenAt));
 }
 
 } // namespace
 
-Status createProjectFile(const QString &scopeFolder, const model::Project &project, const QStringList &areaNames)
+Status createProjectFile(const QString &scopeFolder, const model::Project &project,
+    const QStringList &areaNames, const QString &writtenAt)
 {
-    return writeProject(scopeFolder, project, areaNames, true);
+    return writeProject(scopeFolder, project, areaNames, writtenAt, true);
 }
 
-Status saveProjectFile(const QString &scopeFolder, const model::Project &project, const QStringList &areaNames)
+Status saveProjectFile(const QString &scopeFolder, const model::Project &project,
+    const QStringList &areaNames, const QString &writtenAt)
 {
-    return writeProject(scopeFolder, project, areaNames, false);
+    return writeProject(scopeFolder, project, areaNames, writtenAt, false);
 }
 
 Status renameProjectFile(const QString &scopeFolder, const QString &oldName, const model::Project &project,
-                         const QStringList &areaNames)
+    const QStringList &areaNames, const QString &writtenAt)
 {
     const QString oldSlug = projectSlug(oldName, project.id);
     const QString newSlug = projectSlug(project.name, project.id);
@@ -118,13 +119,13 @@ Status renameProjectFile(const QString &scopeFolder, const QString &oldName, con
     const QString staleFile = newFolder + QLatin1Char('/') + oldSlug + QLatin1String(".md");
     if (Status moved = renameIfPresent(staleFile, fileFor(scopeFolder, newSlug)); !moved)
         return moved;
-    return saveProjectFile(scopeFolder, project, areaNames);
+    return saveProjectFile(scopeFolder, project, areaNames, writtenAt);
 }
 
-Status moveProjectFile(const QString &oldScopeFolder, const QString &newScopeFolder, const model::Project &project,
-                       const QStringList &areaNames)
+Status moveProjectFile(const QString &oldScopeFolder, const QString &newScopeFolder,
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt)
 {
-    if (Status created = createProjectFile(newScopeFolder, project, areaNames); !created)
+    if (Status created = createProjectFile(newScopeFolder, project, areaNames, writtenAt); !created)
         return created;
     return removeIfPresent(projectFilePath(oldScopeFolder, project), false);
 }
@@ -138,28 +139,30 @@ Status deleteProjectFolder(const QString &scopeFolder, const model::Project &pro
 }
 
 QFuture<Status> createProjectFile(host::FileService &files, const QString &scopeFolder,
-                                  const model::Project &project, const QStringList &areaNames)
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt)
 {
-    return files.run([=] { return createProjectFile(scopeFolder, project, areaNames); });
+    return files.run([=] { return createProjectFile(scopeFolder, project, areaNames, writtenAt); });
 }
 
-QFuture<Status> saveProjectFile(host::FileService &files, const QString &scopeFolder, const model::Project &project,
-                                const QStringList &areaNames)
+QFuture<Status> saveProjectFile(host::FileService &files, const QString &scopeFolder,
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt)
 {
-    return files.run([=] { return saveProjectFile(scopeFolder, project, areaNames); });
+    return files.run([=] { return saveProjectFile(scopeFolder, project, areaNames, writtenAt); });
 }
 
-QFuture<Status> renameProjectFile(host::FileService &files, const QString &scopeFolder, const QString &oldName,
-                                  const model::Project &project, const QStringList &areaNames)
+QFuture<Status> renameProjectFile(host::FileService &files, const QString &scopeFolder,
+    const QString &oldName, const model::Project &project, const QStringList &areaNames,
+    const QString &writtenAt)
 {
-    return files.run([=] { return renameProjectFile(scopeFolder, oldName, project, areaNames); });
+    return files.run([=] { return renameProjectFile(scopeFolder, oldName, project, areaNames, writtenAt); });
 }
 
 QFuture<Status> moveProjectFile(host::FileService &files, const QString &oldScopeFolder,
-                                const QString &newScopeFolder, const model::Project &project,
-                                const QStringList &areaNames)
+    const QString &newScopeFolder, const model::Project &project, const QStringList &areaNames,
+    const QString &writtenAt)
 {
-    return files.run([=] { return moveProjectFile(oldScopeFolder, newScopeFolder, project, areaNames); });
+    return files.run(
+        [=] { return moveProjectFile(oldScopeFolder, newScopeFolder, project, areaNames, writtenAt); });
 }
 
 QFuture<Status> deleteProjectFolder(host::FileService &files, const QString &scopeFolder,

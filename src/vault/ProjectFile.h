@@ -23,35 +23,37 @@ QString projectSlug(const QString &projectName, const QString &projectId);
 QString projectFolderPath(const QString &scopeFolder, const model::Project &project);
 QString projectFilePath(const QString &scopeFolder, const model::Project &project);
 
-// The operations, synchronous for worker threads; `updatedAt` is the clock's now.
+// The operations, synchronous for worker threads; `writtenAt` (the caller's now) becomes
+// `updatedAt`.
 // Create: makes the folder and writes the file only when none exists.
 host::Status createProjectFile(const QString &scopeFolder, const model::Project &project,
-                               const QStringList &areaNames);
+    const QStringList &areaNames, const QString &writtenAt);
 // Save: makes the folder and overwrites the file.
 host::Status saveProjectFile(const QString &scopeFolder, const model::Project &project,
-                             const QStringList &areaNames);
+    const QStringList &areaNames, const QString &writtenAt);
 // Rename: nothing when both names give the same slug; else moves the folder, then the file
 // inside it, to the new name's slug, and saves `project` (which carries the new name).
-host::Status renameProjectFile(const QString &scopeFolder, const QString &oldName, const model::Project &project,
-                               const QStringList &areaNames);
+host::Status renameProjectFile(const QString &scopeFolder, const QString &oldName,
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
 // Move between a workspace and personal: creates the file in the new scope folder as for a new
 // project, then removes the project file from the old place. Run and task files in the old
 // folder stay where they are, so nothing they hold is lost.
 host::Status moveProjectFile(const QString &oldScopeFolder, const QString &newScopeFolder,
-                             const model::Project &project, const QStringList &areaNames);
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
 // Delete: removes the project folder with everything in it, when it exists.
 host::Status deleteProjectFolder(const QString &scopeFolder, const model::Project &project);
 
 // The same operations as one job each on the file service's worker.
 QFuture<host::Status> createProjectFile(host::FileService &files, const QString &scopeFolder,
-                                        const model::Project &project, const QStringList &areaNames);
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
 QFuture<host::Status> saveProjectFile(host::FileService &files, const QString &scopeFolder,
-                                      const model::Project &project, const QStringList &areaNames);
-QFuture<host::Status> renameProjectFile(host::FileService &files, const QString &scopeFolder, const QString &oldName,
-                                        const model::Project &project, const QStringList &areaNames);
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
+QFuture<host::Status> renameProjectFile(host::FileService &files, const QString &scopeFolder,
+    const QString &oldName, const model::Project &project, const QStringList &areaNames,
+    const QString &writtenAt);
 QFuture<host::Status> moveProjectFile(host::FileService &files, const QString &oldScopeFolder,
-                                      const QString &newScopeFolder, const model::Project &project,
-                                      const QStringList &areaNames);
+    const QString &newScopeFolder, const model::Project &project, const QStringList &areaNames,
+    const QString &writtenAt);
 QFuture<host::Status> deleteProjectFolder(host::FileService &files, const QString &scopeFolder,
                                           const model::Project &project);
 

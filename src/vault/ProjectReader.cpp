@@ -1,7 +1,6 @@
 #include "vault/ProjectReader.h"
 
 #include "host/ScopedFiles.h"
-#include "model/records/Clock.h"
 #include "model/records/Workspace.h"
 #include "vault/FrontMatter.h"
 #include "vault/ProjectFile.h"
@@ -121,10 +120,10 @@ QFuture<ProjectChanges> readProjectChanges(QThreadPool *pool, const QString &sco
     return QtConcurrent::run(pool, [=] { return readProjectChanges(scopeFolder, known); });
 }
 
-QList<model::Project> readNewPersonalProjects(const QString &personalFolder, const QSet<QString> &knownIds)
+QList<model::Project> readNewPersonalProjects(
+    const QString &personalFolder, const QSet<QString> &knownIds, const QString &now)
 {
     const QString projectsFolder = personalFolder + QLatin1String("/Projects");
-    const QString now = model::Clock::nowIso();
     QSet<QString> seen = knownIds;
     QList<model::Project> found;
     for (const QString &folderName : subFolders(projectsFolder)) {
@@ -150,10 +149,10 @@ QList<model::Project> readNewPersonalProjects(const QString &personalFolder, con
     return found;
 }
 
-QFuture<QList<model::Project>> readNewPersonalProjects(QThreadPool *pool, const QString &personalFolder,
-                                                       const QSet<QString> &knownIds)
+QFuture<QList<model::Project>> readNewPersonalProjects(
+    QThreadPool *pool, const QString &personalFolder, const QSet<QString> &knownIds, const QString &now)
 {
-    return QtConcurrent::run(pool, [=] { return readNewPersonalProjects(personalFolder, knownIds); });
+    return QtConcurrent::run(pool, [=] { return readNewPersonalProjects(personalFolder, knownIds, now); });
 }
 
 } // namespace tw::vault

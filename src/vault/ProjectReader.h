@@ -37,9 +37,10 @@ QFuture<ProjectChanges> readProjectChanges(QThreadPool *pool, const QString &sco
 
 // The personal projects page's pick-up: every sub-folder of {personal folder}/Projects whose
 // {folder}.md is a project file with an id not in `knownIds` becomes a personal project,
-// with its fields from the header (status checked, times falling back to now, no areas).
-QList<model::Project> readNewPersonalProjects(const QString &personalFolder, const QSet<QString> &knownIds);
-QFuture<QList<model::Project>> readNewPersonalProjects(QThreadPool *pool, const QString &personalFolder,
-                                                       const QSet<QString> &knownIds);
+// with its fields from the header (status checked, times falling back to `now`, no areas).
+QList<model::Project> readNewPersonalProjects(
+    const QString &personalFolder, const QSet<QString> &knownIds, const QString &now);
+QFuture<QList<model::Project>> readNewPersonalProjects(
+    QThreadPool *pool, const QString &personalFolder, const QSet<QString> &knownIds, const QString &now);
 
 } // namespace tw::vault

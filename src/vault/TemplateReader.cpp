@@ -1,7 +1,6 @@
 #include "vault/TemplateReader.h"
 
 #include "host/ScopedFiles.h"
-#include "model/records/Clock.h"
 #include "model/records/RecordJson.h"
 #include "vault/TemplateFile.h"
 
@@ -75,7 +74,7 @@ bool sameTemplateTasks(const QList<model::TemplateTask> &a, const QList<model::T
 }
 
 TemplateChanges readTemplateChanges(const QString &workspaceFolder, const QString &workspaceId,
-                                    const QList<model::FlowTemplate> &known)
+    const QList<model::FlowTemplate> &known, const QString &now)
 {
     TemplateChanges changes;
     const QString flowsFolder = workspaceFolder + QLatin1String("/Flows");
@@ -120,8 +119,7 @@ TemplateChanges readTemplateChanges(const QString &workspaceFolder, const QStrin
         return changes;
     QList<files::DirEntry> entries = listing.value();
     std::sort(entries.begin(), entries.end(),
-              [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
-    const QString now = model::Clock::nowIso();
+        [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
     for (const files::DirEntry &entry : entries) {
         if (entry.isDirectory || !entry.name.endsWith(QLatin1String(".md")))
             continue;
@@ -145,9 +143,10 @@ TemplateChanges readTemplateChanges(const QString &workspaceFolder, const QStrin
 }
 
 QFuture<TemplateChanges> readTemplateChanges(QThreadPool *pool, const QString &workspaceFolder,
-                                             const QString &workspaceId, const QList<model::FlowTemplate> &known)
+    const QString &workspaceId, const QList<model::FlowTemplate> &known, const QString &now)
 {
-    return QtConcurrent::run(pool, [=] { return readTemplateChanges(workspaceFolder, workspaceId, known); });
+    return QtConcurrent::run(
+        pool, [=] { return readTemplateChanges(workspaceFolder, workspaceId, known, now); });
 }
 
 } // namespace tw::vault

@@ -43,10 +43,11 @@ bool sameTemplateTasks(const QList<model::TemplateTask> &a, const QList<model::T
 // Compares the files in {workspace folder}/Flows with the workspace's known templates.
 // No Flows folder: every known template is a deletion. A known template whose file holds
 // no readable `tasks` or `flowDependsOnTemplateIds` keeps its current list, so a typo in a
-// file never empties a template. Synchronous; the overload runs it on `pool`.
+// file never empties a template. A new template's missing times are `now`. Synchronous; the
+// overload runs it on `pool`.
 TemplateChanges readTemplateChanges(const QString &workspaceFolder, const QString &workspaceId,
-                                    const QList<model::FlowTemplate> &known);
+    const QList<model::FlowTemplate> &known, const QString &now);
 QFuture<TemplateChanges> readTemplateChanges(QThreadPool *pool, const QString &workspaceFolder,
-                                             const QString &workspaceId, const QList<model::FlowTemplate> &known);
+    const QString &workspaceId, const QList<model::FlowTemplate> &known, const QString &now);
 
 } // namespace tw::vault

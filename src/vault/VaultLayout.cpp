@@ -4,7 +4,6 @@
 
 #include "host/HostPaths.h"
 #include "host/ScopedFiles.h"
-#include "model/records/Clock.h"
 
 #include <QRegularExpression>
 
@@ -119,11 +118,6 @@ QString dateFromText(const QString &text, const QDate &today)
     return (date.isValid() ? date : today).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString dateFromText(const QString &text)
-{
-    return dateFromText(text, model::Clock::todayDate());
-}
-
 QString defaultVaultPath()
 {
     const QString documents = HostPaths::documentsFolder();
@@ -159,7 +153,7 @@ Status ensureWorkspaceFoldersNow(const QString &root, const QString &workspaceNa
             QStringLiteral("Flows"), QStringLiteral("Tasks/Completed"), QStringLiteral("Tasks/Failed") });
 }
 
-Status writeWelcomeNoteNow(const QString &root, const QString &workspaceName)
+Status writeWelcomeNoteNow(const QString &root, const QString &workspaceName, const QString &writtenAt)
 {
     const QString folder = workspaceFolder(root, workspaceName);
     if (folder.isEmpty())
@@ -173,7 +167,7 @@ Status writeWelcomeNoteNow(const QString &root, const QString &workspaceName)
         return Status::failure(found.error());
     if (found.value())
         return {}; // written once, never rewritten
-    return host::files::writeTextFile(note, welcomeNoteText(model::Clock::nowIso()));
+    return host::files::writeTextFile(note, welcomeNoteText(writtenAt));
 }
 
 QFuture<Status> ensureVaultFolders(host::FileService &files, const QString &root)
@@ -187,9 +181,11 @@ QFuture<Status> ensureWorkspaceFolders(
     return files.run([root, workspaceName] { return ensureWorkspaceFoldersNow(root, workspaceName); });
 }
 
-QFuture<Status> writeWelcomeNote(host::FileService &files, const QString &root, const QString &workspaceName)
+QFuture<Status> writeWelcomeNote(
+    host::FileService &files, const QString &root, const QString &workspaceName, const QString &writtenAt)
 {
-    return files.run([root, workspaceName] { return writeWelcomeNoteNow(root, workspaceName); });
+    return files.run(
+        [root, workspaceName, writtenAt] { return writeWelcomeNoteNow(root, workspaceName, writtenAt); });
 }
 
 bool watcherIgnores(const QString &path)

@@ -31,8 +31,6 @@ QString taskFileName(const QString &taskId, const QString &title);
 // A typed date as YYYY-MM-DD: "2026-04-27", "27 April 2026", "Monday 27th April 2026",
 // "April 27, 2026" and the like; the empty text and anything unreadable give `today`.
 QString dateFromText(const QString &text, const QDate &today);
-// As above with today from the application clock.
-QString dateFromText(const QString &text);
 
 // The proposed vault root: Documents/Tarnwick, else ~/Documents/Tarnwick spelled out, else the
 // text "~/Documents/Tarnwick".
@@ -49,14 +47,14 @@ QFuture<host::Status> ensureVaultFolders(host::FileService &files, const QString
 // workspace's folder.
 QFuture<host::Status> ensureWorkspaceFolders(
     host::FileService &files, const QString &root, const QString &workspaceName);
-// Writes <ws>/Docs/welcome-to-tarnwick.md unless a file of that name exists.
+// Writes <ws>/Docs/welcome-to-tarnwick.md, dated `writtenAt`, unless a file of that name exists.
 QFuture<host::Status> writeWelcomeNote(
-    host::FileService &files, const QString &root, const QString &workspaceName);
+    host::FileService &files, const QString &root, const QString &workspaceName, const QString &writtenAt);
 
 // The same three, run on the calling thread (for code already off the UI thread).
 host::Status ensureVaultFoldersNow(const QString &root);
 host::Status ensureWorkspaceFoldersNow(const QString &root, const QString &workspaceName);
-host::Status writeWelcomeNoteNow(const QString &root, const QString &workspaceName);
+host::Status writeWelcomeNoteNow(const QString &root, const QString &workspaceName, const QString &writtenAt);
 
 // The vault watcher skips every path inside a keelhouse folder.
 bool watcherIgnores(const QString &path);

@@ -1,7 +1,6 @@
 #include "vault/WorkspaceDocScanner.h"
 
 #include "host/ScopedFiles.h"
-#include "model/records/Clock.h"
 #include "vault/DocumentText.h"
 #include "vault/FrontMatter.h"
 
@@ -34,7 +33,8 @@ model::VaultDoc vaultDocFromText(
     return doc;
 }
 
-QList<model::VaultDoc> scanWorkspaceDocs(const QString &workspaceFolder, const QString &workspaceId)
+QList<model::VaultDoc> scanWorkspaceDocs(
+    const QString &workspaceFolder, const QString &workspaceId, const QString &now)
 {
     const QString folder = workspaceFolder + QLatin1String("/Docs");
     auto listing = files::listFolder(folder);
@@ -45,7 +45,6 @@ QList<model::VaultDoc> scanWorkspaceDocs(const QString &workspaceFolder, const Q
     std::sort(entries.begin(), entries.end(),
         [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
 
-    const QString now = model::Clock::nowIso();
     // Names in chunks, read and parsed on every core (the calling thread takes part): a large
     // vault holds tens of thousands of documents and this is on the start-up path.
     constexpr qsizetype kChunk = 256;
@@ -74,9 +73,9 @@ QList<model::VaultDoc> scanWorkspaceDocs(const QString &workspaceFolder, const Q
 }
 
 QFuture<QList<model::VaultDoc>> scanWorkspaceDocs(
-    QThreadPool *pool, const QString &workspaceFolder, const QString &workspaceId)
+    QThreadPool *pool, const QString &workspaceFolder, const QString &workspaceId, const QString &now)
 {
-    return QtConcurrent::run(pool, [=] { return scanWorkspaceDocs(workspaceFolder, workspaceId); });
+    return QtConcurrent::run(pool, [=] { return scanWorkspaceDocs(workspaceFolder, workspaceId, now); });
 }
 
 } // namespace tw::vault

@@ -15,10 +15,11 @@ model::VaultDoc vaultDocFromText(const QString &filePath, const QString &workspa
                                  const QString &now);
 
 // Every ".md" file directly in {workspace folder}/Docs as a document. A Docs folder that
-// cannot be listed gives no documents; a file that cannot be read is skipped.
-// Synchronous: call it on a worker thread, or use the overload that runs on `pool`.
-QList<model::VaultDoc> scanWorkspaceDocs(const QString &workspaceFolder, const QString &workspaceId);
-QFuture<QList<model::VaultDoc>> scanWorkspaceDocs(QThreadPool *pool, const QString &workspaceFolder,
-                                                  const QString &workspaceId);
+// cannot be listed gives no documents; a file that cannot be read is skipped. Missing times are
+// `now`. Synchronous: call it on a worker thread, or use the overload that runs on `pool`.
+QList<model::VaultDoc> scanWorkspaceDocs(
+    const QString &workspaceFolder, const QString &workspaceId, const QString &now);
+QFuture<QList<model::VaultDoc>> scanWorkspaceDocs(
+    QThreadPool *pool, const QString &workspaceFolder, const QString &workspaceId, const QString &now);
 
 } // namespace tw::vault

@@ -11,12 +11,14 @@
 #include "frame/layout/PageTable.h"
 #include "host/FileService.h"
 #include "host/Preferences.h"
+#include "host/SqlService.h"
 #include "host/SystemAppearance.h"
 #include "model/stores/Stores.h"
 #include "ui/Theme.h"
 #include "ui/UiSetup.h"
 #include "vault/ProjectFile.h"
 #include "vault/VaultLayout.h"
+#include "vault/VaultSession.h"
 
 #include <QDir>
 #include <QFont>
@@ -144,6 +146,9 @@ private:
     host::SystemAppearance m_appearance;
     std::unique_ptr<ui::Theme> m_theme;
     std::unique_ptr<QQmlEngine> m_engine;
+    model::Clock m_clock;
+    host::SqlService m_sql;
+    vault::VaultSession m_session { m_sql };
     std::unique_ptr<stores::Stores> m_stores;
     std::unique_ptr<frame::LayoutViewModel> m_model;
     std::unique_ptr<QQuickWindow> m_window;
@@ -160,7 +165,8 @@ void LayoutTest::initTestCase()
 void LayoutTest::init()
 {
     m_theme->setPreference(QStringLiteral("light"));
-    m_stores = std::make_unique<stores::Stores>(m_preferences);
+    m_clock.pin(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
+    m_stores = std::make_unique<stores::Stores>(m_preferences, m_clock, m_session);
     m_stores->workspaces().setWorkspaces({ workspace(QStringLiteral("ws-1"), QStringLiteral("Acme Corp")),
         workspace(QStringLiteral("ws-2"), QStringLiteral("Beta Labs")) });
     m_stores->workspaces().setMembers({},
@@ -180,7 +186,6 @@ void LayoutTest::init()
     m_model = std::make_unique<frame::LayoutViewModel>(*m_stores, nullptr, nullptr);
     m_model->setSignedInUser({ QStringLiteral("u-1"), QStringLiteral("Ada"), QStringLiteral("Ada Lovelace"),
         QStringLiteral("ada@example.com") });
-    m_model->setClock([] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30)); });
     QQmlComponent component(m_engine.get());
     component.setData(windowQml, QUrl(QStringLiteral("qrc:/tests/LayoutWindow.qml")));
     QObject *created = component.createWithInitialProperties(
@@ -572,7 +577,7 @@ void LayoutTest::screenshots()
 void LayoutTest::pageChangeResets()
 {
     host::Preferences preferences;
-    stores::Stores stores(preferences);
+    stores::Stores stores(preferences, m_clock, m_session);
     frame::LayoutViewModel layout(stores, nullptr, nullptr);
     QCOMPARE(layout.navigation()->kind(), PageKind::Dashboard);
     QVERIFY(!layout.navigation()->previous());
@@ -608,7 +613,7 @@ void LayoutTest::pageChangeResets()
 void LayoutTest::modelWorkspaceSwitch()
 {
     host::Preferences preferences;
-    stores::Stores stores(preferences);
+    stores::Stores stores(preferences, m_clock, m_session);
     model::Workspace acme;
     acme.id = QStringLiteral("ws-1");
     acme.name = QStringLiteral("Acme");
@@ -631,7 +636,7 @@ void LayoutTest::modelWorkspaceSwitch()
 void LayoutTest::backFromStores()
 {
     host::Preferences preferences;
-    stores::Stores stores(preferences);
+    stores::Stores stores(preferences, m_clock, m_session);
     model::Project project;
     project.id = QStringLiteral("proj-1");
     project.workspaceId = QStringLiteral("ws-1");
@@ -673,7 +678,7 @@ void LayoutTest::backFromStores()
 void LayoutTest::titleCommit()
 {
     host::Preferences preferences;
-    stores::Stores stores(preferences);
+    stores::Stores stores(preferences, m_clock, m_session);
     model::Task task;
     task.id = QStringLiteral("task-1");
     task.title = QStringLiteral("Old title");
@@ -713,7 +718,7 @@ void LayoutTest::resetGivesAFreshLayout()
 void LayoutTest::activityFollowsVisibility()
 {
     host::Preferences preferences;
-    stores::Stores stores(preferences);
+    stores::Stores stores(preferences, m_clock, m_session);
     stores.vault().setVaultPath(QDir::homePath() + QStringLiteral("/Documents/Vault"));
     RecordingServices services;
     stores.tasks().setAgentHooks(&services);
@@ -754,7 +759,7 @@ void LayoutTest::projectTitleRenamesItsFolder()
     const QString root = QDir::homePath() + QStringLiteral("/Documents/RenameVault");
     QDir(root).removeRecursively();
     host::Preferences preferences;
-    stores::Stores stores(preferences);
+    stores::Stores stores(preferences, m_clock, m_session);
     stores.vault().setVaultPath(root);
     stores.workspaces().setWorkspaces({ workspace(QStringLiteral("ws-1"), QStringLiteral("Acme Corp")) });
     model::Project project;
@@ -763,13 +768,11 @@ void LayoutTest::projectTitleRenamesItsFolder()
     project.name = QStringLiteral("Launch");
     stores.projects().setProjects({ project });
     const QString scope = vault::workspaceFolder(root, QStringLiteral("Acme Corp"));
-    QVERIFY(vault::createProjectFile(scope, project, {}).ok());
+    QVERIFY(vault::createProjectFile(scope, project, {}, m_clock.nowIso()).ok());
     const QString oldFile = vault::projectFilePath(scope, project);
     QVERIFY(QFileInfo::exists(oldFile));
 
-    host::FileService files;
     frame::LayoutViewModel layout(stores, nullptr, nullptr);
-    layout.setFileService(&files);
     layout.navigation()->navigate(PageKind::Project, { { QStringLiteral("projectId"), project.id } });
     QCOMPARE(layout.navigation()->commitTitle(QStringLiteral(" Launch Plan ")), QStringLiteral("Launch Plan"));
     QVERIFY(stores.pendingWrites().waitForIdle(10000));

@@ -269,7 +269,8 @@ void StartupTest::nameFormRules()
     QFETCH(QString, first);
     QFETCH(bool, canSubmit);
     cloud::IdentityState state;
-    cloud::IdentityClient identity(state, QStringLiteral("http://localhost:1"), QString());
+    model::Clock clock;
+    cloud::IdentityClient identity(state, QStringLiteral("http://localhost:1"), QString(), clock);
     frame::NameViewModel model(identity);
     model.setFirstName(first);
     QCOMPARE(model.canSubmit(), canSubmit);
@@ -282,7 +283,8 @@ void StartupTest::inviteCodeIsUpperCasedAndFormsValidated()
     stores::VaultStore vault(preferences);
     stores::WorkspaceStore workspaces(preferences);
     cloud::BackendClient backend(QStringLiteral("http://127.0.0.1:1"));
-    frame::WorkspaceOnboardingViewModel model(backend, vault, workspaces, files);
+    model::Clock clock;
+    frame::WorkspaceOnboardingViewModel model(backend, vault, workspaces, files, clock);
     model.setCode(QStringLiteral("01hxz…ab"));
     QCOMPARE(model.code(), QStringLiteral("01HXZ…AB"));
     QVERIFY(model.canJoin());

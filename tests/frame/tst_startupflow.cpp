@@ -372,17 +372,17 @@ void StartupFlowTest::existingVaultKeepsItsFilesAndIndex()
                 .ok());
     {
         host::SqlService sql;
-        QFuture<host::Status> opened = vault::initDb(sql, root);
-        QTRY_VERIFY(opened.isFinished());
-        QVERIFY(opened.result().ok());
+        vault::IndexDatabase index(sql, vault::IndexDatabase::addressForVault(root), root);
+        QVERIFY(index.load().result().ok());
+        QVERIFY(index.migrate().result().ok());
         model::Area area;
         area.id = QStringLiteral("area_ws_custom_1");
         area.workspaceId = QStringLiteral("ws");
         area.name = QStringLiteral("Marketing");
-        QFuture<host::Status> written = vault::AreaRepository().upsert(area);
-        QTRY_VERIFY(written.isFinished());
-        QVERIFY(written.result().ok());
-        vault::releaseDb();
+        QVERIFY(vault::AreaRepository(index)
+                    .upsert(area, QStringLiteral("2026-01-02T03:04:05.678Z"))
+                    .result()
+                    .ok());
     }
 
     savedSessionFor(QStringLiteral("lin@example.com"), QStringLiteral("Lin"));

@@ -1,5 +1,7 @@
 // The recursive folder watch: a burst of changes arrives as one delivery, folders made after
-// the start are watched too, and nothing arrives after stop().
+// the start are watched too, and nothing arrives after stop(). Every case runs on each engine:
+// inotify, Qt's watcher with the system's engine, and Qt's watcher forced to poll (what other
+// systems and file systems without notifications get).
 #include "host/FolderWatch.h"
 
 #include <QDir>
@@ -9,9 +11,13 @@
 
 using namespace tw::host;
 
+Q_DECLARE_METATYPE(tw::host::FolderWatch::Engine)
+
 namespace {
 
-constexpr int debounceMs = 300;
+constexpr int nativeDebounceMs = 300;
+// Longer than the polling engine's interval (one second), so one burst is not seen in two looks.
+constexpr int pollingDebounceMs = 1500;
 constexpr int waitMs = 10000; // how long a delivery may take on a busy machine
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -44,14 +50,19 @@ class TestFolderWatch : public QObject {
 
 private:
     QString m_root;
+    FolderWatch::Engine m_engine = FolderWatch::Engine::Native;
+    int m_debounceMs = nativeDebounceMs;
 
     QString path(const QString &relative) const { return m_root + QLatin1Char('/') + relative; }
+    // Engines that compare snapshots cannot see a file that comes and goes between two looks.
+    bool seesShortLivedFiles() const { return m_engine == FolderWatch::Engine::Native; }
 
-    // Starts `watch` on the root and waits until its watches are in place.
-    void startWatch(FolderWatch &watch, int delay = debounceMs)
+    // Starts `watch` on the root with this case's engine and waits until its watches are in place.
+    void startWatch(FolderWatch &watch)
     {
         QSignalSpy ready(&watch, &FolderWatch::ready);
-        const Status started = watch.start({ m_root }, true, delay);
+        watch.setEngine(m_engine);
+        const Status started = watch.start({ m_root }, true, m_debounceMs);
         QVERIFY2(started.ok(), qPrintable(started.error()));
         QVERIFY(ready.wait(waitMs));
     }
@@ -63,12 +74,26 @@ private slots:
             QDir::homePath().contains(QLatin1String("tw-test-home")), "run through tools/with-temp-home.sh");
     }
 
+    void initTestCase_data()
+    {
+        QTest::addColumn<FolderWatch::Engine>("engine");
+#ifdef Q_OS_LINUX
+        QTest::newRow("inotify") << FolderWatch::Engine::Native;
+#endif
+        QTest::newRow("system engine") << FolderWatch::Engine::System;
+        QTest::newRow("polling") << FolderWatch::Engine::Polling;
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(FolderWatch::Engine, engine);
+        m_engine = engine;
+        m_debounceMs = engine == FolderWatch::Engine::Polling ? pollingDebounceMs : nativeDebounceMs;
         m_root = QDir::homePath() + QStringLiteral("/Documents/watched");
         QDir(m_root).removeRecursively();
         QVERIFY(QDir().mkpath(path(QStringLiteral("existing/deeper"))));
         writeFile(path(QStringLiteral("existing/old.md")), "old");
+        writeFile(path(QStringLiteral("existing/gone.md")), "gone");
     }
 
     void burstIsDeliveredOnce()
@@ -82,20 +107,30 @@ private slots:
         writeFile(path(QStringLiteral("existing/old.md")), "changed");
         writeFile(path(QStringLiteral("existing/deeper/deep.md")), "deep");
         QVERIFY(QFile::remove(path(QStringLiteral("note-4.md"))));
+        QVERIFY(QFile::remove(path(QStringLiteral("existing/gone.md"))));
 
         QVERIFY(changed.wait(waitMs));
         // Give a wrongly split burst the chance to show up as a second delivery.
-        QTest::qWait(debounceMs * 3);
+        QTest::qWait(m_debounceMs * 3);
         QCOMPARE(changed.size(), 1);
 
         const auto events = changed.first().first().value<QList<WatchEvent>>();
         const QStringList created = pathsOf(events, WatchEvent::Kind::Create);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 4; ++i)
             QVERIFY(created.contains(path(QStringLiteral("note-%1.md").arg(i))));
         QVERIFY(created.contains(path(QStringLiteral("existing/deeper/deep.md"))));
         QVERIFY(pathsOf(events, WatchEvent::Kind::Modify).contains(path(QStringLiteral("existing/old.md"))));
-        QCOMPARE(
-            pathsOf(events, WatchEvent::Kind::Remove), QStringList { path(QStringLiteral("note-4.md")) });
+        const QStringList removed = pathsOf(events, WatchEvent::Kind::Remove);
+        QVERIFY(removed.contains(path(QStringLiteral("existing/gone.md"))));
+        if (seesShortLivedFiles()) {
+            // note-4.md lived for a moment only: seen made and removed.
+            QVERIFY(created.contains(path(QStringLiteral("note-4.md"))));
+            QCOMPARE(QSet<QString>(removed.begin(), removed.end()),
+                (QSet<QString> {
+                    path(QStringLiteral("note-4.md")), path(QStringLiteral("existing/gone.md")) }));
+        } else {
+            QCOMPARE(removed.size(), removed.contains(path(QStringLiteral("note-4.md"))) ? 2 : 1);
+        }
         // One event per kind, each path listed once.
         QSet<WatchEvent::Kind> kinds;
         for (const WatchEvent &event : events) {
@@ -170,7 +205,7 @@ private slots:
         writeFile(path(QStringLiteral("existing/seen.md")), "seen");
 
         QVERIFY(changed.wait(waitMs));
-        QTest::qWait(debounceMs * 3);
+        QTest::qWait(m_debounceMs * 3);
         QStringList seen;
         for (const auto &delivery : std::as_const(changed))
             seen += allPaths(delivery.first().value<QList<WatchEvent>>());
@@ -188,7 +223,7 @@ private slots:
         watch.stop();
         QVERIFY(!watch.isRunning());
         writeFile(path(QStringLiteral("after-stop.md")), "s");
-        QTest::qWait(debounceMs * 3);
+        QTest::qWait(m_debounceMs * 3);
         QCOMPARE(changed.size(), 0);
     }
 

@@ -18,8 +18,8 @@ template <typename T> T await(QFuture<T> future)
 }
 
 // A new database file in a throw-away folder under the home folder each time `open` is called,
-// with the schema applied and the connection tuned as initDb does, but without initDb's
-// process-wide registration, so cases never share state.
+// with the schema applied and the connection tuned as a vault session's index, so cases never
+// share state.
 class TempIndex {
 public:
     explicit TempIndex(const QString &prefix)

@@ -210,12 +210,13 @@ private slots:
 
     void textWithoutWordsRunsNoQuery()
     {
-        // No connection at all: a query would fail with "DB not initialised"; none is made.
-        vault::releaseDb();
-        auto found = await(vault::DocIndex().search("!!! ... ---", "ws1"));
+        // On a database that was never opened a query would fail; none is made.
+        host::SqlService sql;
+        vault::IndexDatabase unopened(sql, "sqlite:" + QDir::homePath() + "/never-opened.sqlite");
+        auto found = await(vault::DocIndex(unopened).search("!!! ... ---", "ws1"));
         QVERIFY(found.ok());
         QVERIFY(found.value().isEmpty());
-        QVERIFY(!await(vault::DocIndex().search("words", "ws1")).ok());
+        QVERIFY(!await(vault::DocIndex(unopened).search("words", "ws1")).ok());
     }
 
     void upsertManyIndexesEveryDocument()

@@ -1,7 +1,6 @@
 // The writers' file operations: where each file goes, what is overwritten and what is not,
 // and how renames, moves and deletes leave the vault.
 #include "host/FileService.h"
-#include "model/records/Clock.h"
 #include "vault/DocumentFiles.h"
 #include "vault/FrontMatter.h"
 #include "vault/NoteFile.h"
@@ -18,6 +17,9 @@ using namespace tw;
 using namespace tw::vault;
 
 namespace {
+
+constexpr qint64 kNowMs = 1767323045678;
+const QString kWrittenAt = QStringLiteral("2026-01-02T03:04:05.678Z");
 
 QString root()
 {
@@ -56,8 +58,6 @@ model::Project project(const QString &name)
 class TestFormatsFiles : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { model::Clock::pin(1767323045678); }
-    void cleanupTestCase() { model::Clock::unpin(); }
     void init() { QDir(root()).removeRecursively(); }
 
     void createNeverOverwrites();
@@ -74,45 +74,45 @@ private slots:
 void TestFormatsFiles::createNeverOverwrites()
 {
     const QString path = ws() + "/Projects/launch/launch.md";
-    QVERIFY(createProjectFile(ws(), project("Launch!"), {}).ok());
+    QVERIFY(createProjectFile(ws(), project("Launch!"), {}, kWrittenAt).ok());
     QVERIFY(readAll(path).contains("name: Launch!"));
 
     // A second project of the same slug does not replace the first one's file.
-    QVERIFY(createProjectFile(ws(), project("launch"), {}).ok());
+    QVERIFY(createProjectFile(ws(), project("launch"), {}, kWrittenAt).ok());
     QVERIFY(readAll(path).contains("name: Launch!"));
 
     // Saving does.
-    QVERIFY(saveProjectFile(ws(), project("launch"), {}).ok());
+    QVERIFY(saveProjectFile(ws(), project("launch"), {}, kWrittenAt).ok());
     QVERIFY(readAll(path).contains("name: launch\n"));
 }
 
 void TestFormatsFiles::renameMovesFolderAndFile()
 {
-    QVERIFY(saveProjectFile(ws(), project("Launch"), {}).ok());
+    QVERIFY(saveProjectFile(ws(), project("Launch"), {}, kWrittenAt).ok());
     QVERIFY(writeRunFile(ws() + "/Projects/launch", model::FlowRun { "run-1", "", "proj-1", "Tasks" }, {}, {}).ok());
 
-    QVERIFY(renameProjectFile(ws(), "Launch", project("Big Launch"), {}).ok());
+    QVERIFY(renameProjectFile(ws(), "Launch", project("Big Launch"), {}, kWrittenAt).ok());
     QVERIFY(!exists(ws() + "/Projects/launch"));
     QVERIFY(exists(ws() + "/Projects/big-launch/tasks.md"));
     QVERIFY(!exists(ws() + "/Projects/big-launch/launch.md"));
     QCOMPARE(readFrontMatter(readAll(ws() + "/Projects/big-launch/big-launch.md")).value("name"), "Big Launch");
 
     // Without an old folder the rename still writes the file under the new name.
-    QVERIFY(renameProjectFile(ws(), "Ghost", project("Big Launch 2"), {}).ok());
+    QVERIFY(renameProjectFile(ws(), "Ghost", project("Big Launch 2"), {}, kWrittenAt).ok());
     QVERIFY(exists(ws() + "/Projects/big-launch-2/big-launch-2.md"));
 }
 
 void TestFormatsFiles::renameToSameSlugDoesNothing()
 {
-    QVERIFY(saveProjectFile(ws(), project("Launch"), {}).ok());
+    QVERIFY(saveProjectFile(ws(), project("Launch"), {}, kWrittenAt).ok());
     const QString before = readAll(ws() + "/Projects/launch/launch.md");
-    QVERIFY(renameProjectFile(ws(), "Launch", project("LAUNCH!"), {}).ok());
+    QVERIFY(renameProjectFile(ws(), "Launch", project("LAUNCH!"), {}, kWrittenAt).ok());
     QCOMPARE(readAll(ws() + "/Projects/launch/launch.md"), before);
 }
 
 void TestFormatsFiles::projectWithoutSlugUsesItsId()
 {
-    QVERIFY(saveProjectFile(ws(), project(QString::fromUtf8("!!! ✓")), {}).ok());
+    QVERIFY(saveProjectFile(ws(), project(QString::fromUtf8("!!! ✓")), {}, kWrittenAt).ok());
     QVERIFY(exists(ws() + "/Projects/proj-1/proj-1.md"));
     QVERIFY(deleteProjectFolder(ws(), project("!!!")).ok());
     QVERIFY(!exists(ws() + "/Projects/proj-1"));
@@ -121,14 +121,14 @@ void TestFormatsFiles::projectWithoutSlugUsesItsId()
 
 void TestFormatsFiles::moveBetweenScopesKeepsRunsAndTasks()
 {
-    QVERIFY(saveProjectFile(ws(), project("Launch"), {}).ok());
+    QVERIFY(saveProjectFile(ws(), project("Launch"), {}, kWrittenAt).ok());
     model::Task task;
     task.id = "task-1";
     task.title = "Write";
     QVERIFY(writeTaskFile(ws() + "/Projects/launch/tasks", task).ok());
 
     const QString personal = root() + "/Personal";
-    QVERIFY(moveProjectFile(ws(), personal, project("Launch"), {}).ok());
+    QVERIFY(moveProjectFile(ws(), personal, project("Launch"), {}, kWrittenAt).ok());
     QVERIFY(exists(personal + "/Projects/launch/launch.md"));
     QVERIFY(!exists(ws() + "/Projects/launch/launch.md"));
     QVERIFY(exists(ws() + "/Projects/launch/tasks/task-1-write.md"));
@@ -136,7 +136,7 @@ void TestFormatsFiles::moveBetweenScopesKeepsRunsAndTasks()
 
 void TestFormatsFiles::deleteRemovesFolder()
 {
-    QVERIFY(saveProjectFile(ws(), project("Launch"), {}).ok());
+    QVERIFY(saveProjectFile(ws(), project("Launch"), {}, kWrittenAt).ok());
     model::Task task;
     task.id = "task-1";
     task.title = "Write";
@@ -195,8 +195,8 @@ void TestFormatsFiles::writesThroughFileService()
     host::FileService files;
     const QString docs = ws() + "/Docs";
     QVERIFY(QDir().mkpath(docs));
-    auto note = writeNote(files, docs + "/a.md", "Body", { { "title", "A" } });
-    auto saved = saveProjectFile(files, ws(), project("Launch"), {});
+    auto note = writeNote(files, docs + "/a.md", "Body", { { "title", "A" } }, kNowMs);
+    auto saved = saveProjectFile(files, ws(), project("Launch"), {}, kWrittenAt);
     note.waitForFinished();
     saved.waitForFinished();
     QVERIFY(note.result().ok());

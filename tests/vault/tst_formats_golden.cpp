@@ -1,6 +1,5 @@
 // Every kind of vault file, written from a fixed record and compared byte for byte with a
 // checked-in file in data/golden, then written to disk and read back by the readers.
-#include "model/records/Clock.h"
 #include "model/records/RecordJson.h"
 #include "vault/DocumentText.h"
 #include "vault/FrontMatter.h"
@@ -221,8 +220,6 @@ QString vaultRoot()
 class TestFormatsGolden : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { model::Clock::pin(kNowMs); }
-    void cleanupTestCase() { model::Clock::unpin(); }
     void init() { QDir(vaultRoot()).removeRecursively(); }
 
     void writesExactText_data();
@@ -277,7 +274,7 @@ void TestFormatsGolden::writesExactText()
 
 void TestFormatsGolden::personalDocHasFreshUlid()
 {
-    const auto path = writePersonalDoc(vaultRoot(), "2026-01-02 Email summary.md", "text");
+    const auto path = writePersonalDoc(vaultRoot(), "2026-01-02 Email summary.md", "text", kNowMs);
     QVERIFY2(path.ok(), qPrintable(path.error()));
     QCOMPARE(path.value(), vaultRoot() + "/Personal/Docs/2026-01-02 Email summary.md");
     QFile file(path.value());
@@ -288,7 +285,7 @@ void TestFormatsGolden::personalDocHasFreshUlid()
     QCOMPARE(documentBody(text), "text");
     QCOMPARE(documentTags(header), QStringList { "personal" });
 
-    QVERIFY(!writePersonalDoc(vaultRoot(), "../escape.md", "x").ok());
+    QVERIFY(!writePersonalDoc(vaultRoot(), "../escape.md", "x", kNowMs).ok());
 }
 
 void TestFormatsGolden::projectReadsBack()
@@ -296,7 +293,7 @@ void TestFormatsGolden::projectReadsBack()
     const QString ws = vaultRoot() + "/acme";
     model::Project project = fullProject();
     project.description = "First line\nsecond line\nthird: has a colon";
-    QVERIFY(saveProjectFile(ws, project, { "Marketing" }).ok());
+    QVERIFY(saveProjectFile(ws, project, { "Marketing" }, kNow).ok());
 
     // The reader sees the first line of a multi-line description only.
     model::Project known = project;
@@ -310,8 +307,8 @@ void TestFormatsGolden::projectReadsBack()
 
     // The personal pick-up takes every header field back.
     const QString personal = vaultRoot() + "/Personal";
-    QVERIFY(createProjectFile(personal, fullProject(), { "Marketing" }).ok());
-    const QList<model::Project> found = readNewPersonalProjects(personal, {});
+    QVERIFY(createProjectFile(personal, fullProject(), { "Marketing" }, kNow).ok());
+    const QList<model::Project> found = readNewPersonalProjects(personal, {}, kNow);
     QCOMPARE(found.size(), 1);
     model::Project expected = fullProject();
     expected.workspaceId = "personal";
@@ -330,10 +327,10 @@ void TestFormatsGolden::templateReadsBack()
     QCOMPARE(path.value(), ws + "/Flows/launch-flow.md");
 
     // Known: the file matches, the area override not being part of it.
-    QCOMPARE(readTemplateChanges(ws, "ws-1", { flow }), TemplateChanges {});
+    QCOMPARE(readTemplateChanges(ws, "ws-1", { flow }, kNow), TemplateChanges {});
 
     // Unknown: an addition with everything the file holds.
-    const TemplateChanges changes = readTemplateChanges(ws, "ws-1", {});
+    const TemplateChanges changes = readTemplateChanges(ws, "ws-1", {}, kNow);
     QCOMPARE(changes.additions.size(), 1);
     model::FlowTemplate expected = flow;
     expected.tags.clear();
@@ -368,8 +365,8 @@ void TestFormatsGolden::noteReadsBackAsDocument()
 {
     const QString docs = vaultRoot() + "/acme/Docs";
     QVERIFY(QDir().mkpath(docs));
-    QVERIFY(writeNote(docs + "/plan.md", "# Plan\n\nShip **it**.\n", resavedHeader()).ok());
-    const QList<model::VaultDoc> docsRead = scanWorkspaceDocs(vaultRoot() + "/acme", "ws-1");
+    QVERIFY(writeNote(docs + "/plan.md", "# Plan\n\nShip **it**.\n", resavedHeader(), kNowMs).ok());
+    const QList<model::VaultDoc> docsRead = scanWorkspaceDocs(vaultRoot() + "/acme", "ws-1", kNow);
     QCOMPARE(docsRead.size(), 1);
     const model::VaultDoc &doc = docsRead.first();
     QCOMPARE(doc.filePath, docs + "/plan.md");

@@ -1,6 +1,5 @@
 // The readers against the files people and other programs leave in a vault: odd encodings,
 // broken headers and JSON, folders where files should be, huge and unreadable files.
-#include "model/records/Clock.h"
 #include "vault/ProjectFile.h"
 #include "vault/ProjectReader.h"
 #include "vault/TemplateFile.h"
@@ -77,8 +76,6 @@ Q_DECLARE_METATYPE(tw::vault::ProjectChanges)
 class TestFormatsReaders : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { model::Clock::pin(kNowMs); }
-    void cleanupTestCase() { model::Clock::unpin(); }
     void init() { QDir(QDir::homePath() + "/vault").removeRecursively(); }
 
     void docScanSurvivesBadFiles();
@@ -115,7 +112,7 @@ void TestFormatsReaders::docScanSurvivesBadFiles()
     if (canMakeUnreadable())
         QFile::setPermissions(docs + "g-locked.md", QFileDevice::Permissions {});
 
-    const QList<model::VaultDoc> found = scanWorkspaceDocs(ws(), "ws-1");
+    const QList<model::VaultDoc> found = scanWorkspaceDocs(ws(), "ws-1", kNow);
     QStringList titles;
     for (const model::VaultDoc &doc : found)
         titles << doc.title;
@@ -152,7 +149,7 @@ void TestFormatsReaders::docScanTimesFallBack()
     QFETCH(QString, updatedAt);
     QFETCH(QString, createdAt);
     put(ws() + "/Docs/doc.md", "---\n" + header + "---\nText\n");
-    const QList<model::VaultDoc> found = scanWorkspaceDocs(ws(), "ws-1");
+    const QList<model::VaultDoc> found = scanWorkspaceDocs(ws(), "ws-1", kNow);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found[0].updatedAt, updatedAt);
     QCOMPARE(found[0].createdAt, createdAt);
@@ -160,17 +157,17 @@ void TestFormatsReaders::docScanTimesFallBack()
 
 void TestFormatsReaders::docScanWithoutDocsFolder()
 {
-    QVERIFY(scanWorkspaceDocs(ws(), "ws-1").isEmpty());
+    QVERIFY(scanWorkspaceDocs(ws(), "ws-1", kNow).isEmpty());
     // Docs being a file is a listing failure too.
     put(ws() + "/Docs", "not a folder");
-    QVERIFY(scanWorkspaceDocs(ws(), "ws-1").isEmpty());
+    QVERIFY(scanWorkspaceDocs(ws(), "ws-1", kNow).isEmpty());
 }
 
 void TestFormatsReaders::docScanOffThread()
 {
     put(ws() + "/Docs/one.md", "# One\n");
     QThreadPool pool;
-    auto future = scanWorkspaceDocs(&pool, ws(), "ws-1");
+    auto future = scanWorkspaceDocs(&pool, ws(), "ws-1", kNow);
     future.waitForFinished();
     QCOMPARE(future.result().size(), 1);
     QCOMPARE(future.result().first().title, "One");
@@ -248,7 +245,7 @@ void TestFormatsReaders::personalPickUp()
         "dueDate:\nstatus: someday\ncreatedAt: c\n---\n");
     put(projects + "broken/broken.md", "---\nid: proj-3\ntype: project\n");
 
-    const QList<model::Project> found = readNewPersonalProjects(personal, { "proj-1" });
+    const QList<model::Project> found = readNewPersonalProjects(personal, { "proj-1" }, kNow);
     QCOMPARE(found.size(), 1);
     model::Project expected;
     expected.id = "proj-2";
@@ -263,13 +260,14 @@ void TestFormatsReaders::personalPickUp()
     expected.createdAt = "c";
     expected.updatedAt = kNow;
     QCOMPARE(found.first(), expected);
-    QVERIFY(readNewPersonalProjects(QDir::homePath() + "/vault/Missing", {}).isEmpty());
+    QVERIFY(readNewPersonalProjects(QDir::homePath() + "/vault/Missing", {}, kNow).isEmpty());
 }
 
 void TestFormatsReaders::templatesWithoutFlowsFolder()
 {
     QDir().mkpath(ws());
-    const TemplateChanges changes = readTemplateChanges(ws(), "ws-1", { flow("tmpl-1", "A"), flow("tmpl-2", "B") });
+    const TemplateChanges changes
+        = readTemplateChanges(ws(), "ws-1", { flow("tmpl-1", "A"), flow("tmpl-2", "B") }, kNow);
     QCOMPARE(changes.deletions, QStringList({ "tmpl-1", "tmpl-2" }));
     QVERIFY(changes.updates.isEmpty() && changes.additions.isEmpty());
 }
@@ -320,7 +318,7 @@ void TestFormatsReaders::templateChanges()
     if (!file.isEmpty())
         put(ws() + "/Flows/launch.md", file);
 
-    const TemplateChanges changes = readTemplateChanges(ws(), "ws-1", { flow("tmpl-1", "Launch") });
+    const TemplateChanges changes = readTemplateChanges(ws(), "ws-1", { flow("tmpl-1", "Launch") }, kNow);
     QCOMPARE(changes.deletions, deleted ? QStringList { "tmpl-1" } : QStringList {});
     QCOMPARE(changes.updates.size(), updated ? 1 : 0);
     if (updated) {
@@ -346,7 +344,7 @@ void TestFormatsReaders::templatesFoundOnlyOnDisk()
     put(flows + "note.md", "---\nid: doc-1\ntype: note\n---\n");
     QDir().mkpath(flows + "folder.md");
 
-    const TemplateChanges changes = readTemplateChanges(ws(), "ws-1", { flow("tmpl-1", "Launch") });
+    const TemplateChanges changes = readTemplateChanges(ws(), "ws-1", { flow("tmpl-1", "Launch") }, kNow);
     QVERIFY(changes.updates.isEmpty());
     QVERIFY(changes.deletions.isEmpty());
     QCOMPARE(changes.additions.size(), 2);

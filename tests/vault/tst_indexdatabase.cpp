@@ -1,5 +1,5 @@
 // The host's SQL service and the index database: binding, schema steps, migration of old vaults,
-// the process-wide connection and the full-text query builder.
+// the scope databases open in, the vault session's connection and the full-text query builder.
 #include "host/SqlService.h"
 #include "model/records/Project.h"
 #include "vault/FtsQuery.h"
@@ -7,6 +7,7 @@
 #include "vault/IndexSchema.h"
 #include "vault/ProjectRepository.h"
 #include "vault/TaskRepository.h"
+#include "vault/VaultSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -391,55 +392,97 @@ private slots:
         QCOMPARE(await(db.select("SELECT * FROM areas")).value(), rowsBefore);
     }
 
-    void processWideConnection()
+    void sqlOpensOnlyInsideItsScope_data()
     {
-        vault::releaseDb();
-        QVERIFY(!vault::isDbReady());
-        auto missing = vault::getDb();
-        QVERIFY(!missing.ok());
-        QCOMPARE(missing.error(), QString("DB not initialised — call initDb() first"));
-        // Repositories made without a connection fail the same way and write nothing.
-        auto early = await(vault::TaskRepository().remove("task-1"));
-        QCOMPARE(early.error(), missing.error());
-
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("scopeFolder");
+        QTest::addColumn<bool>("opens");
+        const QString home = QDir::homePath();
+        const QString outside = QDir::cleanPath(home + "/..") + QString("/tw-outside-%1").arg(m_files);
+        QTest::newRow("in the home folder") << home + "/in-home.sqlite" << QString() << true;
+        QTest::newRow("outside the home folder") << outside + ".sqlite" << QString() << false;
+        QTest::newRow("out through ..") << home + "/vault/../../escape.sqlite" << QString() << false;
+        QTest::newRow("out through a link") << home + "/link-out/escape.sqlite" << QString() << false;
+        QTest::newRow("inside the vault")
+            << home + "/vault/keelhouse/index.sqlite" << home + "/vault" << true;
+        QTest::newRow("beside the vault") << home + "/beside.sqlite" << home + "/vault" << false;
+        QTest::newRow("out of the vault through ..")
+            << home + "/vault/keelhouse/../../beside.sqlite" << home + "/vault" << false;
+        QTest::newRow("vault folder outside the scope") << outside + "/index.sqlite" << outside << false;
+    }
+    void sqlOpensOnlyInsideItsScope()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, scopeFolder);
+        QFETCH(bool, opens);
+        const QString home = QDir::homePath();
+        QVERIFY(QDir().mkpath(home + "/vault/keelhouse"));
+        QFile::link(QDir::cleanPath(home + "/.."), home + "/link-out");
         host::SqlService sql;
+        auto opened = await(sql.open("sqlite:" + file, scopeFolder));
+        QCOMPARE(opened.ok(), opens);
+        if (!opens) {
+            QVERIFY(opened.error().contains("outside the allowed folders"));
+            QVERIFY(!QFile::exists(file));
+        }
+    }
+
+    void vaultSessionOwnsTheIndex()
+    {
+        host::SqlService sql;
+        vault::VaultSession session(sql);
+        QVERIFY(!session.isIndexOpen());
+        QVERIFY(session.index() == nullptr);
+
         const QString vaultPath = m_dir.filePath("vault");
         QVERIFY(QDir().mkpath(vaultPath + "/keelhouse"));
-        auto init = vault::initDb(sql, vaultPath);
+        auto init = session.openIndex(vaultPath);
         QVERIFY(QTest::qWaitFor([&] { return init.isFinished(); }));
         QVERIFY2(init.result().ok(), qPrintable(init.result().error()));
-        QVERIFY(vault::isDbReady());
+        QVERIFY(session.isIndexOpen());
         QVERIFY(QFile::exists(vaultPath + "/keelhouse/index.sqlite"));
-        QCOMPARE(vault::getDb().value()->address(), "sqlite:" + vaultPath + "/keelhouse/index.sqlite");
-        QVERIFY(await(vault::TaskRepository().remove("task-1")).ok());
-        auto journal = await(vault::getDb().value()->select("PRAGMA journal_mode"));
+        vault::IndexDatabase &db = *session.index();
+        QCOMPARE(db.address(), "sqlite:" + vaultPath + "/keelhouse/index.sqlite");
+        QVERIFY(await(vault::TaskRepository(db).remove("task-1")).ok());
+        auto journal = await(db.select("PRAGMA journal_mode"));
         QCOMPARE(journal.value().at(0).value("journal_mode").toString(), QString("wal"));
         // The search table's write-out size is in its settings, set once and kept.
         const QString hashSize = "SELECT v FROM docs_fts_config WHERE k = 'hashsize'";
-        auto tuned = await(vault::getDb().value()->select(hashSize));
+        auto tuned = await(db.select(hashSize));
         QCOMPARE(tuned.value().value(0).value("v").toLongLong(), vault::kDocsFtsHashSize);
-        QVERIFY(await(vault::getDb().value()->run<void>([](host::SqlConnection &c) {
+        QVERIFY(await(db.run<void>([](host::SqlConnection &c) {
             vault::tuneDocsFts(c);
             return host::Status();
         })).ok());
-        QCOMPARE(await(vault::getDb().value()->select(hashSize)).value(), tuned.value());
-        vault::releaseDb();
+        QCOMPARE(await(db.select(hashSize)).value(), tuned.value());
+
+        // Opening the same vault again keeps one working connection.
+        auto again = session.openIndex(vaultPath);
+        QVERIFY(QTest::qWaitFor([&] { return again.isFinished(); }));
+        QVERIFY2(again.result().ok(), qPrintable(again.result().error()));
+        QVERIFY(await(vault::TaskRepository(*session.index()).remove("task-1")).ok());
+
+        session.closeIndex();
+        QVERIFY(!session.isIndexOpen());
+        // Another session over the same SQL service has its own state.
+        vault::VaultSession other(sql);
+        QVERIFY(!other.isIndexOpen());
     }
 
-    void initDbWithoutTheDataFolderFails()
+    void openingWithoutTheDataFolderFails()
     {
-        vault::releaseDb();
         host::SqlService sql;
-        auto init = vault::initDb(sql, m_dir.filePath("no-vault-here"));
+        vault::VaultSession session(sql);
+        auto init = session.openIndex(m_dir.filePath("no-vault-here"));
         QVERIFY(QTest::qWaitFor([&] { return init.isFinished(); }));
         QVERIFY(!init.result().ok());
-        QVERIFY(!vault::isDbReady());
+        QVERIFY(!session.isIndexOpen());
     }
 
     void failingCreateStepRejectsButKeepsTheHandle()
     {
-        vault::releaseDb();
         host::SqlService sql;
+        vault::VaultSession session(sql);
         const QString vaultPath = m_dir.filePath("damaged-vault");
         QVERIFY(QDir().mkpath(vaultPath + "/keelhouse"));
         {
@@ -448,12 +491,11 @@ private slots:
             QVERIFY(damaged.open(QIODevice::WriteOnly));
             damaged.write(QByteArray(8192, 'x'));
         }
-        auto init = vault::initDb(sql, vaultPath);
+        auto init = session.openIndex(vaultPath);
         QVERIFY(QTest::qWaitFor([&] { return init.isFinished(); }));
         QVERIFY(!init.result().ok());
         QVERIFY(!init.result().error().isEmpty());
-        QVERIFY(vault::isDbReady());
-        vault::releaseDb();
+        QVERIFY(session.isIndexOpen());
     }
 
     void ftsQueryBuilding_data()

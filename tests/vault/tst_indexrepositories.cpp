@@ -26,6 +26,9 @@ using host::Status;
 
 namespace {
 
+const QString kWrittenAt = QStringLiteral("2026-01-02T03:04:05.678Z");
+const QString kLater = QStringLiteral("2026-01-03T00:00:00.000Z");
+
 model::Area area(const QString &id, const QString &name, bool isDefault = false, const QString &ws = "ws1")
 {
     model::Area a;
@@ -122,7 +125,7 @@ private slots:
         vault::AreaRepository areas(*m_db);
         for (const auto &a : { area("a1", "beta"), area("a2", "Zulu"), area("a3", "alpha"),
                  area("a4", "Ops", true), area("a5", "Mine", false, "ws2") })
-            QVERIFY(await(areas.upsert(a)).ok());
+            QVERIFY(await(areas.upsert(a, kWrittenAt)).ok());
         QStringList names;
         const auto all = await(areas.loadAll()).value();
         for (const auto &a : all)
@@ -142,7 +145,7 @@ private slots:
         a.description = "Pixels";
         a.color = "violet";
         a.memberIds = { "u1", "u2" };
-        QVERIFY(await(areas.upsert(a)).ok());
+        QVERIFY(await(areas.upsert(a, kWrittenAt)).ok());
         const QString created
             = rowOf("SELECT created_at FROM areas WHERE id = $1", { a.id }).value("created_at").toString();
         QVERIFY(created.endsWith('Z'));
@@ -150,7 +153,9 @@ private slots:
         a.name = "Design Team";
         a.memberIds = {};
         a.workspaceId = "ws-other"; // not among the columns an update changes
-        QVERIFY(await(areas.upsert(a)).ok());
+        QVERIFY(await(areas.upsert(a, kLater)).ok());
+        QCOMPARE(rowOf("SELECT updated_at FROM areas WHERE id = $1", { a.id }).value("updated_at").toString(),
+            kLater);
         auto loaded = await(areas.loadAll()).value();
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.at(0).name, QString("Design Team"));
@@ -328,10 +333,11 @@ private slots:
 
     void deleteForRunsWithNoRunsIssuesNothing()
     {
-        // Without any connection a statement would fail with "DB not initialised".
-        vault::releaseDb();
-        QVERIFY(await(vault::TaskRepository().deleteForRuns({})).ok());
-        QVERIFY(!await(vault::TaskRepository().deleteForRuns({ "run-1" })).ok());
+        // On a database that was never opened any statement fails; none is made for no runs.
+        host::SqlService sql;
+        vault::IndexDatabase unopened(sql, "sqlite:" + QDir::homePath() + "/never-opened.sqlite");
+        QVERIFY(await(vault::TaskRepository(unopened).deleteForRuns({})).ok());
+        QVERIFY(!await(vault::TaskRepository(unopened).deleteForRuns({ "run-1" })).ok());
     }
 
     void templateRoundTrip()
@@ -407,7 +413,7 @@ private slots:
         QFETCH(QString, insert);
         QFETCH(int, table);
         // A good row beside the damaged one: the load still fails as a whole.
-        QVERIFY(await(vault::AreaRepository(*m_db).upsert(area("good", "Good"))).ok());
+        QVERIFY(await(vault::AreaRepository(*m_db).upsert(area("good", "Good"), kWrittenAt)).ok());
         QVERIFY(await(vault::RunRepository(*m_db).upsert(run("run-good", "p"))).ok());
         QVERIFY(await(vault::TaskRepository(*m_db).upsert(minimalTask("task-good", 0))).ok());
         QVERIFY2(await(m_db->execute(insert)).ok(), qPrintable(insert));
@@ -507,7 +513,7 @@ private slots:
         a.description = text;
         a.color = text;
         a.memberIds = { text };
-        QVERIFY(await(vault::AreaRepository(*m_db).upsert(a)).ok());
+        QVERIFY(await(vault::AreaRepository(*m_db).upsert(a, kWrittenAt)).ok());
         QCOMPARE(await(vault::AreaRepository(*m_db).loadForWorkspace(text)).value().value(0), a);
     }
 };

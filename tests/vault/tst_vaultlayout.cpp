@@ -54,6 +54,7 @@ class TestVaultLayout : public QObject {
 
 private:
     host::FileService m_files;
+    model::Clock m_clock;
     QString m_root;
 
 private slots:
@@ -67,10 +68,8 @@ private slots:
     {
         m_root = QDir::homePath() + QStringLiteral("/Documents/Tarnwick");
         QDir(m_root).removeRecursively();
-        model::Clock::pin(QDateTime::fromString(pinnedIso, Qt::ISODateWithMs).toMSecsSinceEpoch());
+        m_clock.pin(QDateTime::fromString(pinnedIso, Qt::ISODateWithMs).toMSecsSinceEpoch());
     }
-
-    void cleanup() { model::Clock::unpin(); }
 
     void slugs_data()
     {
@@ -191,7 +190,7 @@ private slots:
         QCOMPARE(dateFromText(text, QDate(2026, 4, 27)), date);
     }
 
-    void dateFromTextUsesTheClock() { QCOMPARE(dateFromText(QString()), model::Clock::today()); }
+    void emptyDateTextIsToday() { QCOMPARE(dateFromText(QString(), m_clock.todayDate()), m_clock.today()); }
 
     void defaultVaultPathIsInDocuments()
     {
@@ -252,7 +251,7 @@ private slots:
         QVERIFY(await(ensureVaultFolders(m_files, m_root)).ok());
         const QStringList before = treeOf(m_root);
         QVERIFY(!await(ensureWorkspaceFolders(m_files, m_root, QStringLiteral("東京"))).ok());
-        QVERIFY(!await(writeWelcomeNote(m_files, m_root, QStringLiteral("!!!"))).ok());
+        QVERIFY(!await(writeWelcomeNote(m_files, m_root, QStringLiteral("!!!"), m_clock.nowIso())).ok());
         QCOMPARE(treeOf(m_root), before);
     }
 
@@ -260,7 +259,7 @@ private slots:
     {
         QVERIFY(await(ensureWorkspaceFolders(m_files, m_root, QStringLiteral("Acme Co."))).ok());
         const QString note = m_root + QStringLiteral("/acme-co/Docs/welcome-to-tarnwick.md");
-        QVERIFY(await(writeWelcomeNote(m_files, m_root, QStringLiteral("Acme Co."))).ok());
+        QVERIFY(await(writeWelcomeNote(m_files, m_root, QStringLiteral("Acme Co."), m_clock.nowIso())).ok());
         const QByteArray expected
             = "---\n"
               "id: welcome\n"
@@ -292,14 +291,14 @@ private slots:
 
         // The user's edits survive a second call, even from a later start.
         writeBytes(note, "edited by the user");
-        model::Clock::pin(model::Clock::nowMs() + 86400000);
-        QVERIFY(await(writeWelcomeNote(m_files, m_root, QStringLiteral("Acme Co."))).ok());
+        m_clock.pin(m_clock.nowMs() + 86400000);
+        QVERIFY(await(writeWelcomeNote(m_files, m_root, QStringLiteral("Acme Co."), m_clock.nowIso())).ok());
         QCOMPARE(readBytes(note), QByteArray("edited by the user"));
     }
 
     void welcomeNoteMakesMissingDocsFolder()
     {
-        QVERIFY(await(writeWelcomeNote(m_files, m_root, QStringLiteral("Solo"))).ok());
+        QVERIFY(await(writeWelcomeNote(m_files, m_root, QStringLiteral("Solo"), m_clock.nowIso())).ok());
         QVERIFY(readBytes(m_root + QStringLiteral("/solo/Docs/welcome-to-tarnwick.md"))
                     .startsWith("---\nid: welcome\n"));
     }

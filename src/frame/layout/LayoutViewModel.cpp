@@ -30,12 +30,6 @@ LayoutViewModel::LayoutViewModel(
     }
 }
 
-void LayoutViewModel::setClock(const std::function<QDateTime()> &now)
-{
-    m_navigation.setClock(now);
-    m_notifications.setClock(now);
-}
-
 void LayoutViewModel::setSignedInUser(const SignedInUser &user)
 {
     m_user = user;

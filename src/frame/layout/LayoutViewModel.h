@@ -7,21 +7,17 @@
 #include "frame/layout/SyncIndicator.h"
 #include "frame/layout/WindowShortcuts.h"
 #include "frame/layout/WorkspaceSwitcherModel.h"
+#include "model/stores/Stores.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 
 namespace tw::cloud {
 class BackendClient;
 class SyncState;
-}
-namespace tw::host {
-class FileService;
 }
 namespace tw::stores {
 class Stores;
@@ -57,11 +53,7 @@ public:
     LayoutViewModel(stores::Stores &stores, cloud::BackendClient *backend, cloud::SyncState *syncState,
         QObject *parent = nullptr);
 
-    // The clock for the greeting and the notifications' ages; tests pin it.
-    void setClock(const std::function<QDateTime()> &now);
     void setSignedInUser(const SignedInUser &user);
-    // The file service that renames a project's vault folder when its title is edited.
-    void setFileService(host::FileService *files) { m_navigation.setFileService(files); }
     // Back to the state of a fresh layout: the dashboard, nothing before it, the sidebar expanded
     // with both groups open, every panel and dialog closed. Called each time the layout appears.
     void reset();

@@ -2,14 +2,12 @@
 
 #include "frame/layout/Greeting.h"
 #include "model/stores/Stores.h"
-#include "vault/ProjectFile.h"
 
 namespace tw::frame {
 
 NavigationModel::NavigationModel(stores::Stores &stores, QObject *parent)
     : QObject(parent)
     , m_stores(stores)
-    , m_now([] { return QDateTime::currentDateTime(); })
 {
     // Record names shown in the title follow their records.
     connect(&stores.tasks(), &stores::TaskStore::taskChanged, this, &NavigationModel::titleChanged);
@@ -17,12 +15,6 @@ NavigationModel::NavigationModel(stores::Stores &stores, QObject *parent)
     connect(
         &stores.vault(), &stores::VaultStore::currentNoteTitleChanged, this, &NavigationModel::titleChanged);
     connect(&stores.workspaces(), &stores::WorkspaceStore::membersReset, this, &NavigationModel::titleChanged);
-}
-
-void NavigationModel::setClock(std::function<QDateTime()> now)
-{
-    m_now = std::move(now);
-    emit titleChanged();
 }
 
 void NavigationModel::setSignedInUser(const SignedInUser &user)
@@ -140,7 +132,8 @@ PageFacts NavigationModel::facts() const
         QStringList names;
         for (const model::WorkspaceUser &user : m_stores.workspaces().users())
             names << user.name;
-        facts.greeting = greeting(m_now().time(), m_user.firstName, names);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_stores.clock().nowMs());
+        facts.greeting = greeting(now.time(), m_user.firstName, names);
         break;
     }
     case PageKind::Project:
@@ -197,10 +190,7 @@ QString NavigationModel::commitTitle(const QString &text)
     } else if (m_page.kind == PageKind::Project) {
         if (!m_stores.projects().findProject(m_page.projectId))
             return old;
-        renameProjectFolder(m_page.projectId, title);
-        stores::ProjectChanges changes;
-        changes.name = title;
-        m_stores.projects().updateProject(m_page.projectId, changes);
+        m_stores.renameProject(m_page.projectId, title);
     } else {
         m_stores.vault().setPendingNoteTitle(title);
     }
@@ -208,25 +198,5 @@ QString NavigationModel::commitTitle(const QString &text)
     return title;
 }
 
-void NavigationModel::renameProjectFolder(const QString &projectId, const QString &newName)
-{
-    const model::Project *project = m_stores.projects().findProject(projectId);
-    // Only projects of a listed workspace have a folder this can find (not personal ones).
-    const std::optional<QString> folder
-        = project ? m_stores.files().workspaceFolder(project->workspaceId) : std::nullopt;
-    if (!m_files || !folder)
-        return;
-    model::Project renamed = *project;
-    renamed.name = newName;
-    QStringList areaNames;
-    for (const QString &areaId : renamed.areaIds) {
-        if (const model::Area *area = m_stores.projects().findArea(areaId))
-            areaNames << area->name;
-    }
-    // A failed move is logged; the record is renamed all the same.
-    m_stores.pendingWrites().track(
-        vault::renameProjectFile(*m_files, *folder, project->name, renamed, areaNames),
-        QStringLiteral("rename the folder of project %1").arg(projectId));
-}
 
 } // namespace tw::frame

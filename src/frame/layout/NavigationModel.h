@@ -3,17 +3,12 @@
 #include "frame/layout/DisplayName.h"
 #include "frame/layout/PageTable.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
-namespace tw::host {
-class FileService;
-}
 namespace tw::stores {
 class Stores;
 }
@@ -44,12 +39,7 @@ class NavigationModel : public QObject {
 public:
     explicit NavigationModel(stores::Stores &stores, QObject *parent = nullptr);
 
-    // The clock for the greeting; tests pin it.
-    void setClock(std::function<QDateTime()> now);
     void setSignedInUser(const SignedInUser &user);
-    // The file service that renames a project's vault folder when its title is edited; without
-    // one only the record is renamed.
-    void setFileService(host::FileService *files) { m_files = files; }
     // The dashboard with nothing before it.
     void reset();
 
@@ -86,11 +76,8 @@ signals:
 
 private:
     bool projectIsPersonal(const QString &projectId) const;
-    void renameProjectFolder(const QString &projectId, const QString &newName);
 
     stores::Stores &m_stores;
-    host::FileService *m_files = nullptr;
-    std::function<QDateTime()> m_now;
     SignedInUser m_user;
     Page m_page;
     std::optional<Page> m_previous;

@@ -13,7 +13,6 @@ NotificationsPanelModel::NotificationsPanelModel(
     , m_stores(stores)
     , m_navigation(navigation)
     , m_overlays(overlays)
-    , m_now([] { return QDateTime::currentDateTime(); })
 {
     m_list.setStore(&stores.notifications());
     setSourceModel(&m_list);
@@ -22,13 +21,6 @@ NotificationsPanelModel::NotificationsPanelModel(
         &NotificationsPanelModel::unreadChanged);
     connect(&stores.notifications(), &stores::NotificationStore::notificationsReset, this,
         &NotificationsPanelModel::unreadChanged);
-}
-
-void NotificationsPanelModel::setClock(std::function<QDateTime()> now)
-{
-    m_now = std::move(now);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), { ageRole() });
 }
 
 int NotificationsPanelModel::unreadCount() const
@@ -62,7 +54,8 @@ QVariant NotificationsPanelModel::data(const QModelIndex &index, int role) const
     if (role != ageRole())
         return QIdentityProxyModel::data(index, role);
     const QString createdAt = m_list.data(mapToSource(index), m_list.roleNames().key("createdAt")).toString();
-    return ageText(QDateTime::fromString(createdAt, Qt::ISODateWithMs), m_now());
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_stores.clock().nowMs());
+    return ageText(QDateTime::fromString(createdAt, Qt::ISODateWithMs), now);
 }
 
 void NotificationsPanelModel::openNotification(const QString &id)

@@ -2,12 +2,10 @@
 
 #include "model/stores/NotificationListModel.h"
 
-#include <QDateTime>
 #include <QIdentityProxyModel>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 
 namespace tw::stores {
 class Stores;
@@ -32,9 +30,6 @@ public:
     NotificationsPanelModel(stores::Stores &stores, NavigationModel &navigation, OverlayState &overlays,
         QObject *parent = nullptr);
 
-    // The clock the ages count from; tests pin it.
-    void setClock(std::function<QDateTime()> now);
-
     int count() const { return rowCount(); }
     int unreadCount() const;
     QString unreadBadge() const;
@@ -57,7 +52,6 @@ private:
     NavigationModel &m_navigation;
     OverlayState &m_overlays;
     stores::NotificationListModel m_list;
-    std::function<QDateTime()> m_now;
 };
 
 } // namespace tw::frame

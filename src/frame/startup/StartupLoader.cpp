@@ -5,15 +5,14 @@
 #include "VaultReconciler.h"
 #include "cloud/BackendClient.h"
 #include "host/FileService.h"
-#include "host/SqlService.h"
 #include "model/stores/Stores.h"
 #include "vault/AreaRepository.h"
-#include "vault/IndexDatabase.h"
 #include "vault/ProjectRepository.h"
 #include "vault/RunRepository.h"
 #include "vault/TaskRepository.h"
 #include "vault/TemplateRepository.h"
 #include "vault/VaultLayout.h"
+#include "vault/VaultSession.h"
 
 #include <memory>
 
@@ -45,12 +44,6 @@ model::Agent agentEntry(const cloud::CatalogAgent &catalog)
     return agent;
 }
 
-stores::CatalogAgent storeEntry(const cloud::CatalogAgent &catalog)
-{
-    return stores::CatalogAgent { catalog.id, catalog.slug, catalog.name, catalog.role, catalog.description,
-                                  catalog.areaName, catalog.areaColor, catalog.skills };
-}
-
 // Hands one load's records to `keep`, then reports to `land` (with the error, or "" on success).
 template <typename T, typename Keep, typename Land>
 void collect(QObject *context, QFuture<host::Result<QList<T>>> future, Keep keep, Land land)
@@ -67,12 +60,13 @@ void collect(QObject *context, QFuture<host::Result<QList<T>>> future, Keep keep
 
 } // namespace
 
-StartupLoader::StartupLoader(stores::Stores &stores, cloud::BackendClient &backend, host::SqlService &sql,
-                             host::FileService &files, cloud::SyncState &sync, VaultReconciler &reconciler, QObject *parent)
+StartupLoader::StartupLoader(stores::Stores &stores, cloud::BackendClient &backend,
+    vault::VaultSession &session, host::FileService &files, cloud::SyncState &sync, VaultReconciler &reconciler,
+    QObject *parent)
     : QObject(parent)
     , m_stores(stores)
     , m_backend(backend)
-    , m_sql(sql)
+    , m_session(session)
     , m_files(files)
     , m_sync(sync)
     , m_reconciler(reconciler)
@@ -124,12 +118,13 @@ void StartupLoader::openVault()
             finish(folders.error());
             return;
         }
-        vault::initDb(m_sql, root).then(this, [this, finish](const host::Status &opened) {
+        m_session.openIndex(root).then(this, [this, finish](const host::Status &opened) {
             if (!opened) {
                 finish(opened.error());
                 return;
             }
             auto contents = std::make_shared<IndexContents>();
+            vault::IndexDatabase &index = *m_session.index();
             const auto land = [this, contents, finish](const QString &error) {
                 if (!error.isEmpty() && contents->error.isEmpty())
                     contents->error = error;
@@ -144,16 +139,21 @@ void StartupLoader::openVault()
                 }
                 finish(contents->error);
             };
-            collect(this, vault::AreaRepository().loadAll(),
-                    [contents](const QList<model::Area> &v) { contents->areas = v; }, land);
-            collect(this, vault::ProjectRepository().loadAll(),
-                    [contents](const QList<model::Project> &v) { contents->projects = v; }, land);
-            collect(this, vault::RunRepository().loadAll(),
-                    [contents](const QList<model::FlowRun> &v) { contents->runs = v; }, land);
-            collect(this, vault::TaskRepository().loadAll(),
-                    [contents](const QList<model::Task> &v) { contents->tasks = v; }, land);
-            collect(this, vault::TemplateRepository().loadAll(),
-                    [contents](const QList<model::FlowTemplate> &v) { contents->templates = v; }, land);
+            collect(
+                this, vault::AreaRepository(index).loadAll(),
+                [contents](const QList<model::Area> &v) { contents->areas = v; }, land);
+            collect(
+                this, vault::ProjectRepository(index).loadAll(),
+                [contents](const QList<model::Project> &v) { contents->projects = v; }, land);
+            collect(
+                this, vault::RunRepository(index).loadAll(),
+                [contents](const QList<model::FlowRun> &v) { contents->runs = v; }, land);
+            collect(
+                this, vault::TaskRepository(index).loadAll(),
+                [contents](const QList<model::Task> &v) { contents->tasks = v; }, land);
+            collect(
+                this, vault::TemplateRepository(index).loadAll(),
+                [contents](const QList<model::FlowTemplate> &v) { contents->templates = v; }, land);
         });
     });
 }
@@ -202,13 +202,10 @@ void StartupLoader::loadActiveWorkspace()
     });
     m_backend.agents().list().then(this, [this, stillActive, answered](const cloud::Reply<QList<cloud::CatalogAgent>> &reply) {
         if (reply && stillActive()) {
-            QList<stores::CatalogAgent> catalog;
             QList<model::Agent> agents;
-            for (const auto &entry : reply.value()) {
-                catalog.append(storeEntry(entry));
+            for (const auto &entry : reply.value())
                 agents.append(agentEntry(entry));
-            }
-            m_stores.agents().setPublicAgents(catalog);
+            m_stores.agents().setPublicAgents(reply.value());
             m_stores.agents().setAgents(agents);
         }
         answered();

@@ -8,10 +8,12 @@ class BackendClient;
 }
 namespace tw::host {
 class FileService;
-class SqlService;
 }
 namespace tw::stores {
 class Stores;
+}
+namespace tw::vault {
+class VaultSession;
 }
 
 namespace tw::cloud {
@@ -35,8 +37,8 @@ class StartupLoader : public QObject {
     Q_PROPERTY(bool indexOpened READ indexOpened NOTIFY flagsChanged)
     Q_PROPERTY(bool workspacesListed READ workspacesListed NOTIFY flagsChanged)
 public:
-    StartupLoader(stores::Stores &stores, cloud::BackendClient &backend, host::SqlService &sql,
-                  host::FileService &files, cloud::SyncState &sync, VaultReconciler &reconciler, QObject *parent = nullptr);
+    StartupLoader(stores::Stores &stores, cloud::BackendClient &backend, vault::VaultSession &session,
+        host::FileService &files, cloud::SyncState &sync, VaultReconciler &reconciler, QObject *parent = nullptr);
 
     // Starts the loading; later calls do nothing.
     void start();
@@ -65,7 +67,7 @@ private:
 
     stores::Stores &m_stores;
     cloud::BackendClient &m_backend;
-    host::SqlService &m_sql;
+    vault::VaultSession &m_session;
     host::FileService &m_files;
     cloud::SyncState &m_sync;
     VaultReconciler &m_reconciler;

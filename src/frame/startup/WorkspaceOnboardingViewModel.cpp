@@ -19,14 +19,15 @@ QString errorText(const cloud::CallError &error, const QString &fallback)
 
 } // namespace
 
-WorkspaceOnboardingViewModel::WorkspaceOnboardingViewModel(cloud::BackendClient &backend, stores::VaultStore &vault,
-                                                           stores::WorkspaceStore &workspaces,
-                                                           host::FileService &files, QObject *parent)
+WorkspaceOnboardingViewModel::WorkspaceOnboardingViewModel(cloud::BackendClient &backend,
+    stores::VaultStore &vault, stores::WorkspaceStore &workspaces, host::FileService &files,
+    const model::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_backend(backend)
     , m_vault(vault)
     , m_workspaces(workspaces)
     , m_files(files)
+    , m_clock(clock)
 {
 }
 
@@ -125,12 +126,13 @@ void WorkspaceOnboardingViewModel::finishWith(const model::Workspace &received)
         if (!folders)
             qCWarning(lcStartup, "[tw] could not create the folders of workspace %s: %s", qPrintable(workspace.id),
                      qPrintable(folders.error()));
-        vault::writeWelcomeNote(m_files, root, workspace.name).then(this, [workspace, done](const host::Status &note) {
-            if (!note)
-                qCWarning(lcStartup, "[tw] could not write the welcome note of workspace %s: %s", qPrintable(workspace.id),
-                         qPrintable(note.error()));
-            done();
-        });
+        vault::writeWelcomeNote(m_files, root, workspace.name, m_clock.nowIso())
+            .then(this, [workspace, done](const host::Status &note) {
+                if (!note)
+                    qCWarning(lcStartup, "[tw] could not write the welcome note of workspace %s: %s",
+                        qPrintable(workspace.id), qPrintable(note.error()));
+                done();
+            });
     });
 }
 

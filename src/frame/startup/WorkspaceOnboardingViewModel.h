@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/Clock.h"
 #include "model/records/Workspace.h"
 
 #include <QObject>
@@ -36,8 +37,8 @@ class WorkspaceOnboardingViewModel : public QObject {
     Q_PROPERTY(QString error READ error NOTIFY changed)
 public:
     WorkspaceOnboardingViewModel(cloud::BackendClient &backend, stores::VaultStore &vault,
-                                 stores::WorkspaceStore &workspaces, host::FileService &files,
-                                 QObject *parent = nullptr);
+        stores::WorkspaceStore &workspaces, host::FileService &files, const model::Clock &clock,
+        QObject *parent = nullptr);
 
     QString view() const { return m_view; }
     QString name() const { return m_name; }
@@ -69,6 +70,7 @@ private:
     stores::VaultStore &m_vault;
     stores::WorkspaceStore &m_workspaces;
     host::FileService &m_files;
+    const model::Clock &m_clock;
     QString m_view = QStringLiteral("choose");
     QString m_name;
     QString m_description;

@@ -42,6 +42,21 @@ struct Skill {
 bool skillInputsComplete(const Skill &skill, const InputValues &inputs);
 bool skillInputsComplete(const Skill &skill, const std::optional<InputValues> &inputs);
 
+// One agent of the backend's catalog, as the backend sends it and the agent store keeps it
+// (`publicAgents`): what the teammate pages and the skill lookups read.
+struct CatalogAgent {
+    QString id; // the backend's id, sent as `agentId`
+    QString slug; // the agent's local id (tasks' assigneeId); "personal-assistant" is the assistant
+    QString name;
+    QString role;
+    QString description;
+    QString areaName; // its department
+    QString areaColor; // the department's colour key
+    QList<Skill> skills;
+
+    bool operator==(const CatalogAgent &) const = default;
+};
+
 // An AI teammate as the pages show it.
 struct Agent {
     QString id; // the catalog agent's slug

@@ -19,7 +19,7 @@ void AgentStore::setAgents(const QList<model::Agent> &agents)
     emit changed();
 }
 
-void AgentStore::setPublicAgents(const QList<CatalogAgent> &agents)
+void AgentStore::setPublicAgents(const QList<model::CatalogAgent> &agents)
 {
     m_publicAgents = agents;
     emit publicAgentsReset();
@@ -66,7 +66,7 @@ void AgentStore::clearAgentTask(const QString &agentId)
     }
 }
 
-const CatalogAgent *AgentStore::findCatalogAgent(const QString &idOrSlug) const
+const model::CatalogAgent *AgentStore::findCatalogAgent(const QString &idOrSlug) const
 {
     for (const auto &c : m_publicAgents)
         if (c.slug == idOrSlug || c.id == idOrSlug)
@@ -76,7 +76,7 @@ const CatalogAgent *AgentStore::findCatalogAgent(const QString &idOrSlug) const
 
 std::optional<model::AgentProfile> AgentStore::resolveProfile(const QString &idOrSlug) const
 {
-    const CatalogAgent *c = findCatalogAgent(idOrSlug);
+    const model::CatalogAgent *c = findCatalogAgent(idOrSlug);
     if (!c)
         return std::nullopt;
     model::AgentProfile p;
@@ -91,7 +91,7 @@ std::optional<model::AgentProfile> AgentStore::resolveProfile(const QString &idO
 
 std::optional<model::Skill> AgentStore::findSkill(const QString &idOrSlug, const QString &skillId) const
 {
-    const CatalogAgent *c = findCatalogAgent(idOrSlug);
+    const model::CatalogAgent *c = findCatalogAgent(idOrSlug);
     if (!c)
         return std::nullopt;
     for (const auto &s : c->skills)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/records/Agent.h"
-#include "model/stores/CatalogAgent.h"
 #include "model/stores/StoreBase.h"
 
 #include <QList>
@@ -21,11 +20,11 @@ public:
     using StoreBase::StoreBase;
 
     const QList<model::Agent> &agents() const { return m_agents; }
-    const QList<CatalogAgent> &publicAgents() const { return m_publicAgents; }
+    const QList<model::CatalogAgent> &publicAgents() const { return m_publicAgents; }
     const model::Agent *findAgent(const QString &agentId) const;
 
     void setAgents(const QList<model::Agent> &agents);
-    void setPublicAgents(const QList<CatalogAgent> &agents);
+    void setPublicAgents(const QList<model::CatalogAgent> &agents);
     void setAgentStatus(const QString &agentId, const QString &status);
     // The agent now works on `taskId`: its active task and status "active".
     void assignTaskToAgent(const QString &agentId, const QString &taskId);
@@ -44,10 +43,10 @@ signals:
     void agentChanged(const QString &agentId);
 
 private:
-    const CatalogAgent *findCatalogAgent(const QString &idOrSlug) const;
+    const model::CatalogAgent *findCatalogAgent(const QString &idOrSlug) const;
 
     QList<model::Agent> m_agents;
-    QList<CatalogAgent> m_publicAgents;
+    QList<model::CatalogAgent> m_publicAgents;
 };
 
 } // namespace tw::stores

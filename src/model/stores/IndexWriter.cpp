@@ -8,95 +8,109 @@
 #include "vault/RunRepository.h"
 #include "vault/TaskRepository.h"
 #include "vault/TemplateRepository.h"
+#include "vault/VaultSession.h"
 
 namespace tw::stores {
 
-bool IndexWriter::isReady()
+vault::IndexDatabase *IndexWriter::openIndex() const
 {
-    return vault::isDbReady();
+    return m_session.index();
+}
+
+bool IndexWriter::isReady() const
+{
+    return openIndex() != nullptr;
 }
 
 void IndexWriter::upsertTask(const model::Task &task)
 {
-    if (isReady())
-        m_pending.track(vault::TaskRepository().upsert(task), QStringLiteral("save task %1").arg(task.id));
+    if (auto *db = openIndex())
+        m_pending.track(vault::TaskRepository(*db).upsert(task), QStringLiteral("save task %1").arg(task.id));
 }
 
 void IndexWriter::deleteTask(const QString &taskId)
 {
-    if (isReady())
-        m_pending.track(vault::TaskRepository().remove(taskId), QStringLiteral("delete task %1").arg(taskId));
+    if (auto *db = openIndex())
+        m_pending.track(
+            vault::TaskRepository(*db).remove(taskId), QStringLiteral("delete task %1").arg(taskId));
 }
 
 void IndexWriter::deleteTasksForRuns(const QStringList &runIds)
 {
-    if (isReady() && !runIds.isEmpty())
-        m_pending.track(vault::TaskRepository().deleteForRuns(runIds), QStringLiteral("delete tasks of runs"));
+    auto *db = openIndex();
+    if (db && !runIds.isEmpty())
+        m_pending.track(
+            vault::TaskRepository(*db).deleteForRuns(runIds), QStringLiteral("delete tasks of runs"));
 }
 
 void IndexWriter::upsertRun(const model::FlowRun &run)
 {
-    if (isReady())
-        m_pending.track(vault::RunRepository().upsert(run), QStringLiteral("save flow run %1").arg(run.id));
+    if (auto *db = openIndex())
+        m_pending.track(
+            vault::RunRepository(*db).upsert(run), QStringLiteral("save flow run %1").arg(run.id));
 }
 
 void IndexWriter::deleteRun(const QString &runId)
 {
-    if (isReady())
-        m_pending.track(vault::RunRepository().remove(runId), QStringLiteral("delete flow run %1").arg(runId));
+    if (auto *db = openIndex())
+        m_pending.track(
+            vault::RunRepository(*db).remove(runId), QStringLiteral("delete flow run %1").arg(runId));
 }
 
 void IndexWriter::deleteRunsForProject(const QString &projectId)
 {
-    if (isReady())
-        m_pending.track(vault::RunRepository().deleteForProject(projectId),
-                        QStringLiteral("delete flow runs of project %1").arg(projectId));
+    if (auto *db = openIndex())
+        m_pending.track(vault::RunRepository(*db).deleteForProject(projectId),
+            QStringLiteral("delete flow runs of project %1").arg(projectId));
 }
 
 void IndexWriter::upsertProject(const model::Project &project)
 {
-    if (isReady())
-        m_pending.track(vault::ProjectRepository().upsert(project),
-                        QStringLiteral("save project %1").arg(project.id));
+    if (auto *db = openIndex())
+        m_pending.track(
+            vault::ProjectRepository(*db).upsert(project), QStringLiteral("save project %1").arg(project.id));
 }
 
 void IndexWriter::deleteProject(const QString &projectId)
 {
-    if (isReady())
-        m_pending.track(vault::ProjectRepository().remove(projectId),
-                        QStringLiteral("delete project %1").arg(projectId));
+    if (auto *db = openIndex())
+        m_pending.track(vault::ProjectRepository(*db).remove(projectId),
+            QStringLiteral("delete project %1").arg(projectId));
 }
 
 void IndexWriter::upsertArea(const model::Area &area)
 {
-    if (isReady())
-        m_pending.track(vault::AreaRepository().upsert(area), QStringLiteral("save area %1").arg(area.id));
+    if (auto *db = openIndex())
+        m_pending.track(vault::AreaRepository(*db).upsert(area, m_clock.nowIso()),
+            QStringLiteral("save area %1").arg(area.id));
 }
 
 void IndexWriter::deleteArea(const QString &areaId)
 {
-    if (isReady())
-        m_pending.track(vault::AreaRepository().remove(areaId), QStringLiteral("delete area %1").arg(areaId));
+    if (auto *db = openIndex())
+        m_pending.track(
+            vault::AreaRepository(*db).remove(areaId), QStringLiteral("delete area %1").arg(areaId));
 }
 
 void IndexWriter::upsertTemplate(const model::FlowTemplate &flowTemplate)
 {
-    if (isReady())
-        m_pending.track(vault::TemplateRepository().upsert(flowTemplate),
-                        QStringLiteral("save flow template %1").arg(flowTemplate.id));
+    if (auto *db = openIndex())
+        m_pending.track(vault::TemplateRepository(*db).upsert(flowTemplate),
+            QStringLiteral("save flow template %1").arg(flowTemplate.id));
 }
 
 void IndexWriter::deleteTemplate(const QString &templateId)
 {
-    if (isReady())
-        m_pending.track(vault::TemplateRepository().remove(templateId),
-                        QStringLiteral("delete flow template %1").arg(templateId));
+    if (auto *db = openIndex())
+        m_pending.track(vault::TemplateRepository(*db).remove(templateId),
+            QStringLiteral("delete flow template %1").arg(templateId));
 }
 
 void IndexWriter::upsertDoc(const model::VaultDoc &doc)
 {
-    if (isReady())
-        m_pending.track(vault::DocIndex().upsert(doc), QStringLiteral("index document %1").arg(doc.filePath));
+    if (auto *db = openIndex())
+        m_pending.track(
+            vault::DocIndex(*db).upsert(doc), QStringLiteral("index document %1").arg(doc.filePath));
 }
 
 } // namespace tw::stores

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Area.h"
+#include "model/records/Clock.h"
 #include "model/records/FlowRun.h"
 #include "model/records/FlowTemplate.h"
 #include "model/records/Project.h"
@@ -10,19 +11,29 @@
 #include <QString>
 #include <QStringList>
 
+namespace tw::vault {
+class IndexDatabase;
+class VaultSession;
+}
+
 namespace tw::stores {
 
 class PendingWrites;
 
-// The stores' writes to the index database. Each call starts one repository write and returns
-// at once; nothing is started while the index is not open (isDbReady), and a failure is logged
-// and swallowed by PendingWrites. The record is copied, so later changes in memory do not leak
-// into a write already started.
+// The stores' writes to the index database of the vault session. Each call starts one
+// repository write and returns at once; nothing is started while the session has no index open,
+// and a failure is logged and swallowed by PendingWrites. The record is copied, so later changes
+// in memory do not leak into a write already started.
 class IndexWriter {
 public:
-    explicit IndexWriter(PendingWrites &pending) : m_pending(pending) {}
+    IndexWriter(PendingWrites &pending, const vault::VaultSession &session, const model::Clock &clock)
+        : m_pending(pending)
+        , m_session(session)
+        , m_clock(clock)
+    {
+    }
 
-    static bool isReady();
+    bool isReady() const;
 
     void upsertTask(const model::Task &task);
     void deleteTask(const QString &taskId);
@@ -39,7 +50,11 @@ public:
     void upsertDoc(const model::VaultDoc &doc); // with its body set
 
 private:
+    vault::IndexDatabase *openIndex() const;
+
     PendingWrites &m_pending;
+    const vault::VaultSession &m_session;
+    const model::Clock &m_clock;
 };
 
 } // namespace tw::stores

@@ -16,9 +16,10 @@ qsizetype indexOfId(const QList<T> &list, const QString &id)
 }
 } // namespace
 
-ProjectStore::ProjectStore(IndexWriter &index, QObject *parent)
+ProjectStore::ProjectStore(IndexWriter &index, const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
+    , m_clock(clock)
 {
 }
 
@@ -38,14 +39,14 @@ void ProjectStore::setAreas(const QList<model::Area> &areas)
 {
     m_areas = areas;
     emit areasReset();
-    emit changed();
+    notifyChanged();
 }
 
 void ProjectStore::setProjects(const QList<model::Project> &projects)
 {
     m_projects = projects;
     emit projectsReset();
-    emit changed();
+    notifyChanged();
 }
 
 void ProjectStore::setActiveProject(const std::optional<QString> &projectId)
@@ -54,14 +55,14 @@ void ProjectStore::setActiveProject(const std::optional<QString> &projectId)
         return;
     m_activeProjectId = projectId;
     emit activeProjectChanged();
-    emit changed();
+    notifyChanged();
 }
 
 void ProjectStore::addArea(const model::Area &area)
 {
     m_areas.append(area);
     emit areaAdded(area.id);
-    emit changed();
+    notifyChanged();
     m_index.upsertArea(area);
 }
 
@@ -72,8 +73,11 @@ void ProjectStore::updateArea(const QString &id, const AreaChanges &changes)
         return;
     changes.applyTo(m_areas[i]);
     const model::Area saved = m_areas[i];
-    emit areaChanged(id);
-    emit changed();
+    if (isBatching())
+        m_heldAreas.add(id, changes.fields());
+    else
+        emit areaChanged(id, changes.fields());
+    notifyChanged();
     m_index.upsertArea(saved);
 }
 
@@ -85,14 +89,14 @@ void ProjectStore::deleteArea(const QString &id)
         return;
     m_areas.removeAt(i);
     emit areaRemoved(id);
-    emit changed();
+    notifyChanged();
 }
 
 void ProjectStore::addProject(const model::Project &project)
 {
     m_projects.append(project);
     emit projectAdded(project.id);
-    emit changed();
+    notifyChanged();
 }
 
 void ProjectStore::updateProject(const QString &id, const ProjectChanges &changes)
@@ -101,11 +105,28 @@ void ProjectStore::updateProject(const QString &id, const ProjectChanges &change
     if (i < 0)
         return;
     changes.applyTo(m_projects[i]);
-    m_projects[i].updatedAt = model::Clock::nowIso();
+    m_projects[i].updatedAt = m_clock.nowIso();
     const model::Project saved = m_projects[i];
-    emit projectChanged(id);
-    emit changed();
+    const ProjectFields fields = changes.fields() | ProjectField::UpdatedAt;
+    if (isBatching())
+        m_heldProjects.add(id, fields);
+    else
+        emit projectChanged(id, fields);
+    notifyChanged();
     m_index.upsertProject(saved);
+}
+
+void ProjectStore::releaseHeldChanges()
+{
+    // Records removed since are not announced.
+    m_heldAreas.release([this](const QString &id, AreaFields fields) {
+        if (findArea(id))
+            emit areaChanged(id, fields);
+    });
+    m_heldProjects.release([this](const QString &id, ProjectFields fields) {
+        if (findProject(id))
+            emit projectChanged(id, fields);
+    });
 }
 
 void ProjectStore::deleteProject(const QString &id)
@@ -116,7 +137,7 @@ void ProjectStore::deleteProject(const QString &id)
         return;
     m_projects.removeAt(i);
     emit projectRemoved(id);
-    emit changed();
+    notifyChanged();
 }
 
 QList<model::Project> ProjectStore::getProjectsForArea(const QString &areaId) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Area.h"
+#include "model/records/Clock.h"
 #include "model/records/Project.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
@@ -22,7 +23,7 @@ class ProjectStore : public StoreBase {
     QML_UNCREATABLE("Owned by the stores")
     Q_PROPERTY(QString activeProjectId READ activeProjectIdText NOTIFY activeProjectChanged)
 public:
-    explicit ProjectStore(IndexWriter &index, QObject *parent = nullptr);
+    ProjectStore(IndexWriter &index, const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::Area> &areas() const { return m_areas; }
     const QList<model::Project> &projects() const { return m_projects; }
@@ -54,16 +55,21 @@ public:
 signals:
     void areasReset();
     void areaAdded(const QString &id);
-    void areaChanged(const QString &id);
+    void areaChanged(const QString &id, tw::stores::AreaFields fields);
     void areaRemoved(const QString &id);
     void projectsReset();
     void projectAdded(const QString &id);
-    void projectChanged(const QString &id);
+    void projectChanged(const QString &id, tw::stores::ProjectFields fields);
     void projectRemoved(const QString &id);
     void activeProjectChanged();
 
 private:
+    void releaseHeldChanges() override;
+
     IndexWriter &m_index;
+    const model::Clock &m_clock;
+    HeldChanges<AreaFields> m_heldAreas;
+    HeldChanges<ProjectFields> m_heldProjects;
     QList<model::Area> m_areas;
     QList<model::Project> m_projects;
     std::optional<QString> m_activeProjectId;

@@ -5,9 +5,10 @@
 
 namespace tw::stores {
 
-RunStore::RunStore(IndexWriter &index, QObject *parent)
+RunStore::RunStore(IndexWriter &index, const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
+    , m_clock(clock)
 {
 }
 
@@ -22,7 +23,7 @@ void RunStore::setRuns(const QList<model::FlowRun> &runs)
     m_runs = runs;
     reindex();
     emit runsReset();
-    emit changed();
+    notifyChanged();
 }
 
 void RunStore::addRun(const model::FlowRun &run)
@@ -32,7 +33,7 @@ void RunStore::addRun(const model::FlowRun &run)
     if (!m_positions.contains(run.id))
         m_positions.insert(run.id, m_runs.size() - 1);
     emit runAdded(run.id);
-    emit changed();
+    notifyChanged();
 }
 
 void RunStore::updateRun(const QString &id, const RunChanges &changes)
@@ -53,11 +54,23 @@ void RunStore::merge(const QString &id, const RunChanges &changes, bool stamp)
     model::FlowRun &run = m_runs[i];
     changes.applyTo(run);
     if (stamp)
-        run.updatedAt = model::Clock::nowIso();
+        run.updatedAt = m_clock.nowIso();
     const model::FlowRun saved = run;
-    emit runChanged(id);
-    emit changed();
+    const RunFields fields = changes.fields() | (stamp ? RunFields(RunField::UpdatedAt) : RunFields());
+    if (isBatching())
+        m_held.add(id, fields);
+    else
+        emit runChanged(id, fields);
+    notifyChanged();
     m_index.upsertRun(saved);
+}
+
+void RunStore::releaseHeldChanges()
+{
+    m_held.release([this](const QString &id, RunFields fields) {
+        if (m_positions.contains(id)) // not removed since
+            emit runChanged(id, fields);
+    });
 }
 
 void RunStore::deleteRun(const QString &id)
@@ -69,7 +82,7 @@ void RunStore::deleteRun(const QString &id)
     m_runs.removeAt(i);
     reindex();
     emit runRemoved(id);
-    emit changed();
+    notifyChanged();
 }
 
 void RunStore::deleteRunsForProject(const QString &projectId)
@@ -86,7 +99,7 @@ void RunStore::deleteRunsForProject(const QString &projectId)
     reindex();
     for (const auto &id : removed)
         emit runRemoved(id);
-    emit changed();
+    notifyChanged();
 }
 
 QList<model::FlowRun> RunStore::getRunsForProject(const QString &projectId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/Clock.h"
 #include "model/records/FlowRun.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
@@ -19,7 +20,7 @@ class RunStore : public StoreBase {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the stores")
 public:
-    explicit RunStore(IndexWriter &index, QObject *parent = nullptr);
+    RunStore(IndexWriter &index, const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::FlowRun> &runs() const { return m_runs; }
     const model::FlowRun *findById(const QString &id) const;
@@ -41,14 +42,17 @@ public:
 signals:
     void runsReset();
     void runAdded(const QString &id);
-    void runChanged(const QString &id);
+    void runChanged(const QString &id, tw::stores::RunFields fields);
     void runRemoved(const QString &id);
 
 private:
+    void releaseHeldChanges() override;
     void merge(const QString &id, const RunChanges &changes, bool stamp);
     void reindex();
 
     IndexWriter &m_index;
+    const model::Clock &m_clock;
+    HeldChanges<RunFields> m_held;
     QList<model::FlowRun> m_runs;
     QHash<QString, qsizetype> m_positions; // id -> position in m_runs
 };

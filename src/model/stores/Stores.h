@@ -20,11 +20,15 @@
 namespace tw::host {
 class Preferences;
 }
+namespace tw::vault {
+class VaultSession;
+}
 
 namespace tw::stores {
 
 // Every store, wired to each other and to their write-through, as one object the application's
-// context owns and hands out (`stores.tasks()`, ...). Lives on the UI thread.
+// context owns and hands out (`stores.tasks()`, ...). The clock and the vault session (whose
+// index the writes go to) are the context's and outlive the stores. Lives on the UI thread.
 class Stores : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,8 +42,11 @@ class Stores : public QObject {
     Q_PROPERTY(tw::stores::AgentStore *agents READ agentStore CONSTANT)
     Q_PROPERTY(tw::stores::NotificationStore *notifications READ notificationStore CONSTANT)
 public:
-    explicit Stores(host::Preferences &preferences, QObject *parent = nullptr);
+    Stores(host::Preferences &preferences, const model::Clock &clock, const vault::VaultSession &session,
+        QObject *parent = nullptr);
     ~Stores() override;
+
+    const model::Clock &clock() const { return m_clock; }
 
     VaultStore &vault() { return m_vault; }
     WorkspaceStore &workspaces() { return m_workspaces; }
@@ -65,11 +72,17 @@ public:
     // The writes started and not yet finished (tests and benchmarks wait on them).
     PendingWrites &pendingWrites() { return m_pending; }
 
+    // Renames a project: its folder and file first, on the stores' file worker so that the move
+    // is ordered with every other vault write, then the record. A failed move is logged; the
+    // record is renamed all the same.
+    void renameProject(const QString &projectId, const QString &newName);
+
     // Removes a project with its runs and their tasks: from memory, then, when the index is
     // open, their rows. Files are left to the caller (the project folder holds them all).
     void removeProjectCascade(const QString &projectId);
 
 private:
+    const model::Clock &m_clock;
     PendingWrites m_pending;
     host::FileService m_fileService; // one worker: store file writes land in the order started
     IndexWriter m_index;

@@ -15,12 +15,14 @@ namespace tw::stores {
 
 using namespace engine;
 
-TaskStore::TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents, QObject *parent)
+TaskStore::TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents,
+    const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
     , m_files(files)
     , m_runs(runs)
     , m_agents(agents)
+    , m_clock(clock)
 {
 }
 
@@ -40,7 +42,7 @@ void TaskStore::setTasks(const QList<model::Task> &tasks)
     m_tasks = tasks;
     reindex();
     emit tasksReset();
-    emit changed();
+    notifyChanged();
 }
 
 void TaskStore::addTask(const model::Task &task)
@@ -48,7 +50,7 @@ void TaskStore::addTask(const model::Task &task)
     m_tasks.append(task);
     indexAppended(m_tasks.size() - 1);
     emit taskAdded(task.id);
-    emit changed();
+    notifyChanged();
     m_index.upsertTask(task);
     m_files.persistTaskFile(task.id);
     if (!task.workflowRunId.isEmpty())
@@ -65,8 +67,8 @@ void TaskStore::patchFromDisk(const QString &id, const TaskChanges &changes)
     const model::Task saved = m_tasks[i];
     if (saved.workflowRunId != runBefore)
         reindex();
-    emit taskChanged(id);
-    emit changed();
+    notifyTaskChanged(id, changes.fields());
+    notifyChanged();
     m_index.upsertTask(saved);
 }
 
@@ -79,7 +81,7 @@ void TaskStore::deleteTask(const QString &id)
     m_tasks.removeAt(i);
     reindex();
     emit taskRemoved(id);
-    emit changed();
+    notifyChanged();
 }
 
 void TaskStore::deleteTasksForRuns(const QStringList &runIds)
@@ -97,13 +99,13 @@ void TaskStore::deleteTasksForRuns(const QStringList &runIds)
     reindex();
     for (const auto &id : removed)
         emit taskRemoved(id);
-    emit changed();
+    notifyChanged();
 }
 
 void TaskStore::updateTask(const QString &id, const TaskChanges &changes)
 {
     // 1. One time for everything this call changes; the task as it was.
-    const QString now = model::Clock::nowIso();
+    const QString now = m_clock.nowIso();
     const qsizetype position = positionOf(id);
     if (position < 0)
         return;
@@ -172,10 +174,11 @@ void TaskStore::updateTask(const QString &id, const TaskChanges &changes)
         m_tasks[r.position] = r.task;
     if (runBefore != runId)
         reindex();
-    emit taskChanged(id);
+    // Besides what was asked, the review gate may have changed the status.
+    notifyTaskChanged(id, effective.fields() | TaskField::UpdatedAt);
     for (const auto &r : released)
-        emit taskChanged(r.task.id);
-    emit changed();
+        notifyTaskChanged(r.task.id, TaskField::Status | TaskField::UpdatedAt);
+    notifyChanged();
     m_index.upsertTask(updated);
     for (const auto &r : released)
         m_index.upsertTask(r.task);
@@ -269,10 +272,12 @@ void TaskStore::dispatchTask(const TaskDispatch &dispatch)
     t.assigneeType = dispatch.assigneeType;
     t.skillId = dispatch.skillId;
     t.status = statusInProgress;
-    t.updatedAt = model::Clock::nowIso();
+    t.updatedAt = m_clock.nowIso();
     const model::Task saved = t;
-    emit taskChanged(saved.id);
-    emit changed();
+    notifyTaskChanged(saved.id,
+        TaskField::AssigneeId | TaskField::AssigneeType | TaskField::SkillId | TaskField::Status
+            | TaskField::UpdatedAt);
+    notifyChanged();
     m_index.upsertTask(saved);
     m_files.persistTaskFile(saved.id);
     if (!saved.workflowRunId.isEmpty())
@@ -332,8 +337,24 @@ void TaskStore::setFilePath(const QString &id, const QString &filePath)
     if (i < 0 || m_tasks[i].filePath == filePath)
         return;
     m_tasks[i].filePath = filePath;
-    emit taskChanged(id);
-    emit changed();
+    notifyTaskChanged(id, TaskField::FilePath);
+    notifyChanged();
+}
+
+void TaskStore::notifyTaskChanged(const QString &id, TaskFields fields)
+{
+    if (isBatching())
+        m_held.add(id, fields);
+    else
+        emit taskChanged(id, fields);
+}
+
+void TaskStore::releaseHeldChanges()
+{
+    m_held.release([this](const QString &id, TaskFields fields) {
+        if (positionOf(id) >= 0) // not removed since
+            emit taskChanged(id, fields);
+    });
 }
 
 void TaskStore::markAgentBusy(const model::Task &task)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/Clock.h"
 #include "model/records/Task.h"
 #include "model/stores/AgentHooks.h"
 #include "model/stores/RecordChanges.h"
@@ -35,7 +36,7 @@ class TaskStore : public StoreBase {
     QML_UNCREATABLE("Owned by the stores")
 public:
     TaskStore(IndexWriter &index, VaultWriter &files, RunStore &runs, AgentStore &agents,
-              QObject *parent = nullptr);
+        const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::Task> &tasks() const { return m_tasks; }
     const model::Task *findById(const QString &id) const;
@@ -75,10 +76,12 @@ public:
 signals:
     void tasksReset();
     void taskAdded(const QString &id);
-    void taskChanged(const QString &id);
+    void taskChanged(const QString &id, tw::stores::TaskFields fields);
     void taskRemoved(const QString &id);
 
 private:
+    void notifyTaskChanged(const QString &id, TaskFields fields);
+    void releaseHeldChanges() override;
     qsizetype positionOf(const QString &id) const { return m_positions.value(id, -1); }
     QList<const model::Task *> topLevelTasksOf(const QString &runId) const;
     // Marks the task's agent busy with it: agent store, then the simulated activity.
@@ -90,6 +93,8 @@ private:
     VaultWriter &m_files;
     RunStore &m_runs;
     AgentStore &m_agents;
+    const model::Clock &m_clock;
+    HeldChanges<TaskFields> m_held;
     AgentHooks m_noHooks;
     AgentHooks *m_hooks = &m_noHooks;
 

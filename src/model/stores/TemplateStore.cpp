@@ -8,10 +8,12 @@
 
 namespace tw::stores {
 
-TemplateStore::TemplateStore(IndexWriter &index, VaultWriter &files, QObject *parent)
+TemplateStore::TemplateStore(
+    IndexWriter &index, VaultWriter &files, const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
     , m_index(index)
     , m_files(files)
+    , m_clock(clock)
 {
 }
 
@@ -35,14 +37,14 @@ void TemplateStore::setTemplates(const QList<model::FlowTemplate> &templates)
 {
     m_templates = templates;
     emit templatesReset();
-    emit changed();
+    notifyChanged();
 }
 
 void TemplateStore::addTemplate(const model::FlowTemplate &flowTemplate)
 {
     m_templates.append(flowTemplate);
     emit templateAdded(flowTemplate.id);
-    emit changed();
+    notifyChanged();
     m_index.upsertTemplate(flowTemplate);
     m_files.persistTemplateFile(flowTemplate.id);
 }
@@ -54,7 +56,7 @@ void TemplateStore::updateTemplate(const QString &id, const TemplateChanges &cha
         return;
     const QString oldName = t->name;
     changes.applyTo(*t);
-    saveChanged(*t, changes.name ? oldName : QString());
+    saveChanged(*t, changes.fields(), changes.name ? oldName : QString());
 }
 
 void TemplateStore::deleteTemplate(const QString &id)
@@ -66,7 +68,7 @@ void TemplateStore::deleteTemplate(const QString &id)
     const model::FlowTemplate removed = *it;
     m_templates.erase(it);
     emit templateRemoved(id);
-    emit changed();
+    notifyChanged();
     m_index.deleteTemplate(id);
     m_files.deleteTemplateFile(removed);
 }
@@ -82,7 +84,7 @@ void TemplateStore::addTemplateTasks(const QString &id, const QList<model::Templ
     if (!t || tasks.isEmpty())
         return;
     t->tasks.append(tasks);
-    saveChanged(*t);
+    saveChanged(*t, TemplateField::Tasks);
 }
 
 void TemplateStore::updateTemplateTask(const QString &id, const QString &taskId,
@@ -94,7 +96,7 @@ void TemplateStore::updateTemplateTask(const QString &id, const QString &taskId,
     for (auto &task : t->tasks) {
         if (task.id == taskId) {
             changes.applyTo(task);
-            saveChanged(*t);
+            saveChanged(*t, TemplateField::Tasks);
             return;
         }
     }
@@ -109,7 +111,7 @@ void TemplateStore::removeTemplateTask(const QString &id, const QString &taskId)
         return;
     for (qsizetype i = 0; i < t->tasks.size(); ++i)
         t->tasks[i].order = int(i);
-    saveChanged(*t);
+    saveChanged(*t, TemplateField::Tasks);
 }
 
 void TemplateStore::reorderTemplateTask(const QString &id, const QString &taskId, const QString &direction)
@@ -135,16 +137,29 @@ void TemplateStore::reorderTemplateTask(const QString &id, const QString &taskId
         return;
     std::swap(sorted[i].order, sorted[j].order);
     t->tasks = sorted;
-    saveChanged(*t);
+    saveChanged(*t, TemplateField::Tasks);
 }
 
-void TemplateStore::saveChanged(model::FlowTemplate &flowTemplate, const QString &oldName)
+void TemplateStore::releaseHeldChanges()
 {
-    flowTemplate.updatedAt = model::Clock::nowIso();
+    m_held.release([this](const QString &id, TemplateFields fields) {
+        if (findById(id)) // not removed since
+            emit templateChanged(id, fields);
+    });
+}
+
+void TemplateStore::saveChanged(
+    model::FlowTemplate &flowTemplate, TemplateFields fields, const QString &oldName)
+{
+    flowTemplate.updatedAt = m_clock.nowIso();
+    fields |= TemplateField::UpdatedAt;
     // A copy: a slot reacting to the signals below may change the list.
     const model::FlowTemplate saved = flowTemplate;
-    emit templateChanged(saved.id);
-    emit changed();
+    if (isBatching())
+        m_held.add(saved.id, fields);
+    else
+        emit templateChanged(saved.id, fields);
+    notifyChanged();
     m_index.upsertTemplate(saved);
     m_files.persistTemplateFile(saved.id, oldName);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/Clock.h"
 #include "model/records/FlowTemplate.h"
 #include "model/stores/RecordChanges.h"
 #include "model/stores/StoreBase.h"
@@ -18,7 +19,8 @@ class TemplateStore : public StoreBase {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the stores")
 public:
-    TemplateStore(IndexWriter &index, VaultWriter &files, QObject *parent = nullptr);
+    TemplateStore(
+        IndexWriter &index, VaultWriter &files, const model::Clock &clock, QObject *parent = nullptr);
 
     const QList<model::FlowTemplate> &templates() const { return m_templates; }
     const model::FlowTemplate *findById(const QString &id) const;
@@ -41,16 +43,19 @@ public:
 signals:
     void templatesReset();
     void templateAdded(const QString &id);
-    void templateChanged(const QString &id);
+    void templateChanged(const QString &id, tw::stores::TemplateFields fields);
     void templateRemoved(const QString &id);
 
 private:
     model::FlowTemplate *find(const QString &id);
-    // Stamps updatedAt, notifies and writes through a template changed in place.
-    void saveChanged(model::FlowTemplate &flowTemplate, const QString &oldName = {});
+    // Stamps updatedAt, notifies and writes through a template whose `fields` changed in place.
+    void saveChanged(model::FlowTemplate &flowTemplate, TemplateFields fields, const QString &oldName = {});
+    void releaseHeldChanges() override;
 
     IndexWriter &m_index;
     VaultWriter &m_files;
+    const model::Clock &m_clock;
+    HeldChanges<TemplateFields> m_held;
     QList<model::FlowTemplate> m_templates;
 };
 

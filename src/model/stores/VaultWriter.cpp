@@ -2,7 +2,6 @@
 
 #include "host/FileService.h"
 #include "host/ScopedFiles.h"
-#include "model/records/Clock.h"
 #include "model/stores/AgentStore.h"
 #include "model/stores/IndexWriter.h"
 #include "model/stores/PendingWrites.h"
@@ -32,11 +31,13 @@ struct VaultWriter::RunPlace {
     QString projectFolder;
 };
 
-VaultWriter::VaultWriter(host::FileService &files, IndexWriter &index, PendingWrites &pending, QObject *parent)
+VaultWriter::VaultWriter(host::FileService &files, IndexWriter &index, PendingWrites &pending,
+    const model::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_files(files)
     , m_index(index)
     , m_pending(pending)
+    , m_clock(clock)
 {
 }
 
@@ -158,6 +159,23 @@ void VaultWriter::persistTaskFile(const QString &taskId)
         });
 }
 
+void VaultWriter::renameProjectFolder(const model::Project &project, const QString &newName)
+{
+    const auto ws = workspaceFolder(project.workspaceId);
+    if (!ws)
+        return;
+    model::Project renamed = project;
+    renamed.name = newName;
+    QStringList areaNames;
+    for (const QString &areaId : renamed.areaIds) {
+        if (const model::Area *area = m_projects->findArea(areaId))
+            areaNames << area->name;
+    }
+    m_pending.track(
+        vault::renameProjectFile(m_files, *ws, project.name, renamed, areaNames, m_clock.nowIso()),
+        QStringLiteral("rename the folder of project %1").arg(project.id));
+}
+
 void VaultWriter::writeRunSummaryDoc(const QString &runId)
 {
     const auto place = runPlace(runId);
@@ -184,7 +202,7 @@ void VaultWriter::writeRunSummaryDoc(const QString &runId)
     doc.title = QStringLiteral("%1 - %2").arg(place->project.name, place->run.name);
     doc.preview = vault::documentPreview(body);
     doc.body = body;
-    const qint64 nowMs = model::Clock::nowMs();
+    const qint64 nowMs = m_clock.nowMs();
     doc.updatedAt = model::Clock::isoFromMs(nowMs);
 
     // Off the UI thread: keep the creation time of an existing summary, then write the note.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/Clock.h"
 #include "model/records/FlowTemplate.h"
 #include "model/records/Project.h"
 
@@ -32,7 +33,8 @@ class WorkspaceStore;
 class VaultWriter : public QObject {
     Q_OBJECT
 public:
-    VaultWriter(host::FileService &files, IndexWriter &index, PendingWrites &pending, QObject *parent = nullptr);
+    VaultWriter(host::FileService &files, IndexWriter &index, PendingWrites &pending,
+        const model::Clock &clock, QObject *parent = nullptr);
 
     // The stores it reads; called once by the Stores bundle before any write.
     void attach(const VaultStore &vault, const WorkspaceStore &workspaces, const ProjectStore &projects,
@@ -48,6 +50,10 @@ public:
     // Writes the task's file under its project's tasks folder, or under the active workspace's
     // Tasks folder for tasks without a project; records the path written in the task.
     void persistTaskFile(const QString &taskId);
+    // Renames the folder of `project` (of a listed workspace) and the project file inside it to
+    // the slug of `newName`, and saves the file with that name. Personal projects and projects
+    // whose workspace is not listed have no folder this can find; nothing is done for them.
+    void renameProjectFolder(const model::Project &project, const QString &newName);
     // Writes the run's summary document (every non-blank task output) into the workspace's Docs
     // folder and indexes it.
     void writeRunSummaryDoc(const QString &runId);
@@ -64,6 +70,7 @@ private:
     host::FileService &m_files;
     IndexWriter &m_index;
     PendingWrites &m_pending;
+    const model::Clock &m_clock;
     const VaultStore *m_vault = nullptr;
     const WorkspaceStore *m_workspaces = nullptr;
     const ProjectStore *m_projects = nullptr;

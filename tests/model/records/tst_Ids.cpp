@@ -1,4 +1,4 @@
-// The pinned clock and the identifier formats built on it.
+// The clock and the identifier formats built on it.
 #include "model/records/Clock.h"
 #include "model/records/Ids.h"
 
@@ -35,18 +35,21 @@ private slots:
         tzset();
     }
 
-    void cleanup() { Clock::unpin(); }
-
     void pinnedClock()
     {
-        Clock::pin(kPinned);
-        QVERIFY(Clock::isPinned());
-        QCOMPARE(Clock::nowMs(), kPinned);
-        QCOMPARE(Clock::nowIso(), QString("2026-01-02T03:04:05.678Z"));
+        Clock clock;
+        QVERIFY(!clock.isPinned());
+        clock.pin(kPinned);
+        QVERIFY(clock.isPinned());
+        QCOMPARE(clock.nowMs(), kPinned);
+        QCOMPARE(clock.nowIso(), QString("2026-01-02T03:04:05.678Z"));
         QCOMPARE(Clock::isoFromMs(0), QString("1970-01-01T00:00:00.000Z"));
-        Clock::unpin();
-        QVERIFY(!Clock::isPinned());
-        QVERIFY(Clock::nowMs() > kPinned);
+        // Each clock keeps its own time: another one still follows the system's.
+        Clock other;
+        QVERIFY(other.nowMs() > kPinned);
+        clock.unpin();
+        QVERIFY(!clock.isPinned());
+        QVERIFY(clock.nowMs() > kPinned);
     }
 
     void todayIsLocal_data()
@@ -65,26 +68,25 @@ private slots:
     {
         QFETCH(QString, utc);
         QFETCH(QString, today);
-        Clock::pin(QDateTime::fromString(utc, Qt::ISODateWithMs).toMSecsSinceEpoch());
-        QCOMPARE(Clock::today(), today);
+        Clock clock;
+        clock.pin(QDateTime::fromString(utc, Qt::ISODateWithMs).toMSecsSinceEpoch());
+        QCOMPARE(clock.today(), today);
     }
 
     void formats_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("expected");
-        Clock::pin(kPinned);
-        QTest::newRow("project") << ids::project() << "proj-1767323045678";
-        QTest::newRow("template") << ids::flowTemplate() << "tmpl-1767323045678";
-        QTest::newRow("template task") << ids::templateTask() << "ttask-1767323045678";
+        QTest::newRow("project") << ids::project(kPinned) << "proj-1767323045678";
+        QTest::newRow("template") << ids::flowTemplate(kPinned) << "tmpl-1767323045678";
+        QTest::newRow("template task") << ids::templateTask(kPinned) << "ttask-1767323045678";
         QTest::newRow("copied template task") << ids::templateTask(kPinned, 3) << "ttask-1767323045678-3";
-        QTest::newRow("run") << ids::run() << "run-1767323045678";
-        QTest::newRow("task") << ids::task() << "task-1767323045678";
+        QTest::newRow("run") << ids::run(kPinned) << "run-1767323045678";
+        QTest::newRow("task") << ids::task(kPinned) << "task-1767323045678";
         QTest::newRow("task from template") << ids::task(kPinned, 0) << "task-1767323045678-0";
-        QTest::newRow("doc") << ids::doc() << "doc-1767323045678";
-        QTest::newRow("area") << ids::customArea("ws_9") << "area_ws_9_custom_1767323045678";
+        QTest::newRow("doc") << ids::doc(kPinned) << "doc-1767323045678";
+        QTest::newRow("area") << ids::customArea("ws_9", kPinned) << "area_ws_9_custom_1767323045678";
         QTest::newRow("explicit ms") << ids::run(42) << "run-42";
-        Clock::unpin();
     }
 
     void formats()
@@ -106,31 +108,27 @@ private slots:
     void ulidShapeAndTime()
     {
         static const QRegularExpression re("^[0-7][0-9A-HJKMNP-TV-Z]{25}$");
-        Clock::pin(kPinned);
-        const QString id = ids::ulid();
+        const QString id = ids::ulid(kPinned);
         QVERIFY2(re.match(id).hasMatch(), qPrintable(id));
         QCOMPARE(ulidTime(id), kPinned);
     }
 
     void ulidsIncrease()
     {
-        Clock::pin(kPinned);
-        QString previous = ids::ulid();
+        QString previous = ids::ulid(kPinned);
         // Same millisecond: still strictly increasing, same time prefix.
         for (int i = 0; i < 500; ++i) {
-            const QString next = ids::ulid();
+            const QString next = ids::ulid(kPinned);
             QVERIFY2(next > previous, qPrintable(previous + " !< " + next));
             QCOMPARE(next.left(10), previous.left(10));
             previous = next;
         }
         // A later millisecond gives a later time prefix.
-        Clock::pin(kPinned + 1);
-        const QString later = ids::ulid();
+        const QString later = ids::ulid(kPinned + 1);
         QVERIFY(later.left(10) > previous.left(10));
         QCOMPARE(ulidTime(later), kPinned + 1);
         // A clock that steps back does not make ULIDs go backwards.
-        Clock::pin(kPinned - 1000);
-        QVERIFY(ids::ulid() > later);
+        QVERIFY(ids::ulid(kPinned - 1000) > later);
     }
 };
 

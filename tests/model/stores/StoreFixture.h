@@ -8,7 +8,7 @@
 #include "model/records/Clock.h"
 #include "model/stores/AgentHooks.h"
 #include "model/stores/Stores.h"
-#include "vault/IndexDatabase.h"
+#include "vault/VaultSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,36 +85,38 @@ inline QString readFile(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-// A fresh vault folder with an open index and empty stores. One per test function.
+// A fresh vault folder with an open index and empty stores, on a clock the test sets. One per
+// test function.
 class StoreFixture {
 public:
-    explicit StoreFixture(bool openIndex = true)
+    explicit StoreFixture(bool openIndex = true, qint64 nowMs = 1'750'000'000'000)
     {
         static int counter = 0;
+        clock.pin(nowMs);
         vaultPath = QDir::homePath() + QStringLiteral("/Documents/vault-%1").arg(++counter);
         QDir().mkpath(vaultPath + QStringLiteral("/keelhouse"));
         prefs.setValue(QStringLiteral("vault_path"), vaultPath);
-        vault::releaseDb();
         if (openIndex) {
-            const auto status = await(vault::initDb(sql, vaultPath));
+            const auto status = await(session.openIndex(vaultPath));
             if (!status.ok())
                 qFatal("cannot open index: %s", qPrintable(status.error()));
         }
-        stores = std::make_unique<Stores>(prefs);
+        stores = std::make_unique<Stores>(prefs, clock, session);
         stores->tasks().setAgentHooks(&hooks);
     }
     ~StoreFixture()
     {
         stores->pendingWrites().waitForIdle();
         stores.reset();
-        vault::releaseDb();
     }
 
     QString dbPath() const { return vaultPath + QStringLiteral("/keelhouse/index.sqlite"); }
     bool settle() { return stores->pendingWrites().waitForIdle(); }
 
     host::Preferences prefs;
+    model::Clock clock;
     host::SqlService sql;
+    vault::VaultSession session { sql };
     QString vaultPath;
     RecordingHooks hooks;
     std::unique_ptr<Stores> stores;

@@ -96,7 +96,7 @@ private:
         p.name = QStringLiteral("Launch");
         f.stores->projects().setProjects({ p });
 
-        CatalogAgent writer;
+        model::CatalogAgent writer;
         writer.id = QStringLiteral("agt-42");
         writer.slug = QStringLiteral("writer");
         writer.name = QStringLiteral("Writer");
@@ -126,8 +126,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { model::Clock::pin(1'750'000'000'000); }
-    void cleanupTestCase() { model::Clock::unpin(); }
 
     void updateTask_data()
     {
@@ -235,8 +233,8 @@ private slots:
         fill(f, tasks, runs);
         if (QTest::currentTestFailed())
             return;
-        model::Clock::pin(1'760'000'000'000);
-        const QString now = model::Clock::nowIso();
+        f.clock.pin(1'760'000'000'000);
+        const QString now = f.clock.nowIso();
 
         TaskChanges changes;
         changes.status = status;
@@ -284,7 +282,6 @@ private slots:
             const QString text = readFile(projectFolder + r.name + QStringLiteral(".md"));
             QVERIFY2(text.contains(QStringLiteral("\nstatus: %1\n").arg(r.status)), qPrintable(r.id));
         }
-        model::Clock::pin(1'750'000'000'000);
     }
 };
 

@@ -4,20 +4,25 @@
 #include "StoreFixture.h"
 
 #include "model/stores/AreaListModel.h"
+#include "model/stores/ChangeBatch.h"
 #include "model/stores/NotificationListModel.h"
 #include "model/stores/ProjectListModel.h"
 #include "model/stores/RunListModel.h"
 #include "model/stores/TaskListModel.h"
 #include "model/stores/TemplateListModel.h"
 #include "vault/FrontMatter.h"
+#include "vault/ProjectFile.h"
 
 #include <QAbstractItemModelTester>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace tw;
 using namespace tw::test;
+
+Q_DECLARE_METATYPE(tw::stores::TaskChanges)
 
 namespace {
 
@@ -96,8 +101,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { model::Clock::pin(1'750'000'000'000); }
-    void cleanupTestCase() { model::Clock::unpin(); }
 
     void removeTemplateTask_renumbersFromZero_data()
     {
@@ -149,14 +152,13 @@ private slots:
         QFETCH(bool, touched);
         StoreFixture f;
         fillTemplate(f);
-        model::Clock::pin(1'760'000'000'000);
+        f.clock.pin(1'760'000'000'000);
         QSignalSpy spy(&f.stores->templates(), &TemplateStore::templateChanged);
         f.stores->templates().reorderTemplateTask("tmpl-1", taskId, direction);
         const auto *t = f.stores->templates().findById("tmpl-1");
         QCOMPARE(orders(*t), expected);
         QCOMPARE(spy.size(), touched ? 1 : 0);
-        QCOMPARE(t->updatedAt == model::Clock::nowIso(), touched);
-        model::Clock::pin(1'750'000'000'000);
+        QCOMPARE(t->updatedAt == f.clock.nowIso(), touched);
     }
 
     void reorderTemplateTask_keepsTheListSortedByFormerOrder()
@@ -380,7 +382,7 @@ private slots:
     void indexClosed_changesMemoryOnly()
     {
         StoreFixture f(false);
-        QVERIFY(!vault::isDbReady());
+        QVERIFY(!f.session.isIndexOpen());
         f.stores->workspaces().setWorkspaces({ workspace("ws-1", "Acme") });
         model::Area area;
         area.id = QStringLiteral("area-1");
@@ -426,14 +428,159 @@ private slots:
 
         // A rewrite keeps the first creation time.
         const QString created = vault::readFrontMatter(text).value("createdAt");
-        model::Clock::pin(1'770'000'000'000);
+        f.clock.pin(1'770'000'000'000);
         c.output = QStringLiteral("Second");
         f.stores->tasks().updateTask("t1", c);
         QVERIFY(f.settle());
         const auto header = vault::readFrontMatter(readFile(path));
         QCOMPARE(header.value("createdAt"), created);
-        QCOMPARE(header.value("updatedAt"), model::Clock::nowIso());
-        model::Clock::pin(1'750'000'000'000);
+        QCOMPARE(header.value("updatedAt"), f.clock.nowIso());
+    }
+
+    void renameProjectMovesItsFolderBeforeLaterWrites()
+    {
+        StoreFixture f;
+        f.stores->workspaces().setWorkspaces({ workspace("ws-1", "Acme") });
+        f.stores->projects().setProjects({ project("proj-1", "ws-1", "Launch") });
+        f.stores->runs().setRuns({ run("run-1", "proj-1") });
+        f.stores->tasks().setTasks({ task("t1", "run-1") });
+        const QString acme = f.vaultPath + "/acme";
+        const QString projects = acme + "/Projects";
+        QVERIFY(
+            vault::createProjectFile(acme, project("proj-1", "ws-1", "Launch"), {}, f.clock.nowIso()).ok());
+
+        // The rename and the task's file (which goes beside the renamed project) are started
+        // back to back: one worker runs them in that order, so the task lands in the moved folder.
+        f.stores->renameProject("proj-1", "Big Launch");
+        TaskChanges c;
+        c.title = QStringLiteral("Renamed task");
+        f.stores->tasks().updateTask("t1", c);
+        QVERIFY(f.settle());
+
+        QCOMPARE(f.stores->projects().findProject("proj-1")->name, QString("Big Launch"));
+        QVERIFY(!QFileInfo::exists(projects + "/launch"));
+        QVERIFY(readFile(projects + "/big-launch/big-launch.md").contains("Big Launch"));
+        QCOMPARE(f.stores->tasks().findById("t1")->filePath.section('/', 0, -3), projects + "/big-launch");
+        QVERIFY(QFileInfo::exists(f.stores->tasks().findById("t1")->filePath));
+        QCOMPARE(queryIndex(f.dbPath(), "SELECT name FROM projects"), QStringList { "Big Launch" });
+
+        // A project that is not there: nothing is renamed, nothing is written.
+        f.stores->renameProject("proj-gone", "Ghost");
+        QVERIFY(f.settle());
+        QVERIFY(!QFileInfo::exists(projects + "/ghost"));
+    }
+
+    void changeSignalsCarryTheFields_data()
+    {
+        QTest::addColumn<TaskChanges>("changes");
+        QTest::addColumn<TaskFields>("expected");
+        TaskChanges title;
+        title.title = QStringLiteral("New title");
+        QTest::newRow("title") << title << (TaskField::Title | TaskField::UpdatedAt);
+        TaskChanges cleared;
+        cleared.output.emplace();
+        cleared.dueDate = QStringLiteral("2026-05-01");
+        QTest::newRow("a cleared and a set field")
+            << cleared << (TaskField::Output | TaskField::DueDate | TaskField::UpdatedAt);
+        TaskChanges nothing;
+        QTest::newRow("no field") << nothing << TaskFields(TaskField::UpdatedAt);
+    }
+    void changeSignalsCarryTheFields()
+    {
+        QFETCH(TaskChanges, changes);
+        QFETCH(TaskFields, expected);
+        StoreFixture f(false);
+        f.stores->tasks().setTasks({ task("a", "run-1"), task("b", "run-1") });
+        QSignalSpy spy(&f.stores->tasks(), &TaskStore::taskChanged);
+        f.stores->tasks().updateTask("a", changes);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QString("a"));
+        QCOMPARE(spy.at(0).at(1).value<TaskFields>(), expected);
+    }
+
+    void statusEngineNamesWhatItChanged()
+    {
+        // Completing "a" releases "b", which waited for it: both announce their status.
+        StoreFixture f(false);
+        model::Task waiting = task("b", "run-1", 1);
+        waiting.dependsOn = { "a" };
+        waiting.status = QStringLiteral("backlog");
+        f.stores->runs().setRuns({ run("run-1", "proj-1") });
+        f.stores->tasks().setTasks({ task("a", "run-1"), waiting });
+        QSignalSpy spy(&f.stores->tasks(), &TaskStore::taskChanged);
+        TaskChanges done;
+        done.status = QStringLiteral("completed");
+        f.stores->tasks().updateTask("a", done);
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), QString("a"));
+        QCOMPARE(spy.at(0).at(1).value<TaskFields>(), TaskField::Status | TaskField::UpdatedAt);
+        QCOMPARE(spy.at(1).at(0).toString(), QString("b"));
+        QCOMPARE(spy.at(1).at(1).value<TaskFields>(), TaskField::Status | TaskField::UpdatedAt);
+        QCOMPARE(f.stores->tasks().findById("b")->status, QString("pending"));
+    }
+
+    void batchAnnouncesEachRecordOnce()
+    {
+        StoreFixture f(false);
+        f.stores->projects().setProjects({ project("proj-1", "ws-1", "Launch") });
+        f.stores->runs().setRuns({ run("run-1", "proj-1") });
+        f.stores->tasks().setTasks({ task("a", "run-1"), task("b", "run-1", 1), task("c", "run-1", 2) });
+        QSignalSpy taskSpy(&f.stores->tasks(), &TaskStore::taskChanged);
+        QSignalSpy removedSpy(&f.stores->tasks(), &TaskStore::taskRemoved);
+        QSignalSpy tasksChanged(&f.stores->tasks(), &TaskStore::changed);
+        QSignalSpy runSpy(&f.stores->runs(), &RunStore::runChanged);
+        QSignalSpy projectSpy(&f.stores->projects(), &ProjectStore::projectChanged);
+        TaskListModel model;
+        model.setStore(&f.stores->tasks());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        {
+            ChangeBatch batch(*f.stores);
+            TaskChanges title;
+            title.title = QStringLiteral("First");
+            f.stores->tasks().updateTask("a", title);
+            TaskChanges description;
+            description.description = QStringLiteral("Second");
+            f.stores->tasks().patchFromDisk("a", description);
+            f.stores->tasks().updateTask("b", title);
+            f.stores->tasks().updateTask("c", title);
+            f.stores->tasks().deleteTask("c");
+            {
+                ChangeBatch inner(f.stores->tasks()); // nested: the outer batch still announces
+                f.stores->tasks().updateTask("b", description);
+            }
+            RunChanges name;
+            name.name = QStringLiteral("Renamed");
+            f.stores->runs().updateRun("run-1", name);
+            ProjectChanges goal;
+            goal.goal = QStringLiteral("Ship");
+            f.stores->projects().updateProject("proj-1", goal);
+            QCOMPARE(taskSpy.size(), 0);
+            QCOMPARE(tasksChanged.size(), 0);
+            QCOMPARE(runSpy.size(), 0);
+            QCOMPARE(projectSpy.size(), 0);
+            QCOMPARE(removedSpy.size(), 1); // rows follow at once
+            QCOMPARE(model.count(), 2);
+            QCOMPARE(f.stores->tasks().findById("a")->title, QString("First")); // memory is current
+        }
+        QCOMPARE(taskSpy.size(), 2); // "c" was removed in the batch: not announced
+        QCOMPARE(taskSpy.at(0).at(0).toString(), QString("a"));
+        QCOMPARE(taskSpy.at(0).at(1).value<TaskFields>(),
+            TaskField::Title | TaskField::Description | TaskField::UpdatedAt);
+        QCOMPARE(taskSpy.at(1).at(0).toString(), QString("b"));
+        QCOMPARE(taskSpy.at(1).at(1).value<TaskFields>(),
+            TaskField::Title | TaskField::Description | TaskField::UpdatedAt);
+        QCOMPARE(tasksChanged.size(), 1);
+        QCOMPARE(runSpy.size(), 1);
+        QCOMPARE(runSpy.at(0).at(1).value<RunFields>(), RunField::Name | RunField::UpdatedAt);
+        QCOMPARE(projectSpy.size(), 1);
+        QCOMPARE(projectSpy.at(0).at(1).value<ProjectFields>(), ProjectField::Goal | ProjectField::UpdatedAt);
+
+        // After the batch, signals flow at once again.
+        TaskChanges again;
+        again.priority = QStringLiteral("high");
+        f.stores->tasks().updateTask("a", again);
+        QCOMPARE(taskSpy.size(), 3);
+        QCOMPARE(taskSpy.at(2).at(1).value<TaskFields>(), TaskField::Priority | TaskField::UpdatedAt);
     }
 
     void taskListModel_followsTheStore()
