@@ -2,6 +2,7 @@
 
 #include "vault/FtsQuery.h"
 #include "vault/IndexRow.h"
+#include "vault/IndexSchema.h"
 
 #include <algorithm>
 
@@ -70,10 +71,10 @@ Status DocIndex::upsertOn(SqlConnection &c, const VaultDoc &doc)
     if (!cleared)
         return Status::failure(cleared.error());
     auto indexed = c.execute(
-        QStringLiteral("INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
-                       "VALUES ((SELECT rowid FROM docs WHERE file_path = $1), $1, $2, $3, $4, $5)"),
+        QStringLiteral("INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags, scope) "
+                       "VALUES ((SELECT rowid FROM docs WHERE file_path = $1), $1, $2, $3, $4, $5, $6)"),
         { doc.filePath, doc.workspaceId, doc.title, doc.body.value_or(QString()),
-            doc.tags.join(QLatin1Char(' ')) });
+            doc.tags.join(QLatin1Char(' ')), docsFtsScopeToken(doc.workspaceId) });
     if (!indexed)
         return Status::failure(indexed.error());
     return {};
@@ -181,7 +182,59 @@ QFuture<Result<QList<VaultDoc>>> DocIndex::loadAll(const QString &workspaceId) c
         { workspaceId }, &fromRow);
 }
 
+namespace {
+// The user's query limited to one workspace: the workspace's scope token must match too, so
+// FTS5 intersects the lists inside the match instead of the workspace being read from the
+// stored row of every match. The user's terms cannot match a scope token (docsFtsScopeToken).
+QString matchInWorkspace(const QString &query, const QString &workspaceId)
+{
+    return QStringLiteral("scope : \"") + docsFtsScopeToken(workspaceId) + QStringLiteral("\" ") + query;
+}
+
+// The paths come from `docs` (joined on the rowid both rows share) rather than from the search
+// table's stored copy, whose rows carry the whole text. `rank MATCH` gives the ranking its column
+// weights, and FTS5 itself hands the rows over in rank order.
+const QString &allMatchesSql()
+{
+    static const QString sql
+        = QStringLiteral("SELECT d.file_path FROM docs_fts AS f JOIN docs AS d ON d.rowid = f.rowid "
+                         "WHERE docs_fts MATCH $1 AND f.rank MATCH '%1' ORDER BY f.rank")
+              .arg(QLatin1String(kDocsFtsRank));
+    return sql;
+}
+
+// Ranking reads every ranked row's term positions and length, so it costs in proportion to the
+// rows ranked. The inner query walks the matches newest rowid first, which needs no ranking, and
+// finds the rowid of the window's last one; only matches from there up are ranked. With fewer
+// matches than the window the bound is the oldest match and every match is ranked.
+const QString &windowSql()
+{
+    static const QString sql
+        = QStringLiteral("SELECT d.file_path FROM docs_fts AS f JOIN docs AS d ON d.rowid = f.rowid "
+                         "WHERE docs_fts MATCH $1 AND f.rank MATCH '%1' AND f.rowid >= ("
+                         "SELECT min(rowid) FROM (SELECT rowid FROM docs_fts WHERE docs_fts MATCH $1 "
+                         "ORDER BY rowid DESC LIMIT $2)) "
+                         "ORDER BY f.rank LIMIT $3")
+              .arg(QLatin1String(kDocsFtsRank));
+    return sql;
+}
+} // namespace
+
 QFuture<Result<QStringList>> DocIndex::search(const QString &text, const QString &workspaceId) const
+{
+    return searchPaths(text, workspaceId, std::nullopt);
+}
+
+QFuture<Result<QStringList>> DocIndex::search(
+    const QString &text, const QString &workspaceId, int limit) const
+{
+    if (limit < 1)
+        return QtFuture::makeReadyFuture(Result<QStringList>(QStringList()));
+    return searchPaths(text, workspaceId, limit);
+}
+
+QFuture<Result<QStringList>> DocIndex::searchPaths(
+    const QString &text, const QString &workspaceId, std::optional<int> limit) const
 {
     const QString query = buildFtsQuery(text);
     if (query.isEmpty())
@@ -189,15 +242,15 @@ QFuture<Result<QStringList>> DocIndex::search(const QString &text, const QString
     auto database = db();
     if (!database)
         return failed<QStringList>(database.error());
-    return database.value()->run<QStringList>([query, workspaceId](SqlConnection &c) -> Result<QStringList> {
+    const QString match = matchInWorkspace(query, workspaceId);
+    return database.value()->run<QStringList>([match, limit](SqlConnection &c) -> Result<QStringList> {
         QStringList paths;
-        auto done = c.query(
-            QStringLiteral("SELECT file_path FROM docs_fts WHERE docs_fts MATCH $1 AND workspace_id = $2 "
-                           "ORDER BY rank"),
-            { query, workspaceId }, [&paths](const host::SqlCursor &row) -> Status {
-                paths.append(row.text(0));
-                return {};
-            });
+        const auto collect = [&paths](const host::SqlCursor &row) -> Status {
+            paths.append(row.text(0));
+            return {};
+        };
+        const Status done = limit ? c.query(windowSql(), { match, kRankWindow, *limit }, collect)
+                                  : c.query(allMatchesSql(), { match }, collect);
         if (!done)
             return Result<QStringList>::failure(done.error());
         return paths;

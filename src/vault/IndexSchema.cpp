@@ -7,6 +7,30 @@ namespace tw::vault {
 using host::SqlConnection;
 using host::Status;
 
+namespace {
+// The search table's columns and options; a table made with anything else is rebuilt by
+// migrateDocsFts. One string, so the create step and the migration cannot drift apart.
+const QString &docsFtsModule()
+{
+    static const QString module = QStringLiteral("fts5(file_path UNINDEXED, workspace_id UNINDEXED, title, "
+                                                 "body, tags, scope, prefix='%1')")
+                                      .arg(QLatin1String(kDocsFtsPrefixLengths));
+    return module;
+}
+
+// docsFtsScopeToken in SQL over the column `workspaceColumn`, for rows copied inside the
+// database: hex() gives the UTF-8 bytes of the text.
+QString scopeTokenSql(const char *workspaceColumn)
+{
+    return QStringLiteral("('ω' || lower(hex(%1)))").arg(QLatin1String(workspaceColumn));
+}
+} // namespace
+
+QString docsFtsScopeToken(const QString &workspaceId)
+{
+    return QStringLiteral("ω") + QString::fromLatin1(workspaceId.toUtf8().toHex());
+}
+
 const QList<SchemaStep> &indexSchemaSteps()
 {
     static const QList<SchemaStep> steps = {
@@ -32,8 +56,7 @@ const QList<SchemaStep> &indexSchemaSteps()
                            "created_at TEXT NOT NULL)") },
         { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE docs ADD COLUMN project_id TEXT") },
         { SchemaStep::Create,
-            QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING fts5("
-                           "file_path UNINDEXED, workspace_id UNINDEXED, title, body, tags)") },
+            QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING ") + docsFtsModule() },
         { SchemaStep::Create,
             QStringLiteral("CREATE TABLE IF NOT EXISTS templates ("
                            "id TEXT PRIMARY KEY, "
@@ -127,7 +150,42 @@ Status applyIndexSchema(SqlConnection &db)
         if (!done && step.kind == SchemaStep::Create)
             return Status::failure(done.error());
     }
-    return {};
+    return migrateDocsFts(db);
+}
+
+Status migrateDocsFts(SqlConnection &db)
+{
+    auto current = db.select(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'docs_fts'"));
+    if (!current)
+        return Status::failure(current.error());
+    if (current.value().isEmpty()
+        || current.value().constFirst().value(QStringLiteral("sql")).toString().endsWith(docsFtsModule()))
+        return {};
+
+    // An FTS5 table's columns and prefix indexes are fixed when it is made, so the table is made
+    // anew beside the old one, the rows are copied across (their rowids kept: they are the docs
+    // rowids) and the new table takes the old one's name. One transaction: a failure leaves the
+    // old table as it was.
+    return db.transaction([&db]() -> Status {
+        const QString steps[] = {
+            QStringLiteral("DROP TABLE IF EXISTS docs_fts_next"),
+            QStringLiteral("CREATE VIRTUAL TABLE docs_fts_next USING ") + docsFtsModule(),
+            QStringLiteral("INSERT INTO docs_fts_next (docs_fts_next, rank) VALUES ('hashsize', %1)")
+                .arg(kDocsFtsHashSize),
+            QStringLiteral(
+                "INSERT INTO docs_fts_next (rowid, file_path, workspace_id, title, body, tags, scope) "
+                "SELECT rowid, file_path, workspace_id, title, body, tags, %1 FROM docs_fts")
+                .arg(scopeTokenSql("workspace_id")),
+            QStringLiteral("DROP TABLE docs_fts"),
+            QStringLiteral("ALTER TABLE docs_fts_next RENAME TO docs_fts"),
+        };
+        for (const QString &sql : steps) {
+            if (auto done = db.execute(sql); !done)
+                return Status::failure(QStringLiteral("rebuilding the search table: %1").arg(done.error()));
+        }
+        return {};
+    });
 }
 
 Status checkFts5(SqlConnection &db)
@@ -172,7 +230,8 @@ Status linkDocsFtsRowids(SqlConnection &db)
     // The check reads every search row once; only a database that is out of line pays for more.
     auto stray = db.select(QStringLiteral("SELECT count(*) AS n FROM docs_fts AS f "
                                           "LEFT JOIN docs AS d ON d.file_path = f.file_path "
-                                          "WHERE d.rowid IS NOT f.rowid"));
+                                          "WHERE d.rowid IS NOT f.rowid OR f.scope IS NOT %1")
+                               .arg(scopeTokenSql("f.workspace_id")));
     if (!stray)
         return Status::failure(stray.error());
     if (stray.value().value(0).value(QStringLiteral("n")).toLongLong() == 0)
@@ -183,12 +242,16 @@ Status linkDocsFtsRowids(SqlConnection &db)
             QStringLiteral("CREATE TEMP TABLE tw_fts_relink AS "
                            "SELECT f.rowid AS old_rowid, d.rowid AS new_rowid, f.file_path, f.workspace_id, "
                            "f.title, f.body, f.tags FROM docs_fts AS f "
-                           "LEFT JOIN docs AS d ON d.file_path = f.file_path WHERE d.rowid IS NOT f.rowid"),
+                           "LEFT JOIN docs AS d ON d.file_path = f.file_path "
+                           "WHERE d.rowid IS NOT f.rowid OR f.scope IS NOT %1")
+                .arg(scopeTokenSql("f.workspace_id")),
             QStringLiteral("DELETE FROM docs_fts WHERE rowid IN (SELECT old_rowid FROM tw_fts_relink)"),
-            QStringLiteral("INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
-                           "SELECT new_rowid, file_path, workspace_id, title, body, tags FROM tw_fts_relink "
-                           "WHERE new_rowid IS NOT NULL AND new_rowid NOT IN (SELECT rowid FROM docs_fts) "
-                           "GROUP BY new_rowid"),
+            QStringLiteral(
+                "INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags, scope) "
+                "SELECT new_rowid, file_path, workspace_id, title, body, tags, %1 FROM tw_fts_relink "
+                "WHERE new_rowid IS NOT NULL AND new_rowid NOT IN (SELECT rowid FROM docs_fts) "
+                "GROUP BY new_rowid")
+                .arg(scopeTokenSql("workspace_id")),
             QStringLiteral("DROP TABLE temp.tw_fts_relink"),
         };
         for (const QString &sql : steps) {
