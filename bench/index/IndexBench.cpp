@@ -7,7 +7,7 @@
 // transaction) and, for comparison, with SQLite's defaults and one statement per commit; the
 // slow variants run on a smaller count and report the figure per item as well.
 // The database lives in a temporary folder inside the home folder and is removed afterwards.
-// Run: build-*/bench/index/bench_index [index] [search] [load] [--fast] [--docs N] [--queries N]
+// Run: build-*/bench/index/bench_index [index] [migrate] [search] [load] [--fast] [--docs N] [--queries N]
 #include "BenchWords.h"
 #include "SearchSideBySide.h"
 #include "host/SqlService.h"
@@ -287,7 +287,9 @@ void report(const char *what, int count, std::pair<double, double> t)
 }
 
 // Arguments (all optional): "index", "search" and/or "load" run only those parts (search needs
-// index); "--fast" skips the slow comparison variants; "--docs N" indexes N documents.
+// index); "migrate" adds the rebuild of an older search table to the index part; "--fast" skips
+// the slow comparison variants; "--docs N" indexes N documents; "--queries N" times N searches
+// per query set.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -346,6 +348,25 @@ int main(int argc, char **argv)
             = timed([&] { check(await(db->run<void>(&vault::linkDocsFtsRowids)), "relink check"); });
         std::printf("rowid link check at open over %d docs: wall %.0f ms, cpu %.0f ms\n", docCount,
             relink.first, relink.second);
+
+        if (args.contains(QStringLiteral("migrate"))) {
+            // A vault indexed before the prefix indexes: the search table is rebuilt at the first
+            // open after the upgrade.
+            auto old = bench.open(true);
+            check(await(old->execute(QStringLiteral("DROP TABLE docs_fts"))).ok() ? Status()
+                                                                                  : Status::failure("drop"),
+                "drop");
+            check(await(old->execute(
+                            QStringLiteral("CREATE VIRTUAL TABLE docs_fts USING fts5(file_path UNINDEXED, "
+                                           "workspace_id UNINDEXED, title, body, tags)")))
+                        .ok()
+                    ? Status()
+                    : Status::failure("create"),
+                "create");
+            indexInOnePass(*old, docs);
+            report("rebuilding a search table of the older form (migrateDocsFts)", docCount,
+                timed([&] { check(await(old->run<void>(&vault::migrateDocsFts)), "migrate"); }));
+        }
 
         if (doSearch) {
             std::printf("== search\n");

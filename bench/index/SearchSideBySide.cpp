@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,9 @@ namespace bench {
 
 namespace {
 
+// What a search box shows at most.
+constexpr int kScreenful = 50;
+
 template <typename T> T await(QFuture<T> future)
 {
     future.waitForFinished();
@@ -27,25 +31,30 @@ template <typename T> T await(QFuture<T> future)
 
 struct Times {
     QList<double> ms;
+    QList<double> cpuMs;
     qint64 rows = 0;
 
-    double at(double quantile) const
+    static double at(const QList<double> &values, double quantile)
     {
-        QList<double> sorted = ms;
+        QList<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         const qsizetype i = qsizetype(std::ceil(quantile * double(sorted.size()))) - 1;
         return sorted.at(std::clamp<qsizetype>(i, 0, sorted.size() - 1));
     }
-    double median() const { return at(0.5); }
-    double p99() const { return at(0.99); }
+    double median() const { return at(ms, 0.5); }
+    double p99() const { return at(ms, 0.99); }
+    double cpuMedian() const { return at(cpuMs, 0.5); }
+    double cpuP99() const { return at(cpuMs, 0.99); }
 };
 
-template <typename F> double timedMs(F work)
+// CPU time of the whole process (both threads), in ms. On a loaded machine the wall clock of a
+// search also holds the waits for a core at the hand-over to the database thread and back.
+double cpuNowMs()
 {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3
+        + (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
 }
 
 // A second connection to the same file, straight on SQLite's C API with nothing around it: the
@@ -121,17 +130,19 @@ void searchSideBySide(tw::vault::IndexDatabase &db, const QString &filePath, Wor
 {
     using tw::vault::DocIndex;
     const QString workspace = QStringLiteral("ws-acme");
+    const QString smallWorkspace = QStringLiteral("personal");
     const DocIndex index(db);
     BareFts bare(filePath);
     sqlite3_stmt *bareMatch = bare.prepare("SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1");
     sqlite3_stmt *bareRanked
         = bare.prepare("SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 ORDER BY rank LIMIT 50");
-
     const QList<QuerySet> sets = {
         { "rare: two words, 5 + 4 letters",
             [](Words &w) { return w.uniform().left(5) + ' ' + w.uniform().left(4); } },
         { "common: frequent words, 4 + 3 letters",
             [](Words &w) { return w.any().left(4) + ' ' + w.any().left(3); } },
+        { "two letters: frequent word + 2 letters",
+            [](Words &w) { return w.any().left(4) + ' ' + w.any().left(2); } },
         { "one letter: frequent word + 1 letter",
             [](Words &w) { return w.any().left(4) + ' ' + w.any().left(1); } },
         { "one letter alone (first keystroke)", [](Words &w) { return w.any().left(1); } },
@@ -139,24 +150,27 @@ void searchSideBySide(tw::vault::IndexDatabase &db, const QString &filePath, Wor
 
     std::printf("%d queries per set, workspace %s (90%% of the documents)\n", queries, qPrintable(workspace));
     for (const QuerySet &set : sets) {
+        const auto ours = [&](const QString &ws, int limit) {
+            return [&index, ws, limit](const QString &text) -> qint64 {
+                auto found = await(limit > 0 ? index.search(text, ws, limit) : index.search(text, ws));
+                if (!found) {
+                    std::fprintf(stderr, "search failed: %s\n", qPrintable(found.error()));
+                    std::exit(1);
+                }
+                return found.value().size();
+            };
+        };
+        const auto bareRun = [](sqlite3_stmt *s) {
+            return [s](const QString &text) {
+                return BareFts::rows(s, tw::vault::buildFtsQuery(text).toUtf8());
+            };
+        };
         QList<Variant> variants = {
-            { "search (all matches, ranked)",
-                [&](const QString &text) -> qint64 {
-                    auto found = await(index.search(text, workspace));
-                    if (!found) {
-                        std::fprintf(stderr, "search failed: %s\n", qPrintable(found.error()));
-                        std::exit(1);
-                    }
-                    return found.value().size();
-                } },
-            { "bare MATCH, every row, no rank",
-                [&](const QString &text) {
-                    return BareFts::rows(bareMatch, tw::vault::buildFtsQuery(text).toUtf8());
-                } },
-            { "bare MATCH ORDER BY rank LIMIT 50",
-                [&](const QString &text) {
-                    return BareFts::rows(bareRanked, tw::vault::buildFtsQuery(text).toUtf8());
-                } },
+            { "search, screenful of 50", ours(workspace, kScreenful) },
+            { "bare MATCH, every row, no rank", bareRun(bareMatch) },
+            { "search, every match", ours(workspace, 0) },
+            { "bare MATCH ORDER BY rank LIMIT 50", bareRun(bareRanked) },
+            { "search, 50, small workspace (10%)", ours(smallWorkspace, kScreenful) },
         };
         // A few untimed queries first, so every variant starts with the same warm page cache.
         for (int i = 0; i < 3; ++i) {
@@ -167,19 +181,24 @@ void searchSideBySide(tw::vault::IndexDatabase &db, const QString &filePath, Wor
         for (int i = 0; i < queries; ++i) {
             const QString text = set.make(words);
             for (Variant &v : variants) {
-                qint64 rows = 0;
-                v.times.ms.append(timedMs([&] { rows = v.run(text); }));
-                v.times.rows += rows;
+                const double cpu = cpuNowMs();
+                QElapsedTimer wall;
+                wall.start();
+                v.times.rows += v.run(text);
+                v.times.ms.append(double(wall.nsecsElapsed()) / 1e6);
+                v.times.cpuMs.append(cpuNowMs() - cpu);
             }
         }
         std::printf("-- %s\n", set.name);
-        const Times &limit = variants.at(1).times;
+        const Times &bareTimes = variants.at(1).times;
         for (const Variant &v : variants) {
-            std::printf("   %-40s median %8.3f ms  p99 %8.3f ms  rows %8.0f", v.name, v.times.median(),
-                v.times.p99(), double(v.times.rows) / queries);
-            if (&v.times != &limit)
-                std::printf("  ×bare: median %.1f, p99 %.1f", v.times.median() / limit.median(),
-                    v.times.p99() / limit.p99());
+            std::printf("   %-36s wall median %7.3f p99 %7.3f | cpu median %7.3f p99 %7.3f ms | rows %6.0f",
+                v.name, v.times.median(), v.times.p99(), v.times.cpuMedian(), v.times.cpuP99(),
+                double(v.times.rows) / queries);
+            if (&v.times != &bareTimes)
+                std::printf(" | ×bare wall %.1f / %.1f, cpu %.1f / %.1f",
+                    v.times.median() / bareTimes.median(), v.times.p99() / bareTimes.p99(),
+                    v.times.cpuMedian() / bareTimes.cpuMedian(), v.times.cpuP99() / bareTimes.cpuP99());
             std::printf("\n");
         }
     }

@@ -2,7 +2,6 @@
 
 #include "vault/FtsQuery.h"
 #include "vault/IndexRow.h"
-#include "vault/IndexSchema.h"
 
 #include <algorithm>
 
@@ -71,10 +70,10 @@ Status DocIndex::upsertOn(SqlConnection &c, const VaultDoc &doc)
     if (!cleared)
         return Status::failure(cleared.error());
     auto indexed = c.execute(
-        QStringLiteral("INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags, scope) "
-                       "VALUES ((SELECT rowid FROM docs WHERE file_path = $1), $1, $2, $3, $4, $5, $6)"),
+        QStringLiteral("INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
+                       "VALUES ((SELECT rowid FROM docs WHERE file_path = $1), $1, $2, $3, $4, $5)"),
         { doc.filePath, doc.workspaceId, doc.title, doc.body.value_or(QString()),
-            doc.tags.join(QLatin1Char(' ')), docsFtsScopeToken(doc.workspaceId) });
+            doc.tags.join(QLatin1Char(' ')) });
     if (!indexed)
         return Status::failure(indexed.error());
     return {};
@@ -183,41 +182,23 @@ QFuture<Result<QList<VaultDoc>>> DocIndex::loadAll(const QString &workspaceId) c
 }
 
 namespace {
-// The user's query limited to one workspace: the workspace's scope token must match too, so
-// FTS5 intersects the lists inside the match instead of the workspace being read from the
-// stored row of every match. The user's terms cannot match a scope token (docsFtsScopeToken).
-QString matchInWorkspace(const QString &query, const QString &workspaceId)
-{
-    return QStringLiteral("scope : \"") + docsFtsScopeToken(workspaceId) + QStringLiteral("\" ") + query;
-}
+// Both read the workspace and the path from `docs`, joined on the rowid its search row shares:
+// the search table's own copy of a row carries the whole text, so reading a column there costs
+// about 25 µs a row, against about 1 µs in `docs`. Equal ranks go newest document first, so the
+// two forms agree on ties.
+const QString kAllMatchesSql
+    = QStringLiteral("SELECT d.file_path FROM docs_fts AS f JOIN docs AS d ON d.rowid = f.rowid "
+                     "WHERE f.docs_fts MATCH $1 AND d.workspace_id = $2 ORDER BY f.rank, f.rowid DESC");
 
-// The paths come from `docs` (joined on the rowid both rows share) rather than from the search
-// table's stored copy, whose rows carry the whole text. `rank MATCH` gives the ranking its column
-// weights, and FTS5 itself hands the rows over in rank order.
-const QString &allMatchesSql()
-{
-    static const QString sql
-        = QStringLiteral("SELECT d.file_path FROM docs_fts AS f JOIN docs AS d ON d.rowid = f.rowid "
-                         "WHERE docs_fts MATCH $1 AND f.rank MATCH '%1' ORDER BY f.rank")
-              .arg(QLatin1String(kDocsFtsRank));
-    return sql;
-}
-
-// Ranking reads every ranked row's term positions and length, so it costs in proportion to the
-// rows ranked. The inner query walks the matches newest rowid first, which needs no ranking, and
-// finds the rowid of the window's last one; only matches from there up are ranked. With fewer
-// matches than the window the bound is the oldest match and every match is ranked.
-const QString &windowSql()
-{
-    static const QString sql
-        = QStringLiteral("SELECT d.file_path FROM docs_fts AS f JOIN docs AS d ON d.rowid = f.rowid "
-                         "WHERE docs_fts MATCH $1 AND f.rank MATCH '%1' AND f.rowid >= ("
-                         "SELECT min(rowid) FROM (SELECT rowid FROM docs_fts WHERE docs_fts MATCH $1 "
-                         "ORDER BY rowid DESC LIMIT $2)) "
-                         "ORDER BY f.rank LIMIT $3")
-              .arg(QLatin1String(kDocsFtsRank));
-    return sql;
-}
+// Ranking reads the term positions and the length of every row it ranks, a few µs a row, so the
+// screenful ranks a window only: FTS5 walks the workspace's matches newest rowid first, which
+// needs no sorting, and stops after the window; the rank is computed for those rows alone and
+// they are sorted by it. With fewer matches than the window, every match is ranked.
+const QString kWindowSql
+    = QStringLiteral("SELECT path FROM (SELECT d.file_path AS path, f.rank AS score, f.rowid AS id "
+                     "FROM docs_fts AS f JOIN docs AS d ON d.rowid = f.rowid "
+                     "WHERE f.docs_fts MATCH $1 AND d.workspace_id = $2 ORDER BY f.rowid DESC LIMIT $3) "
+                     "ORDER BY score, id DESC LIMIT $4");
 } // namespace
 
 QFuture<Result<QStringList>> DocIndex::search(const QString &text, const QString &workspaceId) const
@@ -242,15 +223,15 @@ QFuture<Result<QStringList>> DocIndex::searchPaths(
     auto database = db();
     if (!database)
         return failed<QStringList>(database.error());
-    const QString match = matchInWorkspace(query, workspaceId);
-    return database.value()->run<QStringList>([match, limit](SqlConnection &c) -> Result<QStringList> {
+    return database.value()->run<QStringList>([query, workspaceId, limit](
+                                                  SqlConnection &c) -> Result<QStringList> {
         QStringList paths;
         const auto collect = [&paths](const host::SqlCursor &row) -> Status {
             paths.append(row.text(0));
             return {};
         };
-        const Status done = limit ? c.query(windowSql(), { match, kRankWindow, *limit }, collect)
-                                  : c.query(allMatchesSql(), { match }, collect);
+        const Status done = limit ? c.query(kWindowSql, { query, workspaceId, kRankWindow, *limit }, collect)
+                                  : c.query(kAllMatchesSql, { query, workspaceId }, collect);
         if (!done)
             return Result<QStringList>::failure(done.error());
         return paths;

@@ -12,24 +12,12 @@ namespace {
 // migrateDocsFts. One string, so the create step and the migration cannot drift apart.
 const QString &docsFtsModule()
 {
-    static const QString module = QStringLiteral("fts5(file_path UNINDEXED, workspace_id UNINDEXED, title, "
-                                                 "body, tags, scope, prefix='%1')")
-                                      .arg(QLatin1String(kDocsFtsPrefixLengths));
+    static const QString module
+        = QStringLiteral("fts5(file_path UNINDEXED, workspace_id UNINDEXED, title, body, tags, prefix='%1')")
+              .arg(QLatin1String(kDocsFtsPrefixLengths));
     return module;
 }
-
-// docsFtsScopeToken in SQL over the column `workspaceColumn`, for rows copied inside the
-// database: hex() gives the UTF-8 bytes of the text.
-QString scopeTokenSql(const char *workspaceColumn)
-{
-    return QStringLiteral("('ω' || lower(hex(%1)))").arg(QLatin1String(workspaceColumn));
-}
 } // namespace
-
-QString docsFtsScopeToken(const QString &workspaceId)
-{
-    return QStringLiteral("ω") + QString::fromLatin1(workspaceId.toUtf8().toHex());
-}
 
 const QList<SchemaStep> &indexSchemaSteps()
 {
@@ -173,10 +161,8 @@ Status migrateDocsFts(SqlConnection &db)
             QStringLiteral("CREATE VIRTUAL TABLE docs_fts_next USING ") + docsFtsModule(),
             QStringLiteral("INSERT INTO docs_fts_next (docs_fts_next, rank) VALUES ('hashsize', %1)")
                 .arg(kDocsFtsHashSize),
-            QStringLiteral(
-                "INSERT INTO docs_fts_next (rowid, file_path, workspace_id, title, body, tags, scope) "
-                "SELECT rowid, file_path, workspace_id, title, body, tags, %1 FROM docs_fts")
-                .arg(scopeTokenSql("workspace_id")),
+            QStringLiteral("INSERT INTO docs_fts_next (rowid, file_path, workspace_id, title, body, tags) "
+                           "SELECT rowid, file_path, workspace_id, title, body, tags FROM docs_fts"),
             QStringLiteral("DROP TABLE docs_fts"),
             QStringLiteral("ALTER TABLE docs_fts_next RENAME TO docs_fts"),
         };
@@ -230,8 +216,7 @@ Status linkDocsFtsRowids(SqlConnection &db)
     // The check reads every search row once; only a database that is out of line pays for more.
     auto stray = db.select(QStringLiteral("SELECT count(*) AS n FROM docs_fts AS f "
                                           "LEFT JOIN docs AS d ON d.file_path = f.file_path "
-                                          "WHERE d.rowid IS NOT f.rowid OR f.scope IS NOT %1")
-                               .arg(scopeTokenSql("f.workspace_id")));
+                                          "WHERE d.rowid IS NOT f.rowid"));
     if (!stray)
         return Status::failure(stray.error());
     if (stray.value().value(0).value(QStringLiteral("n")).toLongLong() == 0)
@@ -242,16 +227,12 @@ Status linkDocsFtsRowids(SqlConnection &db)
             QStringLiteral("CREATE TEMP TABLE tw_fts_relink AS "
                            "SELECT f.rowid AS old_rowid, d.rowid AS new_rowid, f.file_path, f.workspace_id, "
                            "f.title, f.body, f.tags FROM docs_fts AS f "
-                           "LEFT JOIN docs AS d ON d.file_path = f.file_path "
-                           "WHERE d.rowid IS NOT f.rowid OR f.scope IS NOT %1")
-                .arg(scopeTokenSql("f.workspace_id")),
+                           "LEFT JOIN docs AS d ON d.file_path = f.file_path WHERE d.rowid IS NOT f.rowid"),
             QStringLiteral("DELETE FROM docs_fts WHERE rowid IN (SELECT old_rowid FROM tw_fts_relink)"),
-            QStringLiteral(
-                "INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags, scope) "
-                "SELECT new_rowid, file_path, workspace_id, title, body, tags, %1 FROM tw_fts_relink "
-                "WHERE new_rowid IS NOT NULL AND new_rowid NOT IN (SELECT rowid FROM docs_fts) "
-                "GROUP BY new_rowid")
-                .arg(scopeTokenSql("workspace_id")),
+            QStringLiteral("INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
+                           "SELECT new_rowid, file_path, workspace_id, title, body, tags FROM tw_fts_relink "
+                           "WHERE new_rowid IS NOT NULL AND new_rowid NOT IN (SELECT rowid FROM docs_fts) "
+                           "GROUP BY new_rowid"),
             QStringLiteral("DROP TABLE temp.tw_fts_relink"),
         };
         for (const QString &sql : steps) {

@@ -27,25 +27,14 @@ const QList<SchemaStep> &indexSchemaSteps();
 // migration's.
 host::Status applyIndexSchema(host::SqlConnection &db);
 
-// The search table `docs_fts` in its current form:
-//  - prefix indexes for prefixes of 1, 2 and 3 characters, so a short prefix term reads one
-//    stored list instead of merging the lists of every word it starts (hundreds for one letter);
-//    longer prefixes start few enough words to merge;
-//  - a `scope` column holding one token made from the workspace id (docsFtsScopeToken), so a
-//    search limits itself to a workspace inside the full-text match instead of reading the
-//    workspace of every match from the stored text.
-// Ranking gives `scope` no weight (kDocsFtsRank).
+// The search table `docs_fts` keeps prefix indexes for prefixes of 1, 2 and 3 characters, so a
+// short prefix term reads one stored list instead of merging the lists of every word it starts
+// (hundreds for one letter); longer prefixes start few enough words to merge cheaply.
 constexpr const char *kDocsFtsPrefixLengths = "1 2 3";
-constexpr const char *kDocsFtsRank = "bm25(1.0, 1.0, 1.0, 1.0, 1.0, 0.0)";
 
-// The token the `scope` column holds for `workspaceId`: "ω" and the id's UTF-8 bytes in hex, one
-// token under the default tokenizer whatever the id holds. Search text can never produce it,
-// because buildFtsQuery keeps only ASCII letters and digits.
-QString docsFtsScopeToken(const QString &workspaceId);
-
-// Rebuilds a `docs_fts` made in an older form (without `scope` or the prefix indexes) in the
-// current one, keeping every row and rowid and filling `scope` from `workspace_id`; does nothing
-// when the table is current. Costs about as much as indexing the documents once.
+// Rebuilds a `docs_fts` made in an older form (without the prefix indexes) in the current one,
+// keeping every row and rowid; does nothing when the table is current. Costs about as much as
+// indexing the documents once.
 host::Status migrateDocsFts(host::SqlConnection &db);
 
 // Fails with a clear message when this SQLite cannot make FTS5 tables.
@@ -66,9 +55,8 @@ void tuneDocsFts(host::SqlConnection &db);
 // Each docs_fts row shares its rowid with the docs row of the same file_path, so a document's
 // search row is found by key instead of by scanning the whole search table. This brings a
 // database where that does not hold (made elsewhere, or renumbered by VACUUM) back in line:
-// rows are moved to their document's rowid, duplicates dropped, rows with no document removed,
-// and a `scope` that does not match the row's workspace is made again. Other visible columns are
-// unchanged.
+// rows are moved to their document's rowid, duplicates dropped, rows with no document removed.
+// Visible columns are unchanged.
 host::Status linkDocsFtsRowids(host::SqlConnection &db);
 
 } // namespace tw::vault

@@ -308,7 +308,7 @@ private slots:
 
     void searchTableOfTheOlderFormIsRebuiltKeepingItsRows()
     {
-        // A database from before the scope column and the prefix indexes.
+        // A database from before the prefix indexes.
         const QStringList statements = {
             "DROP TABLE docs_fts",
             "CREATE VIRTUAL TABLE docs_fts USING fts5("
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(migrate().ok());
         const QString tableSql = "SELECT sql FROM sqlite_master WHERE name = 'docs_fts'";
         const QString made = await(m_db->select(tableSql)).value().at(0).value("sql").toString();
-        QVERIFY2(made.contains("scope") && made.contains("prefix='1 2 3'"), qPrintable(made));
+        QVERIFY2(made.contains(QString("prefix='%1'").arg(vault::kDocsFtsPrefixLengths)), qPrintable(made));
         QCOMPARE(await(m_db->select(rowsSql)).value(), before);
         QCOMPARE(await(m_db->select("SELECT v FROM docs_fts_config WHERE k = 'hashsize'")).value().size(), 1);
 

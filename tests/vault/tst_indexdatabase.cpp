@@ -272,8 +272,7 @@ private slots:
                               << QStringList { "file_path", "workspace_id", "title", "preview", "tags",
                                      "updated_at", "created_at", "project_id" };
         QTest::newRow("docs_fts") << "docs_fts"
-                                  << QStringList { "file_path", "workspace_id", "title", "body", "tags",
-                                         "scope" };
+                                  << QStringList { "file_path", "workspace_id", "title", "body", "tags" };
         QTest::newRow("templates") << "templates"
                                    << QStringList { "id", "workspace_id", "name", "description", "tags",
                                           "tasks", "flow_depends_on_template_ids", "created_at", "updated_at",
