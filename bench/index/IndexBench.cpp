@@ -1,13 +1,15 @@
 // The index database on the paths a large vault exercises at start-up and while searching:
 //  1. indexing 20,000 markdown documents of about 2 KB (the start-up scan's upserts), target < 3 s;
-//  2. a two-word prefix search over those documents, target median < 5 ms;
+//  2. search over those documents side by side with the bare FTS5 query (SearchSideBySide.cpp);
 //  3. loading 20,000 tasks, 2,000 runs, 500 projects, 100 templates and 50 areas into records,
 //     target < 300 ms.
 // Each is timed with the tuned connection (WAL, synchronous=NORMAL, bulk pass in one
 // transaction) and, for comparison, with SQLite's defaults and one statement per commit; the
 // slow variants run on a smaller count and report the figure per item as well.
 // The database lives in a temporary folder inside the home folder and is removed afterwards.
-// Run: build-*/bench/index/bench_index [index] [search] [load] [--fast] [--docs N]
+// Run: build-*/bench/index/bench_index [index] [migrate] [search] [load] [--fast] [--docs N] [--queries N]
+#include "BenchWords.h"
+#include "SearchSideBySide.h"
 #include "host/SqlService.h"
 #include "model/records/RecordJson.h"
 #include "vault/AreaRepository.h"
@@ -32,6 +34,7 @@
 #include <random>
 
 using namespace tw;
+using bench::Words;
 using host::Status;
 
 namespace {
@@ -49,51 +52,6 @@ void check(const Status &s, const char *what)
         std::exit(1);
     }
 }
-
-// A vocabulary of made-up words, so prefix searches hit a realistic share of documents.
-class Words {
-public:
-    explicit Words(unsigned seed)
-        : m_rng(seed)
-    {
-        // 40 syllables, 2 to 4 per word: about as many words share a 4-letter prefix as in English.
-        static const char *syllables[]
-            = { "ka", "lo", "mi", "ren", "sa", "tor", "ve", "qu", "pla", "nis", "dor", "ex", "fi", "gra",
-                  "hu", "jo", "mar", "ne", "pri", "stu", "bel", "cro", "dun", "eth", "gol", "hax", "ix",
-                  "kro", "lum", "mox", "nub", "orp", "pez", "rix", "sol", "tam", "ulk", "vin", "wex", "zor" };
-        std::uniform_int_distribution<int> syl(0, 39), len(2, 4);
-        for (int i = 0; i < 8000; ++i) {
-            QString w;
-            for (int n = len(m_rng); n > 0; --n)
-                w += QLatin1String(syllables[syl(m_rng)]);
-            m_words.append(w);
-        }
-    }
-    const QString &any()
-    {
-        // Zipf-like: a few words are common, most are rare.
-        std::uniform_real_distribution<double> u(0, 1);
-        const double x = u(m_rng);
-        return m_words.at(int(x * x * x * (m_words.size() - 1)));
-    }
-    const QString &uniform()
-    {
-        std::uniform_int_distribution<qsizetype> pick(0, m_words.size() - 1);
-        return m_words.at(pick(m_rng));
-    }
-    QString text(int chars)
-    {
-        QString t;
-        while (t.size() < chars)
-            t += any() + (t.size() % 97 < 6 ? QStringLiteral(".\n") : QStringLiteral(" "));
-        return t;
-    }
-    std::mt19937 &rng() { return m_rng; }
-
-private:
-    std::mt19937 m_rng;
-    QStringList m_words;
-};
 
 QList<model::VaultDoc> makeDocs(int count, Words &words)
 {
@@ -118,6 +76,8 @@ struct Bench {
     QTemporaryDir dir { QDir::homePath() + QStringLiteral("/bench-index-XXXXXX") };
     int files = 0;
     host::SqlService sql;
+
+    QString lastFile() const { return dir.filePath(QStringLiteral("index%1.sqlite").arg(files)); }
 
     std::unique_ptr<vault::IndexDatabase> open(bool tuned)
     {
@@ -195,34 +155,6 @@ void indexPerDocument(vault::IndexDatabase &db, const QList<model::VaultDoc> &do
 void indexInOnePass(vault::IndexDatabase &db, const QList<model::VaultDoc> &docs)
 {
     check(await(vault::DocIndex(db).upsertMany(docs)), "upsertMany");
-}
-
-// `common`: words drawn by frequency, so a query often matches thousands of documents;
-// otherwise any word of the vocabulary alike, the typical specific search.
-void searchFigures(vault::IndexDatabase &db, Words &words, bool common)
-{
-    vault::DocIndex index(db);
-    QList<double> times;
-    QList<double> cpu;
-    qsizetype hits = 0;
-    for (int i = 0; i < 300; ++i) {
-        const QString query = common ? words.any().left(4) + ' ' + words.any().left(3)
-                                     : words.uniform().left(5) + ' ' + words.uniform().left(4);
-        host::Result<QStringList> found = QStringList();
-        const auto [wall, cpuTime]
-            = timed([&] { found = await(index.search(query, QStringLiteral("ws-acme"))); });
-        times.append(wall);
-        cpu.append(cpuTime);
-        check(found.ok() ? Status() : Status::failure(found.error()), "search");
-        hits += found.value().size();
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("%s words, two-word prefix, 300 queries: median wall %.2f ms (cpu %.2f ms), p90 wall %.2f "
-                "ms, max wall "
-                "%.2f ms (%.0f paths per query on average)\n",
-        common ? "frequent" : "any", times.at(times.size() / 2), cpu.at(cpu.size() / 2),
-        times.at(times.size() * 9 / 10), times.last(), double(hits) / 300);
 }
 
 void fillWorkTables(vault::IndexDatabase &db, Words &words)
@@ -324,6 +256,28 @@ void loadEverything(vault::IndexDatabase &db, qsizetype *records)
     *records = a.value().size() + tm.value().size() + p.value().size() + r.value().size() + k.value().size();
 }
 
+// The database's size once the WAL is folded in: the whole file, and the part that is the search
+// table (its segments, its copy of the text and its per-row sizes).
+void printSize(vault::IndexDatabase &db, const char *when)
+{
+    await(db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    auto pages = await(db.select(QStringLiteral("SELECT page_count * page_size AS bytes, freelist_count * "
+                                                "page_size AS free FROM pragma_page_count, pragma_page_size, "
+                                                "pragma_freelist_count")));
+    auto fts = await(
+        db.select(QStringLiteral("SELECT sum(pgsize) AS bytes FROM dbstat WHERE name LIKE 'docs_fts%'")));
+    auto segments = await(db.select(QStringLiteral("SELECT sum(pgsize) AS bytes FROM dbstat WHERE name = "
+                                                   "'docs_fts_data' OR name = 'docs_fts_idx'")));
+    const auto mb = [](const host::Result<QList<host::SqlRow>> &r) {
+        return r && !r.value().isEmpty() ? r.value().at(0).value(QStringLiteral("bytes")).toDouble() / 1e6
+                                         : -1.0;
+    };
+    std::printf("database size %s: file %.1f MB (%.1f MB free pages), search table %.1f MB, of it the "
+                "index segments %.1f MB\n",
+        when, mb(pages), pages ? pages.value().at(0).value(QStringLiteral("free")).toDouble() / 1e6 : -1.0,
+        mb(fts), mb(segments));
+}
+
 } // namespace
 
 void report(const char *what, int count, std::pair<double, double> t)
@@ -333,7 +287,9 @@ void report(const char *what, int count, std::pair<double, double> t)
 }
 
 // Arguments (all optional): "index", "search" and/or "load" run only those parts (search needs
-// index); "--fast" skips the slow comparison variants; "--docs N" indexes N documents.
+// index); "migrate" adds the rebuild of an older search table to the index part; "--fast" skips
+// the slow comparison variants; "--docs N" indexes N documents; "--queries N" times N searches
+// per query set.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -342,6 +298,9 @@ int main(int argc, char **argv)
     int docCount = 20000;
     if (const qsizetype at = args.indexOf(QStringLiteral("--docs")); at >= 0 && at + 1 < args.size())
         docCount = std::max(1, args.at(at + 1).toInt());
+    int queries = 200;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--queries")); at >= 0 && at + 1 < args.size())
+        queries = std::max(1, args.at(at + 1).toInt());
     const bool all = !args.contains(QStringLiteral("index")) && !args.contains(QStringLiteral("search"))
         && !args.contains(QStringLiteral("load"));
     const bool doSearch = all || args.contains(QStringLiteral("search"));
@@ -382,6 +341,7 @@ int main(int argc, char **argv)
         auto db = bench.open(true);
         report("WAL + synchronous=NORMAL, upsertMany (one transaction for the pass)", docCount,
             timed([&] { indexInOnePass(*db, docs); }));
+        printSize(*db, "after one pass");
         report("the same pass again over the indexed vault (every document replaced)", docCount,
             timed([&] { indexInOnePass(*db, docs); }));
         const auto relink
@@ -389,10 +349,29 @@ int main(int argc, char **argv)
         std::printf("rowid link check at open over %d docs: wall %.0f ms, cpu %.0f ms\n", docCount,
             relink.first, relink.second);
 
+        if (args.contains(QStringLiteral("migrate"))) {
+            // A vault indexed before the prefix indexes: the search table is rebuilt at the first
+            // open after the upgrade.
+            auto old = bench.open(true);
+            check(await(old->execute(QStringLiteral("DROP TABLE docs_fts"))).ok() ? Status()
+                                                                                  : Status::failure("drop"),
+                "drop");
+            check(await(old->execute(
+                            QStringLiteral("CREATE VIRTUAL TABLE docs_fts USING fts5(file_path UNINDEXED, "
+                                           "workspace_id UNINDEXED, title, body, tags)")))
+                        .ok()
+                    ? Status()
+                    : Status::failure("create"),
+                "create");
+            indexInOnePass(*old, docs);
+            report("rebuilding a search table of the older form (migrateDocsFts)", docCount,
+                timed([&] { check(await(old->run<void>(&vault::migrateDocsFts)), "migrate"); }));
+        }
+
         if (doSearch) {
             std::printf("== search\n");
-            searchFigures(*db, words, false);
-            searchFigures(*db, words, true);
+            printSize(*db, "after the second pass");
+            bench::searchSideBySide(*db, bench.lastFile(), words, queries);
         }
     }
 

@@ -181,7 +181,41 @@ QFuture<Result<QList<VaultDoc>>> DocIndex::loadAll(const QString &workspaceId) c
         { workspaceId }, &fromRow);
 }
 
+namespace {
+// Both read the workspace and the path from `docs`, joined on the rowid its search row shares:
+// the search table's own copy of a row carries the whole text, so reading a column there costs
+// about 25 µs a row, against about 1 µs in `docs`. Equal ranks go newest document first, so the
+// two forms agree on ties.
+const QString kAllMatchesSql
+    = QStringLiteral("SELECT d.file_path FROM docs_fts AS f JOIN docs AS d ON d.rowid = f.rowid "
+                     "WHERE f.docs_fts MATCH $1 AND d.workspace_id = $2 ORDER BY f.rank, f.rowid DESC");
+
+// Ranking reads the term positions and the length of every row it ranks, a few µs a row, so the
+// screenful ranks a window only: FTS5 walks the workspace's matches newest rowid first, which
+// needs no sorting, and stops after the window; the rank is computed for those rows alone and
+// they are sorted by it. With fewer matches than the window, every match is ranked.
+const QString kWindowSql
+    = QStringLiteral("SELECT path FROM (SELECT d.file_path AS path, f.rank AS score, f.rowid AS id "
+                     "FROM docs_fts AS f JOIN docs AS d ON d.rowid = f.rowid "
+                     "WHERE f.docs_fts MATCH $1 AND d.workspace_id = $2 ORDER BY f.rowid DESC LIMIT $3) "
+                     "ORDER BY score, id DESC LIMIT $4");
+} // namespace
+
 QFuture<Result<QStringList>> DocIndex::search(const QString &text, const QString &workspaceId) const
+{
+    return searchPaths(text, workspaceId, std::nullopt);
+}
+
+QFuture<Result<QStringList>> DocIndex::search(
+    const QString &text, const QString &workspaceId, int limit) const
+{
+    if (limit < 1)
+        return QtFuture::makeReadyFuture(Result<QStringList>(QStringList()));
+    return searchPaths(text, workspaceId, limit);
+}
+
+QFuture<Result<QStringList>> DocIndex::searchPaths(
+    const QString &text, const QString &workspaceId, std::optional<int> limit) const
 {
     const QString query = buildFtsQuery(text);
     if (query.isEmpty())
@@ -189,15 +223,15 @@ QFuture<Result<QStringList>> DocIndex::search(const QString &text, const QString
     auto database = db();
     if (!database)
         return failed<QStringList>(database.error());
-    return database.value()->run<QStringList>([query, workspaceId](SqlConnection &c) -> Result<QStringList> {
+    return database.value()->run<QStringList>([query, workspaceId, limit](
+                                                  SqlConnection &c) -> Result<QStringList> {
         QStringList paths;
-        auto done = c.query(
-            QStringLiteral("SELECT file_path FROM docs_fts WHERE docs_fts MATCH $1 AND workspace_id = $2 "
-                           "ORDER BY rank"),
-            { query, workspaceId }, [&paths](const host::SqlCursor &row) -> Status {
-                paths.append(row.text(0));
-                return {};
-            });
+        const auto collect = [&paths](const host::SqlCursor &row) -> Status {
+            paths.append(row.text(0));
+            return {};
+        };
+        const Status done = limit ? c.query(kWindowSql, { query, workspaceId, kRankWindow, *limit }, collect)
+                                  : c.query(kAllMatchesSql, { query, workspaceId }, collect);
         if (!done)
             return Result<QStringList>::failure(done.error());
         return paths;

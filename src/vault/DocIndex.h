@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace tw::vault {
 
 // The index of the vault's markdown documents: one `docs` row per file for listing, and one
@@ -24,13 +26,24 @@ public:
     // The workspace's documents, most recently updated first (without bodies).
     QFuture<host::Result<QList<model::VaultDoc>>> loadAll(const QString &workspaceId) const;
     // Paths of the workspace's documents matching every word of `text` as a prefix, best match
-    // first. Text with no searchable words gives an empty list without a query.
+    // first, every match. Text with no searchable words gives an empty list without a query.
     QFuture<host::Result<QStringList>> search(const QString &text, const QString &workspaceId) const;
+    // The same for a search box that shows a screenful: at most `limit` paths (none when `limit`
+    // is below 1), ranked among the kRankWindow matches of the most recently added documents.
+    // When the workspace has at most kRankWindow matches these are the first `limit` paths of the
+    // search above; beyond that, ranking every match would cost more than a keystroke may
+    // (bench/index/README.md), and a query that broad is usually still being typed.
+    QFuture<host::Result<QStringList>> search(
+        const QString &text, const QString &workspaceId, int limit) const;
+
+    static constexpr int kRankWindow = 200;
 
     static host::Result<model::VaultDoc> fromRow(const host::SqlCursor &row);
 
 private:
     static host::Status upsertOn(host::SqlConnection &c, const model::VaultDoc &doc);
+    QFuture<host::Result<QStringList>> searchPaths(
+        const QString &text, const QString &workspaceId, std::optional<int> limit) const;
 };
 
 } // namespace tw::vault

@@ -7,6 +7,18 @@ namespace tw::vault {
 using host::SqlConnection;
 using host::Status;
 
+namespace {
+// The search table's columns and options; a table made with anything else is rebuilt by
+// migrateDocsFts. One string, so the create step and the migration cannot drift apart.
+const QString &docsFtsModule()
+{
+    static const QString module
+        = QStringLiteral("fts5(file_path UNINDEXED, workspace_id UNINDEXED, title, body, tags, prefix='%1')")
+              .arg(QLatin1String(kDocsFtsPrefixLengths));
+    return module;
+}
+} // namespace
+
 const QList<SchemaStep> &indexSchemaSteps()
 {
     static const QList<SchemaStep> steps = {
@@ -32,8 +44,7 @@ const QList<SchemaStep> &indexSchemaSteps()
                            "created_at TEXT NOT NULL)") },
         { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE docs ADD COLUMN project_id TEXT") },
         { SchemaStep::Create,
-            QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING fts5("
-                           "file_path UNINDEXED, workspace_id UNINDEXED, title, body, tags)") },
+            QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING ") + docsFtsModule() },
         { SchemaStep::Create,
             QStringLiteral("CREATE TABLE IF NOT EXISTS templates ("
                            "id TEXT PRIMARY KEY, "
@@ -127,7 +138,40 @@ Status applyIndexSchema(SqlConnection &db)
         if (!done && step.kind == SchemaStep::Create)
             return Status::failure(done.error());
     }
-    return {};
+    return migrateDocsFts(db);
+}
+
+Status migrateDocsFts(SqlConnection &db)
+{
+    auto current = db.select(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'docs_fts'"));
+    if (!current)
+        return Status::failure(current.error());
+    if (current.value().isEmpty()
+        || current.value().constFirst().value(QStringLiteral("sql")).toString().endsWith(docsFtsModule()))
+        return {};
+
+    // An FTS5 table's columns and prefix indexes are fixed when it is made, so the table is made
+    // anew beside the old one, the rows are copied across (their rowids kept: they are the docs
+    // rowids) and the new table takes the old one's name. One transaction: a failure leaves the
+    // old table as it was.
+    return db.transaction([&db]() -> Status {
+        const QString steps[] = {
+            QStringLiteral("DROP TABLE IF EXISTS docs_fts_next"),
+            QStringLiteral("CREATE VIRTUAL TABLE docs_fts_next USING ") + docsFtsModule(),
+            QStringLiteral("INSERT INTO docs_fts_next (docs_fts_next, rank) VALUES ('hashsize', %1)")
+                .arg(kDocsFtsHashSize),
+            QStringLiteral("INSERT INTO docs_fts_next (rowid, file_path, workspace_id, title, body, tags) "
+                           "SELECT rowid, file_path, workspace_id, title, body, tags FROM docs_fts"),
+            QStringLiteral("DROP TABLE docs_fts"),
+            QStringLiteral("ALTER TABLE docs_fts_next RENAME TO docs_fts"),
+        };
+        for (const QString &sql : steps) {
+            if (auto done = db.execute(sql); !done)
+                return Status::failure(QStringLiteral("rebuilding the search table: %1").arg(done.error()));
+        }
+        return {};
+    });
 }
 
 Status checkFts5(SqlConnection &db)

@@ -23,8 +23,19 @@ struct SchemaStep {
 // The 22 steps in the order they run.
 const QList<SchemaStep> &indexSchemaSteps();
 
-// Runs every step on `db`. Returns the first create step's error.
+// Runs every step on `db`, then migrateDocsFts. Returns the first create step's error, or the
+// migration's.
 host::Status applyIndexSchema(host::SqlConnection &db);
+
+// The search table `docs_fts` keeps prefix indexes for prefixes of 1, 2 and 3 characters, so a
+// short prefix term reads one stored list instead of merging the lists of every word it starts
+// (hundreds for one letter); longer prefixes start few enough words to merge cheaply.
+constexpr const char *kDocsFtsPrefixLengths = "1 2 3";
+
+// Rebuilds a `docs_fts` made in an older form (without the prefix indexes) in the current one,
+// keeping every row and rowid; does nothing when the table is current. Costs about as much as
+// indexing the documents once.
+host::Status migrateDocsFts(host::SqlConnection &db);
 
 // Fails with a clear message when this SQLite cannot make FTS5 tables.
 host::Status checkFts5(host::SqlConnection &db);

@@ -89,15 +89,12 @@ QFuture<Status> TaskRepository::deleteForRuns(const QStringList &runIds) const
 {
     if (runIds.isEmpty())
         return QtFuture::makeReadyFuture(Status());
-    QStringList placeholders;
-    QVariantList values;
-    for (qsizetype i = 0; i < runIds.size(); ++i) {
-        placeholders.append(QLatin1Char('$') + QString::number(i + 1));
-        values.append(runIds.at(i));
-    }
+    // The ids go in as one JSON list read back as a table, not one placeholder each: SQLite
+    // allows at most 32,766 bound values in a statement (999 in older builds), and one statement
+    // text instead of one per list length keeps the statement cache small.
     return write(
-        QStringLiteral("DELETE FROM tasks WHERE workflow_run_id IN (%1)").arg(placeholders.join(", ")),
-        values);
+        QStringLiteral("DELETE FROM tasks WHERE workflow_run_id IN (SELECT value FROM json_each($1))"),
+        { jsonList(runIds) });
 }
 
 } // namespace tw::vault

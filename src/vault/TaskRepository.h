@@ -16,7 +16,8 @@ public:
     QFuture<host::Result<QList<model::Task>>> loadAll() const;
     QFuture<host::Status> upsert(const model::Task &task) const;
     QFuture<host::Status> remove(const QString &taskId) const;
-    // Deletes the tasks of every listed run; an empty list issues no statement.
+    // Deletes the tasks of every listed run, in one statement however many there are; an empty
+    // list issues no statement.
     QFuture<host::Status> deleteForRuns(const QStringList &runIds) const;
 
     static host::Result<model::Task> fromRow(const host::SqlCursor &row);

@@ -162,11 +162,56 @@ private slots:
                 "a long note about the garden, tomatoes, weeds, soil, watering, and one rocket mention"),
             q3,
             doc("/v/secret.md", "Secret", "secret rocket", "ws2"),
+            // A workspace whose id starts with the searched one's is another workspace.
+            doc("/v/near.md", "Near", "secret rocket rocket", "ws10"),
         };
         QVERIFY(await(docs.upsertMany(all)).ok());
         auto found = await(docs.search(text, "ws1"));
         QVERIFY2(found.ok(), qPrintable(found.error()));
         QCOMPARE(found.value(), paths);
+        // A screenful is the start of the same list while the matches fit the ranking window.
+        for (int limit : { 1, 2, 50 })
+            QCOMPARE(await(docs.search(text, "ws1", limit)).value(), paths.mid(0, limit));
+        QVERIFY(await(docs.search(text, "ws1", 0)).value().isEmpty());
+    }
+
+    void screenfulOfABroadQueryIsRankedWithinTheNewestMatches()
+    {
+        // More matches than the ranking window: the screenful is the best of the window's newest
+        // matches of the workspace. Documents of another workspace, interleaved, take no place in
+        // the window. The strongest match of all is older than the window.
+        vault::DocIndex docs(*m_db);
+        const int window = vault::DocIndex::kRankWindow;
+        QList<VaultDoc> batch;
+        batch.append(doc("/v/oldest-strong.md", "Apple apple", "apple apple apple"));
+        for (int i = 0; i < window + 20; ++i) {
+            // One apple in a longer text each time, so each ranks below the one before.
+            batch.append(doc(QString("/v/plain-%1.md").arg(i), "Note",
+                "apple once among other words" + QString(" filler").repeated(i)));
+            batch.append(doc(QString("/v/elsewhere-%1.md").arg(i), "Apple", "apple apple", "ws2"));
+        }
+        batch.append(doc("/v/newest-strong.md", "Apple", "apple apple"));
+        batch.append(doc("/v/newest-medium.md", "Note", "apple in a short note"));
+        QVERIFY(await(docs.upsertMany(batch)).ok());
+
+        const QStringList all = await(docs.search("apple", "ws1")).value();
+        QCOMPARE(all.size(), window + 23);
+        QCOMPARE(all.first(), QString("/v/oldest-strong.md"));
+
+        const QStringList screen = await(docs.search("apple", "ws1", 5)).value();
+        QCOMPARE(screen,
+            (QStringList { "/v/newest-strong.md", "/v/newest-medium.md", "/v/plain-22.md", "/v/plain-23.md",
+                "/v/plain-24.md" }));
+        // Ranked like the full list, without the matches that fall outside the window.
+        QStringList inWindow = all;
+        inWindow.removeOne("/v/oldest-strong.md");
+        for (int i = 0; i < 22; ++i)
+            inWindow.removeOne(QString("/v/plain-%1.md").arg(i));
+        QCOMPARE(screen, inWindow.mid(0, 5));
+
+        // A narrower query with fewer matches than the window ranks them all again.
+        QVERIFY(await(docs.upsert(doc("/v/oldest-strong.md", "Apple pie", "apple pie apple"))).ok());
+        QCOMPARE(await(docs.search("apple pie", "ws1", 5)).value(), QStringList { "/v/oldest-strong.md" });
     }
 
     void hostileTextIsStoredAndSearchedLiterally_data()
@@ -260,6 +305,47 @@ private slots:
         QCOMPARE(await(docs.search("shared", "ws1")).value().size(), 2499);
         QVERIFY(await(docs.search("1500", "ws1")).value().isEmpty());
         QCOMPARE(await(docs.search("1501", "ws1")).value(), QStringList { "/v/n1501.md" });
+    }
+
+    void searchTableOfTheOlderFormIsRebuiltKeepingItsRows()
+    {
+        // A database from before the prefix indexes.
+        const QStringList statements = {
+            "DROP TABLE docs_fts",
+            "CREATE VIRTUAL TABLE docs_fts USING fts5("
+            "file_path UNINDEXED, workspace_id UNINDEXED, title, body, tags)",
+            "INSERT INTO docs (file_path, workspace_id, title, updated_at, created_at) "
+            "VALUES ('/v/a.md', 'ws1', 'A', 't', 't'), ('/v/b.md', 'ws''2', 'B', 't', 't'), "
+            "('/v/c.md', 'ws1', 'C', 't', 't')",
+            "INSERT INTO docs_fts (rowid, file_path, workspace_id, title, body, tags) "
+            "SELECT rowid, file_path, workspace_id, title, 'kestrel ' || title, 'birds' FROM docs",
+        };
+        for (const QString &s : statements)
+            QVERIFY2(await(m_db->execute(s)).ok(), qPrintable(s));
+        const QString rowsSql = "SELECT rowid, file_path, workspace_id, title, body, tags FROM docs_fts "
+                                "ORDER BY rowid";
+        const auto before = await(m_db->select(rowsSql)).value();
+
+        const auto migrate = [this] {
+            return await(m_db->run<void>([](host::SqlConnection &c) { return vault::applyIndexSchema(c); }));
+        };
+        QVERIFY(migrate().ok());
+        const QString tableSql = "SELECT sql FROM sqlite_master WHERE name = 'docs_fts'";
+        const QString made = await(m_db->select(tableSql)).value().at(0).value("sql").toString();
+        QVERIFY2(made.contains(QString("prefix='%1'").arg(vault::kDocsFtsPrefixLengths)), qPrintable(made));
+        QCOMPARE(await(m_db->select(rowsSql)).value(), before);
+        QCOMPARE(await(m_db->select("SELECT v FROM docs_fts_config WHERE k = 'hashsize'")).value().size(), 1);
+
+        vault::DocIndex docs(*m_db);
+        QCOMPARE(await(docs.search("k", "ws1")).value().size(), 2);
+        QCOMPARE(await(docs.search("kes bir", "ws'2")).value(), QStringList { "/v/b.md" });
+        QCOMPARE(await(docs.search("kestrel c", "ws1", 10)).value(), QStringList { "/v/c.md" });
+
+        // The current form is left alone: a second open rebuilds nothing.
+        QVERIFY(await(docs.upsert(doc("/v/d.md", "D", "kestrel"))).ok());
+        QVERIFY(migrate().ok());
+        QCOMPARE(await(m_db->select(tableSql)).value().at(0).value("sql").toString(), made);
+        QCOMPARE(await(docs.search("kestrel", "ws1")).value().size(), 3);
     }
 
     void searchRowsOutOfLineAreRelinked()

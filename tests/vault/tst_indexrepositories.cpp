@@ -331,6 +331,34 @@ private slots:
         QVERIFY(await(tasks.loadAll()).value().isEmpty());
     }
 
+    void deleteForRunsTakesMoreRunsThanSqliteBindsValues()
+    {
+        // SQLite binds at most 32,766 values in one statement; a project with more runs than that
+        // must still lose all their tasks, and only theirs. Ids with quotes, backslashes and
+        // non-ASCII letters are matched exactly.
+        vault::TaskRepository tasks(*m_db);
+        QStringList runIds;
+        for (int i = 0; i < 40000; ++i)
+            runIds.append(QString("run-%1").arg(i));
+        runIds.append("run \"ü\" \\ '");
+        const QStringList doomedRuns = { "run-0", "run-32766", "run-39999", "run \"ü\" \\ '" };
+        const QStringList keptRuns = { "run-40000", "run-1x", "run \"ü\"" };
+        int n = 0;
+        for (const QString &run : doomedRuns + keptRuns) {
+            model::Task t = minimalTask(QString("task-%1").arg(n), n);
+            t.workflowRunId = run;
+            ++n;
+            QVERIFY(await(tasks.upsert(t)).ok());
+        }
+        const host::Status done = await(tasks.deleteForRuns(runIds));
+        QVERIFY2(done.ok(), qPrintable(done.error()));
+        const auto loaded = await(tasks.loadAll());
+        QStringList remaining;
+        for (const auto &t : loaded.value())
+            remaining.append(t.workflowRunId);
+        QCOMPARE(remaining, keptRuns);
+    }
+
     void deleteForRunsWithNoRunsIssuesNothing()
     {
         // On a database that was never opened any statement fails; none is made for no runs.
