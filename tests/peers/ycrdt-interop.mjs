@@ -52,7 +52,22 @@ const scenarios = {
     { root: 'xmlFragment', path: ['x', 0, 0], op: 'text.insert', index: 0, text: 'para text' },
     { root: 'xmlFragment', path: ['x', 0, 0], op: 'text.format', index: 0, len: 4, attrs: { bold: {} } },
     X('xml.insertElement', [1], { index: 0, name: 'span' }), X('xml.removeAttribute', [1], { name: 'level' }), X('xml.setAttribute', [1], { name: 'id', value: 'h1' }),
-    X('xml.delete', [], { index: 0, len: 1 })]
+    X('xml.delete', [], { index: 0, len: 1 })],
+  // Format values are compared as yjs compares them: flat, with nested objects only equal to themselves.
+  'text equal link objects around a deletion': [T('text.insert', { index: 0, text: 'abc' }),
+    T('text.format', { index: 0, len: 1, attrs: { link: { href: 'x' } } }), T('text.format', { index: 2, len: 1, attrs: { link: { href: 'x' } } }),
+    T('text.delete', { index: 1, len: 1 })],
+  'text empty-object marks around a deletion': [T('text.insert', { index: 0, text: 'abc' }),
+    T('text.format', { index: 0, len: 1, attrs: { bold: {} } }), T('text.format', { index: 2, len: 1, attrs: { bold: {} } }),
+    T('text.delete', { index: 1, len: 1 })],
+  'text re-format with an equal nested attribute': [T('text.insert', { index: 0, text: 'abcd' }),
+    T('text.format', { index: 0, len: 3, attrs: { comment: { by: { id: 1 } } } }),
+    T('text.format', { index: 0, len: 3, attrs: { comment: { by: { id: 1 } } } }),
+    T('text.format', { index: 1, len: 3, attrs: { link: { href: 'y' } } }), T('text.format', { index: 1, len: 3, attrs: { link: { href: 'y' } } })],
+  'text typing inside a nested-attribute run': [T('text.insert', { index: 0, text: 'abcd' }),
+    T('text.format', { index: 0, len: 4, attrs: { comment: { by: { id: 1 } } } }), T('text.insert', { index: 2, text: 'q' }),
+    T('text.insert', { index: 1, text: 'r', attrs: { comment: { by: { id: 1 } } } }),
+    T('text.insert', { index: 1, text: 's', attrs: { link: { href: 'y' } } }), T('text.insert', { index: 1, text: 't', attrs: { link: { href: 'y' } } })]
 }
 
 async function freshCpp (doc, client) {
@@ -193,6 +208,143 @@ async function testEvents () {
   }
   const cppEvents = (await cpp.call({ cmd: 'events', doc: 'c' })).events
   same(jsEvents, cppEvents, 'observer events for local and remote transactions')
+}
+
+// ---- agreement with yjs where updates arrive out of order, are relayed, or clean up formatting
+
+// A relay pair: the same deliveries to a yjs document and a ycrdt document, compared afterwards.
+async function relayPair (name, client, { gc = true } = {}) {
+  const js = jsDoc(client)
+  js.gc = gc
+  await cpp.call({ cmd: 'new', doc: name, client, gc })
+  const pair = {
+    js,
+    async deliver (...updates) {
+      for (const u of updates) {
+        Y.applyUpdate(js, u)
+        await cpp.call({ cmd: 'apply', doc: name, update: b64(u) })
+      }
+    },
+    async compare (what, { sv } = {}) {
+      same(docSnapshot(js, ROOTS), await cppSnapshot(name), `${what}: same contents`)
+      same(b64(Y.encodeStateVector(js)), (await cpp.call({ cmd: 'sv', doc: name })).sv, `${what}: same state vector`)
+      const target = sv ? { sv: b64(sv) } : {}
+      same(b64(sv ? Y.encodeStateAsUpdate(js, sv) : Y.encodeStateAsUpdate(js)), (await cpp.call({ cmd: 'encode', doc: name, ...target })).update,
+        `${what}: encodeStateAsUpdate is byte-identical`)
+      same(js.updates, (await cpp.call({ cmd: 'updates', doc: name })).updates, `${what}: the updates it emitted are byte-identical`)
+      js.updates.length = 0
+    },
+    async state () { return unb64((await cpp.call({ cmd: 'encode', doc: name })).update) }
+  }
+  return pair
+}
+
+// A yjs peer that records the updates of its own edits.
+function peer (client, ...received) {
+  const d = jsDoc(client)
+  for (const u of received.flat()) Y.applyUpdate(d, u)
+  d.updates.length = 0
+  d.edit = (...ops) => {
+    d.updates.length = 0
+    for (const op of ops) runOp(d, op)
+    return d.updates.map(unb64)
+  }
+  return d
+}
+
+// Three edits of one text: insert 'hello', insert ' world', delete the first character.
+function helloWorld () {
+  const d = jsDoc(41)
+  runOp(d, T('text.insert', { index: 0, text: 'hello' }))
+  runOp(d, T('text.insert', { index: 5, text: ' world' }))
+  runOp(d, T('text.delete', { index: 0, len: 1 }))
+  return d.updates.map(unb64)
+}
+
+// A text inside an array entry, written by client 30 (c1), the entry deleted by a collaborator with gc on, who
+// forwards its state as if the receiver had the entry already: the receiver gets c1 before the GC copy of it.
+function textInDeletedEntry () {
+  const a = peer(10)
+  const entry = a.edit(A('array.insertType', { index: 0, kind: 'text' }))
+  const c = peer(30, entry)
+  const c1 = c.edit({ root: 'array', path: ['a', 0], op: 'text.insert', index: 0, text: 'abc' })
+  const b = peer(20, entry, c1)
+  b.edit(A('array.delete', { index: 0, len: 1 }))
+  const forward = Y.encodeStateAsUpdate(b, Y.encodeStateVector(a))
+  const c2 = c.edit(M('map.set', { key: 'k', value: 'after' }))
+  return { entry, c1, forward, c2 }
+}
+
+const agreementCases = [
+  ['relay holding only the second of three updates', async () => {
+    const [u1, u2, u3] = helloWorld()
+    const relay = await relayPair('relay', 50)
+    await relay.deliver(u2)
+    await relay.compare('second update only')
+    // Sync step 2 to an empty peer carries the pending structs too.
+    const step1 = encoding.createEncoder()
+    syncProtocol.writeSyncStep1(step1, new Y.Doc())
+    const jsReply = encoding.createEncoder()
+    syncProtocol.readSyncMessage(decoding.createDecoder(encoding.toUint8Array(step1)), jsReply, relay.js, null)
+    same(b64(encoding.toUint8Array(jsReply)), (await cpp.call({ cmd: 'sync.handle', doc: 'relay', message: b64(encoding.toUint8Array(step1)) })).reply,
+      'sync step 2 of a relay with pending structs is byte-identical')
+    const peer = new Y.Doc()
+    Y.applyUpdate(peer, await relay.state())
+    Y.applyUpdate(peer, u1)
+    same(peer.getText('t').toString(), 'hello world', 'a new peer gets the first update after the relay state')
+    void u3
+  }],
+  ['relay holding only the deletion', async () => {
+    const [u1, , u3] = helloWorld()
+    const relay = await relayPair('relay', 51)
+    await relay.deliver(u3)
+    await relay.compare('deletion only')
+    const peer = new Y.Doc()
+    Y.applyUpdate(peer, await relay.state())
+    Y.applyUpdate(peer, u1)
+    same(peer.getText('t').toString(), 'ello', 'a new peer applies the pending deletion')
+  }],
+  ['pending item and its GC copy (gc on)', async () => {
+    const s = textInDeletedEntry()
+    const r = await relayPair('gcr', 60)
+    await r.deliver(...s.c1)
+    await r.compare('pending text insert')
+    await r.deliver(s.forward)
+    await r.compare('GC copy after the pending insert')
+    await r.deliver(...s.c2)
+    await r.compare('the client\'s next change is applied')
+    await r.deliver(...s.entry)
+    await r.compare('the entry arrives last')
+  }],
+  ['pending item and its GC copy (gc off)', async () => {
+    const s = textInDeletedEntry()
+    const r = await relayPair('nogc', 61, { gc: false })
+    await r.deliver(...s.c1, s.forward, ...s.c2, ...s.entry)
+    await r.compare('gc off: the GC copy wins over the pending item')
+  }],
+  ...[[2, 1], [1, 2]].map(([ca, cb]) => [`formatting clean-up in deletion order (A=${ca}, B=${cb})`, async () => {
+    // A types "xy"; B italicises "x"; A bolds "y"; concurrently B deletes "y" and removes the italic.
+    const a = peer(ca)
+    const base = a.edit(T('text.insert', { index: 0, text: 'xy' }))
+    const b = peer(cb, base)
+    const italic = b.edit(T('text.format', { index: 0, len: 1, attrs: { italic: true } }))
+    const bold = a.edit(T('text.format', { index: 1, len: 1, attrs: { bold: true } }))
+    const undo = b.edit({ op: 'transact', ops: [T('text.delete', { index: 1, len: 1 }), T('text.format', { index: 0, len: 1, attrs: { italic: null } })] })
+    const typed = peer(3, base, italic).edit(T('text.insert', { index: 1, text: 'z', attrs: { bold: true } }))
+    const relay = await relayPair('fmt', 70)
+    for (const [what, u] of [['base', base], ['italic', italic], ['bold', bold], ['delete and un-italicise', undo], ['the third peer\'s bold "z"', typed]]) {
+      await relay.deliver(...u)
+      await relay.compare(`relay after ${what}`)
+    }
+  }])
+]
+
+async function testYjsAgreement () {
+  for (const [name, run] of agreementCases) {
+    const before = failed
+    await run()
+    if (failed > before) console.log(`   (in case: ${name})`)
+  }
 }
 
 // ---- randomized convergence
@@ -406,6 +558,7 @@ try {
   await testScenarios()
   await testConcurrentAndOrder()
   await testEvents()
+  await testYjsAgreement()
   for (const seed of [1, 2, 3, 4, 5, 6]) await testRandomConvergence(seed, 40)
   await testSync()
   await testAwareness()

@@ -231,10 +231,10 @@ const std::vector<DeltaOp> &Event::textDelta()
             if (tr.adds(item)) {
                 if (!tr.deletes(item)) {
                     Any curVal = attrOrNull(currentAttributes, f.key);
-                    if (!(curVal == f.value)) {
+                    if (!equalAttrs(curVal, f.value)) {
                         if (action == Action::Retain)
                             addOp();
-                        if (f.value == attrOrNull(oldAttributes, f.key))
+                        if (equalAttrs(f.value, attrOrNull(oldAttributes, f.key)))
                             attrErase(attributes, f.key);
                         else
                             attrSet(attributes, f.key, f.value);
@@ -246,7 +246,7 @@ const std::vector<DeltaOp> &Event::textDelta()
             } else if (tr.deletes(item)) {
                 attrSet(oldAttributes, f.key, f.value);
                 Any curVal = attrOrNull(currentAttributes, f.key);
-                if (!(curVal == f.value)) {
+                if (!equalAttrs(curVal, f.value)) {
                     if (action == Action::Retain)
                         addOp();
                     attrSet(attributes, f.key, curVal);
@@ -254,7 +254,7 @@ const std::vector<DeltaOp> &Event::textDelta()
             } else if (!item->deleted()) {
                 attrSet(oldAttributes, f.key, f.value);
                 if (const Any *attr = attrFind(attributes, f.key)) {
-                    if (!(*attr == f.value)) {
+                    if (!equalAttrs(*attr, f.value)) {
                         if (action == Action::Retain)
                             addOp();
                         if (f.value.isNull())
