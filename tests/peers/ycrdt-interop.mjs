@@ -5,7 +5,7 @@ import * as syncProtocol from 'y-protocols/sync'
 import * as awarenessProtocol from 'y-protocols/awareness'
 import * as encoding from 'lib0/encoding'
 import * as decoding from 'lib0/decoding'
-import { CppPeer, b64, unb64, runOp, docSnapshot, canonical, deltaSnapshot, valueSnapshot } from './ycrdt-peer.mjs'
+import { CppPeer, b64, unb64, runOp, resolve, docSnapshot, canonical, deltaSnapshot, valueSnapshot } from './ycrdt-peer.mjs'
 
 const cpp = new CppPeer(process.argv[2])
 let passed = 0
@@ -347,6 +347,122 @@ async function testYjsAgreement () {
   }
 }
 
+// ---- relative positions and awareness cursors
+
+// Where positions are made: [name, op path (for resolve), index, assoc].
+const positionCases = [
+  ['text start', T(), 0, 0], ['text start, left', T(), 0, -1], ['text middle', T(), 4, 0], ['text middle, left', T(), 4, -1],
+  ['text inside a later deletion', T(), 7, 0], ['text end', T(), 11, 0], ['text end, left', T(), 11, -1],
+  ['array item', A(), 1, 0], ['array end', A(), 3, 0],
+  ['nested text middle', { root: 'array', path: ['a', 0] }, 2, 0], ['nested text end', { root: 'array', path: ['a', 0] }, 3, 0],
+  ['nested text end, left', { root: 'array', path: ['a', 0] }, 3, -1],
+  ['xml children end', X(undefined, []), 1, 0]
+]
+
+// The type a path leads to, or null once it leads elsewhere (the nested text is deleted in the end).
+function resolveType (doc, where) {
+  const t = resolve(doc, where)
+  return t instanceof Y.AbstractType ? t : null
+}
+
+async function testRelativePositions () {
+  const js = jsDoc(5)
+  for (const op of [T('text.insert', { index: 0, text: 'hello world' }), T('text.format', { index: 0, len: 5, attrs: { bold: true } }),
+    A('array.insertType', { index: 0, kind: 'text' }), { root: 'array', path: ['a', 0], op: 'text.insert', index: 0, text: 'abc' },
+    A('array.insert', { index: 1, values: [1, 2] }), X('xml.insertElement', [], { index: 0, name: 'p' })]) runOp(js, op)
+  await freshCpp('rp', 6)
+  for (const u of js.updates) await cpp.call({ cmd: 'apply', doc: 'rp', update: u })
+  const made = []
+  for (const [name, where, index, assoc] of positionCases) {
+    const type = resolve(js, where)
+    const rel = Y.createRelativePositionFromTypeIndex(type, index, assoc)
+    const mine = await cpp.call({ cmd: 'relpos.create', doc: 'rp', ...where, index, assoc })
+    same(b64(Y.encodeRelativePosition(rel)), mine.encoded, `relative position "${name}": same bytes`)
+    same(JSON.parse(JSON.stringify(rel)), mine.json, `relative position "${name}": same JSON as yjs's RelativePosition`)
+    made.push([name, where, b64(Y.encodeRelativePosition(rel)), rel])
+  }
+  // Remote edits move the positions: text before them, a deletion around one, the nested text removed last.
+  const remote = jsDoc(7)
+  for (const u of js.updates) Y.applyUpdate(remote, unb64(u))
+  remote.updates.length = 0
+  const resolveAll = async (what, follow = true) => {
+    for (const [name, where, encoded, rel] of made) {
+      const abs = Y.createAbsolutePositionFromRelativePosition(Y.decodeRelativePosition(unb64(encoded)), js, follow)
+      const expected = abs === null ? null : { index: abs.index, inType: abs.type === resolveType(js, where) }
+      const mine = await cpp.call({ cmd: 'relpos.resolve', doc: 'rp', ...where, encoded, follow })
+      same(expected, mine.position, `relative position "${name}" ${what}: same absolute position`)
+      same(mine.reencoded, encoded, `relative position "${name}": decodes and encodes again to the same bytes`)
+      const fromJson = await cpp.call({ cmd: 'relpos.resolve', doc: 'rp', ...where, json: JSON.parse(JSON.stringify(rel)) })
+      same(expected, fromJson.position, `relative position "${name}" ${what}: the same from yjs's JSON form`)
+    }
+  }
+  await resolveAll('before remote edits')
+  for (const ops of [[T('text.insert', { index: 0, text: 'XY' }), A('array.insert', { index: 1, values: ['second'] })],
+    [T('text.delete', { index: 7, len: 4 }), { root: 'array', path: ['a', 0], op: 'text.delete', index: 1, len: 2 }],
+    [A('array.delete', { index: 0, len: 1 })]]) {
+    for (const op of ops) runOp(remote, op)
+    for (const u of remote.updates) {
+      Y.applyUpdate(js, unb64(u))
+      await cpp.call({ cmd: 'apply', doc: 'rp', update: u })
+    }
+    remote.updates.length = 0
+    await resolveAll(`after "${ops.map(o => o.op).join(', ')}"`)
+  }
+}
+
+async function testAwarenessCursors () {
+  // Both sides share a text; each publishes its selection as editors built on yjs do.
+  const js = jsDoc(21)
+  runOp(js, T('text.insert', { index: 0, text: 'shared text' }))
+  await freshCpp('cur', 22)
+  for (const u of js.updates) await cpp.call({ cmd: 'apply', doc: 'cur', update: u })
+  const jsAw = new awarenessProtocol.Awareness(js)
+  jsAw.setLocalState({ user: { name: 'Bob' } })
+  const t = js.getText('t')
+  jsAw.setLocalStateField('cursor', { anchor: Y.createRelativePositionFromTypeIndex(t, 2), head: Y.createRelativePositionFromTypeIndex(t, 6) })
+  await cpp.call({ cmd: 'awareness.new', doc: 'cur' })
+  await cpp.call({ cmd: 'awareness.setLocal', doc: 'cur', state: { user: { name: 'Ada' } } })
+  await cpp.call({ cmd: 'awareness.setCursor', doc: 'cur', ...T(), anchor: 1, head: 4 })
+
+  // The same state made by y-protocols for client 22 encodes to the same bytes.
+  const twin = new Y.Doc()
+  twin.clientID = 22
+  Y.applyUpdate(twin, Y.encodeStateAsUpdate(js))
+  const twinAw = new awarenessProtocol.Awareness(twin)
+  twinAw.setLocalState({ user: { name: 'Ada' } })
+  const tt = twin.getText('t')
+  twinAw.setLocalStateField('cursor', { anchor: Y.createRelativePositionFromTypeIndex(tt, 1), head: Y.createRelativePositionFromTypeIndex(tt, 4) })
+  const fromC = (await cpp.call({ cmd: 'awareness.encode', doc: 'cur', clients: [22] })).update
+  same(b64(awarenessProtocol.encodeAwarenessUpdate(twinAw, [22])), fromC, 'awareness cursor: the update bytes match y-protocols')
+
+  // Each reads the other's cursor, also after an edit before it.
+  awarenessProtocol.applyAwarenessUpdate(jsAw, unb64(fromC), 'remote')
+  await cpp.call({ cmd: 'awareness.apply', doc: 'cur', update: b64(awarenessProtocol.encodeAwarenessUpdate(jsAw, [21])) })
+  const jsReads = () => {
+    const c = jsAw.getStates().get(22).cursor
+    const at = p => Y.createAbsolutePositionFromRelativePosition(Y.createRelativePositionFromJSON(p), js).index
+    return { anchor: at(c.anchor), head: at(c.head) }
+  }
+  const cppReads = async () => {
+    const c = (await cpp.call({ cmd: 'awareness.cursor', doc: 'cur', ...T(), client: 21 })).cursor
+    return { anchor: c.anchor.index, head: c.head.index }
+  }
+  same(jsReads(), { anchor: 1, head: 4 }, 'yjs shows the ycrdt cursor')
+  same(await cppReads(), { anchor: 2, head: 6 }, 'ycrdt shows the yjs cursor')
+  js.updates.length = 0
+  runOp(js, T('text.insert', { index: 0, text: '>>' }))
+  await cpp.call({ cmd: 'apply', doc: 'cur', update: js.updates[0] })
+  same(jsReads(), { anchor: 3, head: 6 }, 'the ycrdt cursor moves with an edit before it')
+  same(await cppReads(), { anchor: 4, head: 8 }, 'the yjs cursor moves with an edit before it')
+  // No selection: the field is null on both sides.
+  await cpp.call({ cmd: 'awareness.setCursor', doc: 'cur', ...T(), anchor: null })
+  twinAw.setLocalStateField('cursor', null)
+  same(b64(awarenessProtocol.encodeAwarenessUpdate(twinAw, [22])), (await cpp.call({ cmd: 'awareness.encode', doc: 'cur', clients: [22] })).update,
+    'awareness cursor cleared: the update bytes match y-protocols')
+  jsAw.destroy()
+  twinAw.destroy()
+}
+
 // ---- randomized convergence
 
 function prng (seed) {
@@ -559,6 +675,8 @@ try {
   await testConcurrentAndOrder()
   await testEvents()
   await testYjsAgreement()
+  await testRelativePositions()
+  await testAwarenessCursors()
   for (const seed of [1, 2, 3, 4, 5, 6]) await testRandomConvergence(seed, 40)
   await testSync()
   await testAwareness()

@@ -43,7 +43,8 @@ void DeleteSet::sortAndMerge()
 
 void DeleteSet::merge(const DeleteSet &other)
 {
-    for (const auto &[client, dels] : other.m_clients) {
+    for (uint64_t client : other.m_order) {
+        const auto &dels = other.m_clients.at(client);
         auto &mine = rangesOf(client);
         mine.insert(mine.end(), dels.begin(), dels.end());
     }

@@ -347,7 +347,8 @@ bool mergeItems(Item *left, Item *right)
     if (!(right->hasOrigin() && right->origin == left->lastId()) || left->right != right
         || !sameRightOrigin(left, right) || left->id.client != right->id.client
         || left->id.clock + left->length != right->id.clock || left->deleted() != right->deleted()
-        || left->content.ref() != right->content.ref() || !left->content.mergeWith(right->content))
+        || left->redone() || right->redone() || left->content.ref() != right->content.ref()
+        || !left->content.mergeWith(right->content))
         return false;
     if (Branch *parent = left->parent) {
         for (auto &m : parent->markers) {

@@ -3,6 +3,7 @@
 #include "ycrdt/Content.h"
 #include "ycrdt/Id.h"
 
+#include <optional>
 #include <string>
 
 namespace ycrdt {
@@ -20,6 +21,7 @@ struct Item {
         HasOrigin = 16,
         HasRightOrigin = 32,
         GC = 64,
+        Redone = 128,
     };
 
     ID id;
@@ -31,6 +33,7 @@ struct Item {
     Branch *parent = nullptr;
     const std::string *parentSub = nullptr; // the map key, interned by the document; null in lists
     Content content;
+    ID redoneId; // valid with Redone: the copy an undo manager restored this item's content as
     uint8_t flags = 0;
 
     bool deleted() const { return flags & Deleted; }
@@ -41,6 +44,13 @@ struct Item {
     bool hasOrigin() const { return flags & HasOrigin; }
     bool hasRightOrigin() const { return flags & HasRightOrigin; }
     bool visible() const { return (flags & (Countable | Deleted)) == Countable; }
+    bool keep() const { return flags & Keep; }
+    std::optional<ID> redone() const { return (flags & Redone) ? std::optional<ID>(redoneId) : std::nullopt; }
+    void setRedone(ID id)
+    {
+        redoneId = id;
+        flags |= Redone;
+    }
     ID lastId() const { return { id.client, id.clock + length - 1 }; }
     void setOrigin(const Item *l)
     {
