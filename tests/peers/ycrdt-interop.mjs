@@ -5,7 +5,7 @@ import * as syncProtocol from 'y-protocols/sync'
 import * as awarenessProtocol from 'y-protocols/awareness'
 import * as encoding from 'lib0/encoding'
 import * as decoding from 'lib0/decoding'
-import { CppPeer, b64, unb64, runOp, resolve, docSnapshot, canonical, deltaSnapshot, valueSnapshot } from './ycrdt-peer.mjs'
+import { CppPeer, b64, unb64, runOp, resolve, rootOf, docSnapshot, canonical, deltaSnapshot, valueSnapshot } from './ycrdt-peer.mjs'
 
 const cpp = new CppPeer(process.argv[2])
 let passed = 0
@@ -463,6 +463,99 @@ async function testAwarenessCursors () {
   twinAw.destroy()
 }
 
+// ---- undo manager against yjs's UndoManager
+
+// Steps: an operation of the local user, 'stop' (a new undo step starts), 'undo', 'redo', or { remote: [ops] }
+// (another peer's edit, applied on both sides with the origin 'remote', which the undo managers do not track).
+const nested = (path, op, extra) => ({ root: path[0] === 'a' ? 'array' : 'map', path, op, ...extra })
+const undoCases = [
+  ['typing in one step, a deletion in the next', [T('text.insert', { index: 0, text: 'hello' }), T('text.insert', { index: 5, text: ' world' }),
+    'stop', T('text.delete', { index: 0, len: 2 }), 'undo', 'undo', 'undo', 'redo', 'redo', 'redo', 'undo']],
+  ['formatting undone brings the old marks back', [T('text.insert', { index: 0, text: 'rich text here' }), 'stop',
+    T('text.format', { index: 0, len: 4, attrs: { bold: true } }), 'stop', T('text.format', { index: 2, len: 6, attrs: { italic: true, bold: null } }),
+    'undo', 'undo', 'redo', 'redo']],
+  ['deleted formatted text comes back with its formats', [T('text.insert', { index: 0, text: 'abcdef' }), T('text.format', { index: 1, len: 3, attrs: { bold: true } }),
+    'stop', T('text.delete', { index: 0, len: 5 }), 'undo', 'redo', 'undo', T('text.insert', { index: 2, text: 'new' }), 'undo', 'redo']],
+  ['remote edits in between are kept', [T('text.insert', { index: 0, text: 'local' }), 'stop',
+    { remote: [T('text.insert', { index: 2, text: 'REMOTE' })] }, T('text.delete', { index: 1, len: 4 }),
+    { remote: [T('text.delete', { index: 0, len: 1 }), T('text.format', { index: 0, len: 3, attrs: { italic: true } })] },
+    'undo', 'undo', { remote: [T('text.insert', { index: 0, text: '>' })] }, 'redo', 'redo', 'undo']],
+  ['map keys, and a key someone else set since', [M('map.set', { key: 'k', value: 1 }), 'stop', M('map.set', { key: 'k', value: 2 }), 'stop',
+    M('map.delete', { key: 'k' }), 'undo', { remote: [M('map.set', { key: 'k', value: 'remote' })] }, 'undo', 'undo', 'redo']],
+  ['nested types deleted and restored with their content', [A('array.insertType', { index: 0, kind: 'text' }), nested(['a', 0], 'text.insert', { index: 0, text: 'inner' }),
+    M('map.setType', { key: 'list', kind: 'array' }), nested(['m', 'list'], 'array.insert', { index: 0, values: [1, 2, 3] }), 'stop',
+    A('array.delete', { index: 0, len: 1 }), M('map.delete', { key: 'list' }), 'stop', 'undo', 'undo', 'redo',
+    { remote: [nested(['a', 0], 'text.insert', { index: 5, text: '!' })] }, 'undo', 'redo', 'undo']]
+]
+
+// Runs steps on yjs and ycrdt side by side; nextStep(i, js) gives step i, or nothing to end. Returns how
+// many undo and redo steps changed the document.
+async function runUndoSteps (name, nextStep) {
+  let reverted = 0
+  const js = jsDoc(40)
+  const remote = jsDoc(41)
+  await freshCpp('undo', 40)
+  const jsUm = new Y.UndoManager(ROOTS.map(r => rootOf(js, r.kind, r.name)), { captureTimeout: 1e9 })
+  await cpp.call({ cmd: 'undo.new', doc: 'undo', scope: [T(), A(), M(), X(undefined, [])], captureTimeout: 1e9 })
+  const failedBefore = failed
+  for (let i = 0, step; (step = nextStep(i, js)) !== undefined; i++) {
+    const what = `${name}, step ${i + 1} (${typeof step === 'string' ? step : step.remote ? 'remote' : step.op})`
+    if (step === 'undo' || step === 'redo') {
+      const jsChanged = (step === 'undo' ? jsUm.undo() : jsUm.redo()) !== null
+      if (jsChanged) reverted++
+      const mine = await cpp.call({ cmd: `undo.${step}`, doc: 'undo' })
+      same({ changed: jsChanged, canUndo: jsUm.canUndo(), canRedo: jsUm.canRedo() }, { changed: mine.changed, canUndo: mine.canUndo, canRedo: mine.canRedo },
+        `${what}: same result`)
+    } else if (step === 'stop') {
+      jsUm.stopCapturing()
+      await cpp.call({ cmd: 'undo.stopCapturing', doc: 'undo' })
+    } else if (step.remote) {
+      Y.applyUpdate(remote, Y.encodeStateAsUpdate(js, Y.encodeStateVector(remote)))
+      remote.updates.length = 0
+      for (const op of typeof step.remote === 'function' ? step.remote(remote) : step.remote) runOp(remote, op)
+      for (const u of remote.updates) {
+        Y.applyUpdate(js, unb64(u), 'remote')
+        await cpp.call({ cmd: 'apply', doc: 'undo', update: u, origin: 'remote' })
+      }
+    } else {
+      runOp(js, step)
+      await cpp.call({ cmd: 'op', doc: 'undo', ...step })
+    }
+    same(js.updates, (await cpp.call({ cmd: 'updates', doc: 'undo' })).updates, `${what}: byte-identical updates`)
+    js.updates.length = 0
+    same(docSnapshot(js, ROOTS), await cppSnapshot('undo'), `${what}: same contents`)
+    if (failed > failedBefore) break // the rest would only repeat the first difference
+  }
+  jsUm.destroy()
+  return reverted
+}
+
+async function testUndoManager () {
+  for (const [name, steps] of undoCases) {
+    try {
+      await runUndoSteps(name, i => steps[i])
+    } catch (e) {
+      check(false, `${name}: ${e.stack}`)
+    }
+  }
+  // Random sequences: local operations, step boundaries, undo, redo and remote edits interleaved, each
+  // operation picked for the document as it is at that point.
+  let reverted = 0
+  for (const seed of [11, 12, 13, 14, 15, 16, 17, 18]) {
+    const rand = prng(seed)
+    reverted += await runUndoSteps(`random undo sequence (seed ${seed})`, (i, js) => {
+      if (i === 40) return undefined
+      const r = rand()
+      if (r < 0.45) return randomOp(rand, docSnapshot(js, ROOTS))
+      if (r < 0.55) return 'stop'
+      if (r < 0.7) return 'undo'
+      if (r < 0.8) return 'redo'
+      return { remote: remote => [randomOp(rand, docSnapshot(remote, ROOTS))] }
+    })
+  }
+  check(reverted >= 40, `the random sequences undo and redo often enough to mean something (${reverted} times)`)
+}
+
 // ---- randomized convergence
 
 function prng (seed) {
@@ -677,6 +770,7 @@ try {
   await testYjsAgreement()
   await testRelativePositions()
   await testAwarenessCursors()
+  await testUndoManager()
   for (const seed of [1, 2, 3, 4, 5, 6]) await testRandomConvergence(seed, 40)
   await testSync()
   await testAwareness()

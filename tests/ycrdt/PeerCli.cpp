@@ -10,6 +10,7 @@
 #include "ycrdt/RelativePosition.h"
 #include "ycrdt/Sync.h"
 #include "ycrdt/Text.h"
+#include "ycrdt/UndoManager.h"
 #include "ycrdt/XmlElement.h"
 #include "ycrdt/XmlFragment.h"
 #include "ycrdt/XmlText.h"
@@ -197,6 +198,7 @@ TypeRef refOf(const std::string &kind)
 struct Peer {
     std::unique_ptr<Doc> doc;
     std::unique_ptr<Awareness> awareness;
+    std::unique_ptr<UndoManager> undo;
     std::vector<Bytes> updates; // updates emitted by transactions, in order
     Any::ArrayT events;
 };
@@ -426,6 +428,37 @@ Any handle(const Any &cmd)
         }
         return Any::object({ { "position", absoluteAnswer(doc, abs, expected) },
             { "reencoded", Any(toBase64(pos.encode())) } });
+    }
+    // ---- undo manager
+    if (c == "undo.new") {
+        std::vector<Branch *> scope;
+        for (const auto &s : cmd["scope"].toArray())
+            scope.push_back(resolve(doc, s));
+        UndoManager::Options options;
+        if (cmd["captureTimeout"].isNumber())
+            options.captureTimeout = uint64_t(cmd["captureTimeout"].toNumber());
+        p.undo = std::make_unique<UndoManager>(doc, scope, options);
+        return Any::object({});
+    }
+    if (c.starts_with("undo.")) {
+        if (!p.undo)
+            throw UsageError("no undo manager");
+        UndoManager &um = *p.undo;
+        if (c == "undo.undo" || c == "undo.redo") {
+            bool changed = c == "undo.undo" ? um.undo() : um.redo();
+            return Any::object({ { "changed", Any(changed) }, { "canUndo", Any(um.canUndo()) },
+                { "canRedo", Any(um.canRedo()) } });
+        }
+        if (c == "undo.stopCapturing") {
+            um.stopCapturing();
+            return Any::object({});
+        }
+        if (c == "undo.state")
+            return Any::object({ { "canUndo", Any(um.canUndo()) }, { "canRedo", Any(um.canRedo()) } });
+        if (c == "undo.clear") {
+            um.clear();
+            return Any::object({});
+        }
     }
     // ---- sync protocol
     if (c == "sync.step1")
