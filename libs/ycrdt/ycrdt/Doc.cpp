@@ -347,7 +347,7 @@ bool mergeItems(Item *left, Item *right)
     if (!(right->hasOrigin() && right->origin == left->lastId()) || left->right != right
         || !sameRightOrigin(left, right) || left->id.client != right->id.client
         || left->id.clock + left->length != right->id.clock || left->deleted() != right->deleted()
-        || left->redone() || right->redone() || left->content.ref() != right->content.ref()
+        || left->isRedone() || right->isRedone() || left->content.ref() != right->content.ref()
         || !left->content.mergeWith(right->content))
         return false;
     if (Branch *parent = left->parent) {

@@ -3,7 +3,6 @@
 #include "ycrdt/Content.h"
 #include "ycrdt/Id.h"
 
-#include <optional>
 #include <string>
 
 namespace ycrdt {
@@ -33,7 +32,6 @@ struct Item {
     Branch *parent = nullptr;
     const std::string *parentSub = nullptr; // the map key, interned by the document; null in lists
     Content content;
-    ID redoneId; // valid with Redone: the copy an undo manager restored this item's content as
     uint8_t flags = 0;
 
     bool deleted() const { return flags & Deleted; }
@@ -45,12 +43,8 @@ struct Item {
     bool hasRightOrigin() const { return flags & HasRightOrigin; }
     bool visible() const { return (flags & (Countable | Deleted)) == Countable; }
     bool keep() const { return flags & Keep; }
-    std::optional<ID> redone() const { return (flags & Redone) ? std::optional<ID>(redoneId) : std::nullopt; }
-    void setRedone(ID id)
-    {
-        redoneId = id;
-        flags |= Redone;
-    }
+    // Whether an undo manager restored this item's content as a new item (the store knows which).
+    bool isRedone() const { return flags & Redone; }
     ID lastId() const { return { id.client, id.clock + length - 1 }; }
     void setOrigin(const Item *l)
     {

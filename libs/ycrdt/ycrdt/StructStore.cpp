@@ -53,6 +53,19 @@ void StructStore::add(Item *item)
     structs.push_back(item);
 }
 
+std::optional<ID> StructStore::redone(const Item *item) const
+{
+    if (!item->isRedone())
+        return std::nullopt;
+    return m_redone.at(item);
+}
+
+void StructStore::setRedone(Item *item, ID copy)
+{
+    item->flags |= Item::Redone;
+    m_redone[item] = copy;
+}
+
 std::pair<Item *, uint64_t> StructStore::followRedone(ID id)
 {
     Item *item = nullptr;
@@ -63,7 +76,7 @@ std::pair<Item *, uint64_t> StructStore::followRedone(ID id)
             next->clock += diff;
         item = find(*next);
         diff = next->clock - item->id.clock;
-        next = item->redone();
+        next = redone(item);
     } while (next && !item->isGC());
     return { item, diff };
 }

@@ -99,22 +99,23 @@ struct RedoSet {
 Item *redoItem(Transaction &t, Item *item, const RedoSet &redoItems, const DeleteSet &itemsToDelete,
     const UndoManager &um)
 {
-    if (auto redone = item->redone())
+    StructStore &store = t.doc.store();
+    if (auto redone = store.redone(item))
         return t.getItemCleanStart(*redone);
     Item *parentItem = item->parent->item;
     if (parentItem && parentItem->deleted()) {
         // The parent must come back first, if it comes back in this step at all.
-        if (!parentItem->redone()
+        if (!parentItem->isRedone()
             && (!redoItems.contains(parentItem) || !redoItem(t, parentItem, redoItems, itemsToDelete, um)))
             return nullptr;
-        while (auto redone = parentItem->redone())
+        while (auto redone = store.redone(parentItem))
             parentItem = t.getItemCleanStart(*redone);
     }
     Branch *parentType = parentItem ? parentItem->content.as<ContentType>().branch : item->parent;
     // The nearest neighbour in the (possibly restored) parent, following restored copies.
     auto traceIntoParent = [&](Item *n) {
         while (n && !parentItemIs(n, parentItem))
-            n = n->redone() ? t.getItemCleanStart(*n->redone()) : nullptr;
+            n = n->isRedone() ? t.getItemCleanStart(*store.redone(n)) : nullptr;
         return n;
     };
     Item *left = nullptr;
@@ -141,10 +142,10 @@ Item *redoItem(Transaction &t, Item *item, const RedoSet &redoItems, const Delet
             left = item;
             // Values after this one that this step (or another on a stack) deletes are ours to replace.
             while (left && left->right
-                && (left->right->redone() || itemsToDelete.contains(left->right->id)
+                && (left->right->isRedone() || itemsToDelete.contains(left->right->id)
                     || um.deletedByAStack(left->right->id))) {
                 left = left->right;
-                while (auto redone = left->redone())
+                while (auto redone = store.redone(left))
                     left = t.getItemCleanStart(*redone);
             }
             if (left && left->right)
@@ -167,7 +168,7 @@ Item *redoItem(Transaction &t, Item *item, const RedoSet &redoItems, const Delet
     redone->length = redone->content.length();
     if (redone->content.countable())
         redone->flags |= Item::Countable;
-    item->setRedone(redone->id);
+    store.setRedone(item, redone->id);
     keepItem(redone, true);
     t.integrate(redone, 0);
     return redone;
@@ -317,7 +318,7 @@ bool UndoManager::revert(Transaction &t, StackItem &stackItem)
     forEachStructIn(t, stackItem.insertions, [&](Item *s) {
         if (s->isGC())
             return;
-        if (s->redone()) {
+        if (s->isRedone()) {
             auto [item, diff] = store.followRedone(s->id);
             if (diff > 0)
                 item = t.getItemCleanStart({ item->id.client, item->id.clock + diff });
