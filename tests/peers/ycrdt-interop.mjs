@@ -345,6 +345,26 @@ async function testYjsAgreement () {
     await run()
     if (failed > before) console.log(`   (in case: ${name})`)
   }
+  // Random edits of three peers reach a relay in random order, so that much of it waits as pending first;
+  // after every delivery the relay's state, its encoded state and the updates it emitted must match yjs's.
+  for (let seed = 1; seed <= 16; seed++) {
+    const rand = prng(seed)
+    const peers = [7, 14, 21].map(client => peer(client))
+    const sent = []
+    for (let round = 0; round < 12; round++) {
+      const p = peers[Math.floor(rand() * peers.length)]
+      sent.push(...p.edit(randomOp(rand, docSnapshot(p, ROOTS))))
+      if (rand() < 0.5) for (const u of sent) Y.applyUpdate(peers[Math.floor(rand() * peers.length)], u)
+    }
+    const gc = rand() < 0.5
+    const relay = await relayPair('shuffled', 99, { gc })
+    const before = failed
+    for (const u of sent.sort(() => rand() - 0.5)) {
+      await relay.deliver(u)
+      await relay.compare(`updates in random order (seed ${seed}, gc ${gc ? 'on' : 'off'})`)
+      if (failed > before) break // the rest would only repeat the first difference
+    }
+  }
 }
 
 // ---- relative positions and awareness cursors
