@@ -26,7 +26,6 @@ public:
     bool contains(const ID &id) const;
     bool empty() const { return m_clients.empty(); }
     const std::map<uint64_t, std::vector<DeleteRange>> &clients() const { return m_clients; }
-    std::map<uint64_t, std::vector<DeleteRange>> &clients() { return m_clients; }
     // The clients in the order they were first added (or read from the wire).
     const std::vector<uint64_t> &clientOrder() const { return m_order; }
 

@@ -23,7 +23,7 @@ struct Item;
 // UndoManager: only transactions whose origin is tracked are recorded (by default local ones without an
 // origin, and the manager's own), changes within the capture timeout of each other form one step, remote
 // changes arriving in between are left alone, and undoing a deletion brings the content (and its formats)
-// back as new items. Not thread-safe: use it on the document's thread.
+// back as new items. Not thread-safe: use it on the document's thread, and end it before the document.
 class UndoManager {
 public:
     // One undo (or redo) step: what it inserted and deleted, and free-form meta data, such as the caret
