@@ -4,9 +4,18 @@
 import { readFileSync, writeFileSync } from 'node:fs'
 import { gunzipSync } from 'node:zlib'
 import { createRequire } from 'node:module'
+import { dirname, join } from 'node:path'
+import { pathToFileURL } from 'node:url'
 import { performance } from 'node:perf_hooks'
 
+// The reference peers live in tests/peers. yjs is loaded as the ES module that browsers and bundlers use:
+// require() would pick its CommonJS bundle, which replays this trace several times slower.
 const require = createRequire(new URL('../../tests/peers/package.json', import.meta.url))
+async function importEsModule (name) {
+  const manifest = require.resolve(`${name}/package.json`)
+  const entry = JSON.parse(readFileSync(manifest, 'utf8')).exports['.'].import
+  return import(pathToFileURL(join(dirname(manifest), entry)).href)
+}
 const [lib, tracePath, outPath] = process.argv.slice(2)
 const trace = JSON.parse(gunzipSync(readFileSync(tracePath)).toString('utf8'))
 const patches = []
@@ -15,7 +24,7 @@ for (const txn of trace.txns) for (const p of txn.patches) patches.push(p)
 const rssBefore = process.memoryUsage().rss
 let replayMs, encodeMs, decodeMs, size, ok
 if (lib === 'yjs') {
-  const Y = require('yjs')
+  const Y = await importEsModule('yjs')
   const doc = new Y.Doc()
   doc.clientID = 1 // the same client id everywhere, so encodings can be compared byte for byte
   const text = doc.getText('text')

@@ -5,7 +5,7 @@ import * as syncProtocol from 'y-protocols/sync'
 import * as awarenessProtocol from 'y-protocols/awareness'
 import * as encoding from 'lib0/encoding'
 import * as decoding from 'lib0/decoding'
-import { CppPeer, b64, unb64, runOp, docSnapshot, canonical, deltaSnapshot, valueSnapshot } from './ycrdt-peer.mjs'
+import { CppPeer, b64, unb64, runOp, resolve, rootOf, docSnapshot, canonical, deltaSnapshot, valueSnapshot } from './ycrdt-peer.mjs'
 
 const cpp = new CppPeer(process.argv[2])
 let passed = 0
@@ -52,7 +52,22 @@ const scenarios = {
     { root: 'xmlFragment', path: ['x', 0, 0], op: 'text.insert', index: 0, text: 'para text' },
     { root: 'xmlFragment', path: ['x', 0, 0], op: 'text.format', index: 0, len: 4, attrs: { bold: {} } },
     X('xml.insertElement', [1], { index: 0, name: 'span' }), X('xml.removeAttribute', [1], { name: 'level' }), X('xml.setAttribute', [1], { name: 'id', value: 'h1' }),
-    X('xml.delete', [], { index: 0, len: 1 })]
+    X('xml.delete', [], { index: 0, len: 1 })],
+  // Format values are compared as yjs compares them: flat, with nested objects only equal to themselves.
+  'text equal link objects around a deletion': [T('text.insert', { index: 0, text: 'abc' }),
+    T('text.format', { index: 0, len: 1, attrs: { link: { href: 'x' } } }), T('text.format', { index: 2, len: 1, attrs: { link: { href: 'x' } } }),
+    T('text.delete', { index: 1, len: 1 })],
+  'text empty-object marks around a deletion': [T('text.insert', { index: 0, text: 'abc' }),
+    T('text.format', { index: 0, len: 1, attrs: { bold: {} } }), T('text.format', { index: 2, len: 1, attrs: { bold: {} } }),
+    T('text.delete', { index: 1, len: 1 })],
+  'text re-format with an equal nested attribute': [T('text.insert', { index: 0, text: 'abcd' }),
+    T('text.format', { index: 0, len: 3, attrs: { comment: { by: { id: 1 } } } }),
+    T('text.format', { index: 0, len: 3, attrs: { comment: { by: { id: 1 } } } }),
+    T('text.format', { index: 1, len: 3, attrs: { link: { href: 'y' } } }), T('text.format', { index: 1, len: 3, attrs: { link: { href: 'y' } } })],
+  'text typing inside a nested-attribute run': [T('text.insert', { index: 0, text: 'abcd' }),
+    T('text.format', { index: 0, len: 4, attrs: { comment: { by: { id: 1 } } } }), T('text.insert', { index: 2, text: 'q' }),
+    T('text.insert', { index: 1, text: 'r', attrs: { comment: { by: { id: 1 } } } }),
+    T('text.insert', { index: 1, text: 's', attrs: { link: { href: 'y' } } }), T('text.insert', { index: 1, text: 't', attrs: { link: { href: 'y' } } })]
 }
 
 async function freshCpp (doc, client) {
@@ -193,6 +208,372 @@ async function testEvents () {
   }
   const cppEvents = (await cpp.call({ cmd: 'events', doc: 'c' })).events
   same(jsEvents, cppEvents, 'observer events for local and remote transactions')
+}
+
+// ---- agreement with yjs where updates arrive out of order, are relayed, or clean up formatting
+
+// A relay pair: the same deliveries to a yjs document and a ycrdt document, compared afterwards.
+async function relayPair (name, client, { gc = true } = {}) {
+  const js = jsDoc(client)
+  js.gc = gc
+  await cpp.call({ cmd: 'new', doc: name, client, gc })
+  const pair = {
+    js,
+    async deliver (...updates) {
+      for (const u of updates) {
+        Y.applyUpdate(js, u)
+        await cpp.call({ cmd: 'apply', doc: name, update: b64(u) })
+      }
+    },
+    async compare (what, { sv } = {}) {
+      same(docSnapshot(js, ROOTS), await cppSnapshot(name), `${what}: same contents`)
+      same(b64(Y.encodeStateVector(js)), (await cpp.call({ cmd: 'sv', doc: name })).sv, `${what}: same state vector`)
+      const target = sv ? { sv: b64(sv) } : {}
+      same(b64(sv ? Y.encodeStateAsUpdate(js, sv) : Y.encodeStateAsUpdate(js)), (await cpp.call({ cmd: 'encode', doc: name, ...target })).update,
+        `${what}: encodeStateAsUpdate is byte-identical`)
+      same(js.updates, (await cpp.call({ cmd: 'updates', doc: name })).updates, `${what}: the updates it emitted are byte-identical`)
+      js.updates.length = 0
+    },
+    async state () { return unb64((await cpp.call({ cmd: 'encode', doc: name })).update) }
+  }
+  return pair
+}
+
+// A yjs peer that records the updates of its own edits.
+function peer (client, ...received) {
+  const d = jsDoc(client)
+  for (const u of received.flat()) Y.applyUpdate(d, u)
+  d.updates.length = 0
+  d.edit = (...ops) => {
+    d.updates.length = 0
+    for (const op of ops) runOp(d, op)
+    return d.updates.map(unb64)
+  }
+  return d
+}
+
+// Three edits of one text: insert 'hello', insert ' world', delete the first character.
+function helloWorld () {
+  const d = jsDoc(41)
+  runOp(d, T('text.insert', { index: 0, text: 'hello' }))
+  runOp(d, T('text.insert', { index: 5, text: ' world' }))
+  runOp(d, T('text.delete', { index: 0, len: 1 }))
+  return d.updates.map(unb64)
+}
+
+// A text inside an array entry, written by client 30 (c1), the entry deleted by a collaborator with gc on, who
+// forwards its state as if the receiver had the entry already: the receiver gets c1 before the GC copy of it.
+function textInDeletedEntry () {
+  const a = peer(10)
+  const entry = a.edit(A('array.insertType', { index: 0, kind: 'text' }))
+  const c = peer(30, entry)
+  const c1 = c.edit({ root: 'array', path: ['a', 0], op: 'text.insert', index: 0, text: 'abc' })
+  const b = peer(20, entry, c1)
+  b.edit(A('array.delete', { index: 0, len: 1 }))
+  const forward = Y.encodeStateAsUpdate(b, Y.encodeStateVector(a))
+  const c2 = c.edit(M('map.set', { key: 'k', value: 'after' }))
+  return { entry, c1, forward, c2 }
+}
+
+const agreementCases = [
+  ['relay holding only the second of three updates', async () => {
+    const [u1, u2, u3] = helloWorld()
+    const relay = await relayPair('relay', 50)
+    await relay.deliver(u2)
+    await relay.compare('second update only')
+    // Sync step 2 to an empty peer carries the pending structs too.
+    const step1 = encoding.createEncoder()
+    syncProtocol.writeSyncStep1(step1, new Y.Doc())
+    const jsReply = encoding.createEncoder()
+    syncProtocol.readSyncMessage(decoding.createDecoder(encoding.toUint8Array(step1)), jsReply, relay.js, null)
+    same(b64(encoding.toUint8Array(jsReply)), (await cpp.call({ cmd: 'sync.handle', doc: 'relay', message: b64(encoding.toUint8Array(step1)) })).reply,
+      'sync step 2 of a relay with pending structs is byte-identical')
+    const peer = new Y.Doc()
+    Y.applyUpdate(peer, await relay.state())
+    Y.applyUpdate(peer, u1)
+    same(peer.getText('t').toString(), 'hello world', 'a new peer gets the first update after the relay state')
+    void u3
+  }],
+  ['relay holding only the deletion', async () => {
+    const [u1, , u3] = helloWorld()
+    const relay = await relayPair('relay', 51)
+    await relay.deliver(u3)
+    await relay.compare('deletion only')
+    const peer = new Y.Doc()
+    Y.applyUpdate(peer, await relay.state())
+    Y.applyUpdate(peer, u1)
+    same(peer.getText('t').toString(), 'ello', 'a new peer applies the pending deletion')
+  }],
+  ['pending item and its GC copy (gc on)', async () => {
+    const s = textInDeletedEntry()
+    const r = await relayPair('gcr', 60)
+    await r.deliver(...s.c1)
+    await r.compare('pending text insert')
+    await r.deliver(s.forward)
+    await r.compare('GC copy after the pending insert')
+    await r.deliver(...s.c2)
+    await r.compare('the client\'s next change is applied')
+    await r.deliver(...s.entry)
+    await r.compare('the entry arrives last')
+  }],
+  ['pending item and its GC copy (gc off)', async () => {
+    const s = textInDeletedEntry()
+    const r = await relayPair('nogc', 61, { gc: false })
+    await r.deliver(...s.c1, s.forward, ...s.c2, ...s.entry)
+    await r.compare('gc off: the GC copy wins over the pending item')
+  }],
+  ...[[2, 1], [1, 2]].map(([ca, cb]) => [`formatting clean-up in deletion order (A=${ca}, B=${cb})`, async () => {
+    // A types "xy"; B italicises "x"; A bolds "y"; concurrently B deletes "y" and removes the italic.
+    const a = peer(ca)
+    const base = a.edit(T('text.insert', { index: 0, text: 'xy' }))
+    const b = peer(cb, base)
+    const italic = b.edit(T('text.format', { index: 0, len: 1, attrs: { italic: true } }))
+    const bold = a.edit(T('text.format', { index: 1, len: 1, attrs: { bold: true } }))
+    const undo = b.edit({ op: 'transact', ops: [T('text.delete', { index: 1, len: 1 }), T('text.format', { index: 0, len: 1, attrs: { italic: null } })] })
+    const typed = peer(3, base, italic).edit(T('text.insert', { index: 1, text: 'z', attrs: { bold: true } }))
+    const relay = await relayPair('fmt', 70)
+    for (const [what, u] of [['base', base], ['italic', italic], ['bold', bold], ['delete and un-italicise', undo], ['the third peer\'s bold "z"', typed]]) {
+      await relay.deliver(...u)
+      await relay.compare(`relay after ${what}`)
+    }
+  }])
+]
+
+async function testYjsAgreement () {
+  for (const [name, run] of agreementCases) {
+    const before = failed
+    await run()
+    if (failed > before) console.log(`   (in case: ${name})`)
+  }
+  // Random edits of three peers reach a relay in random order, so that much of it waits as pending first;
+  // after every delivery the relay's state, its encoded state and the updates it emitted must match yjs's.
+  for (let seed = 1; seed <= 16; seed++) {
+    const rand = prng(seed)
+    const peers = [7, 14, 21].map(client => peer(client))
+    const sent = []
+    for (let round = 0; round < 12; round++) {
+      const p = peers[Math.floor(rand() * peers.length)]
+      sent.push(...p.edit(randomOp(rand, docSnapshot(p, ROOTS))))
+      if (rand() < 0.5) for (const u of sent) Y.applyUpdate(peers[Math.floor(rand() * peers.length)], u)
+    }
+    const gc = rand() < 0.5
+    const relay = await relayPair('shuffled', 99, { gc })
+    const before = failed
+    for (const u of sent.sort(() => rand() - 0.5)) {
+      await relay.deliver(u)
+      await relay.compare(`updates in random order (seed ${seed}, gc ${gc ? 'on' : 'off'})`)
+      if (failed > before) break // the rest would only repeat the first difference
+    }
+  }
+}
+
+// ---- relative positions and awareness cursors
+
+// Where positions are made: [name, op path (for resolve), index, assoc].
+const positionCases = [
+  ['text start', T(), 0, 0], ['text start, left', T(), 0, -1], ['text middle', T(), 4, 0], ['text middle, left', T(), 4, -1],
+  ['text inside a later deletion', T(), 7, 0], ['text end', T(), 11, 0], ['text end, left', T(), 11, -1],
+  ['array item', A(), 1, 0], ['array end', A(), 3, 0],
+  ['nested text middle', { root: 'array', path: ['a', 0] }, 2, 0], ['nested text end', { root: 'array', path: ['a', 0] }, 3, 0],
+  ['nested text end, left', { root: 'array', path: ['a', 0] }, 3, -1],
+  ['xml children end', X(undefined, []), 1, 0]
+]
+
+// The type a path leads to, or null once it leads elsewhere (the nested text is deleted in the end).
+function resolveType (doc, where) {
+  const t = resolve(doc, where)
+  return t instanceof Y.AbstractType ? t : null
+}
+
+async function testRelativePositions () {
+  const js = jsDoc(5)
+  for (const op of [T('text.insert', { index: 0, text: 'hello world' }), T('text.format', { index: 0, len: 5, attrs: { bold: true } }),
+    A('array.insertType', { index: 0, kind: 'text' }), { root: 'array', path: ['a', 0], op: 'text.insert', index: 0, text: 'abc' },
+    A('array.insert', { index: 1, values: [1, 2] }), X('xml.insertElement', [], { index: 0, name: 'p' })]) runOp(js, op)
+  await freshCpp('rp', 6)
+  for (const u of js.updates) await cpp.call({ cmd: 'apply', doc: 'rp', update: u })
+  const made = []
+  for (const [name, where, index, assoc] of positionCases) {
+    const type = resolve(js, where)
+    const rel = Y.createRelativePositionFromTypeIndex(type, index, assoc)
+    const mine = await cpp.call({ cmd: 'relpos.create', doc: 'rp', ...where, index, assoc })
+    same(b64(Y.encodeRelativePosition(rel)), mine.encoded, `relative position "${name}": same bytes`)
+    same(JSON.parse(JSON.stringify(rel)), mine.json, `relative position "${name}": same JSON as yjs's RelativePosition`)
+    made.push([name, where, b64(Y.encodeRelativePosition(rel)), rel])
+  }
+  // Remote edits move the positions: text before them, a deletion around one, the nested text removed last.
+  const remote = jsDoc(7)
+  for (const u of js.updates) Y.applyUpdate(remote, unb64(u))
+  remote.updates.length = 0
+  const resolveAll = async (what, follow = true) => {
+    for (const [name, where, encoded, rel] of made) {
+      const abs = Y.createAbsolutePositionFromRelativePosition(Y.decodeRelativePosition(unb64(encoded)), js, follow)
+      const expected = abs === null ? null : { index: abs.index, inType: abs.type === resolveType(js, where) }
+      const mine = await cpp.call({ cmd: 'relpos.resolve', doc: 'rp', ...where, encoded, follow })
+      same(expected, mine.position, `relative position "${name}" ${what}: same absolute position`)
+      same(mine.reencoded, encoded, `relative position "${name}": decodes and encodes again to the same bytes`)
+      const fromJson = await cpp.call({ cmd: 'relpos.resolve', doc: 'rp', ...where, json: JSON.parse(JSON.stringify(rel)) })
+      same(expected, fromJson.position, `relative position "${name}" ${what}: the same from yjs's JSON form`)
+    }
+  }
+  await resolveAll('before remote edits')
+  for (const ops of [[T('text.insert', { index: 0, text: 'XY' }), A('array.insert', { index: 1, values: ['second'] })],
+    [T('text.delete', { index: 7, len: 4 }), { root: 'array', path: ['a', 0], op: 'text.delete', index: 1, len: 2 }],
+    [A('array.delete', { index: 0, len: 1 })]]) {
+    for (const op of ops) runOp(remote, op)
+    for (const u of remote.updates) {
+      Y.applyUpdate(js, unb64(u))
+      await cpp.call({ cmd: 'apply', doc: 'rp', update: u })
+    }
+    remote.updates.length = 0
+    await resolveAll(`after "${ops.map(o => o.op).join(', ')}"`)
+  }
+}
+
+async function testAwarenessCursors () {
+  // Both sides share a text; each publishes its selection as editors built on yjs do.
+  const js = jsDoc(21)
+  runOp(js, T('text.insert', { index: 0, text: 'shared text' }))
+  await freshCpp('cur', 22)
+  for (const u of js.updates) await cpp.call({ cmd: 'apply', doc: 'cur', update: u })
+  const jsAw = new awarenessProtocol.Awareness(js)
+  jsAw.setLocalState({ user: { name: 'Bob' } })
+  const t = js.getText('t')
+  jsAw.setLocalStateField('cursor', { anchor: Y.createRelativePositionFromTypeIndex(t, 2), head: Y.createRelativePositionFromTypeIndex(t, 6) })
+  await cpp.call({ cmd: 'awareness.new', doc: 'cur' })
+  await cpp.call({ cmd: 'awareness.setLocal', doc: 'cur', state: { user: { name: 'Ada' } } })
+  await cpp.call({ cmd: 'awareness.setCursor', doc: 'cur', ...T(), anchor: 1, head: 4 })
+
+  // The same state made by y-protocols for client 22 encodes to the same bytes.
+  const twin = new Y.Doc()
+  twin.clientID = 22
+  Y.applyUpdate(twin, Y.encodeStateAsUpdate(js))
+  const twinAw = new awarenessProtocol.Awareness(twin)
+  twinAw.setLocalState({ user: { name: 'Ada' } })
+  const tt = twin.getText('t')
+  twinAw.setLocalStateField('cursor', { anchor: Y.createRelativePositionFromTypeIndex(tt, 1), head: Y.createRelativePositionFromTypeIndex(tt, 4) })
+  const fromC = (await cpp.call({ cmd: 'awareness.encode', doc: 'cur', clients: [22] })).update
+  same(b64(awarenessProtocol.encodeAwarenessUpdate(twinAw, [22])), fromC, 'awareness cursor: the update bytes match y-protocols')
+
+  // Each reads the other's cursor, also after an edit before it.
+  awarenessProtocol.applyAwarenessUpdate(jsAw, unb64(fromC), 'remote')
+  await cpp.call({ cmd: 'awareness.apply', doc: 'cur', update: b64(awarenessProtocol.encodeAwarenessUpdate(jsAw, [21])) })
+  const jsReads = () => {
+    const c = jsAw.getStates().get(22).cursor
+    const at = p => Y.createAbsolutePositionFromRelativePosition(Y.createRelativePositionFromJSON(p), js).index
+    return { anchor: at(c.anchor), head: at(c.head) }
+  }
+  const cppReads = async () => {
+    const c = (await cpp.call({ cmd: 'awareness.cursor', doc: 'cur', ...T(), client: 21 })).cursor
+    return { anchor: c.anchor.index, head: c.head.index }
+  }
+  same(jsReads(), { anchor: 1, head: 4 }, 'yjs shows the ycrdt cursor')
+  same(await cppReads(), { anchor: 2, head: 6 }, 'ycrdt shows the yjs cursor')
+  js.updates.length = 0
+  runOp(js, T('text.insert', { index: 0, text: '>>' }))
+  await cpp.call({ cmd: 'apply', doc: 'cur', update: js.updates[0] })
+  same(jsReads(), { anchor: 3, head: 6 }, 'the ycrdt cursor moves with an edit before it')
+  same(await cppReads(), { anchor: 4, head: 8 }, 'the yjs cursor moves with an edit before it')
+  // No selection: the field is null on both sides.
+  await cpp.call({ cmd: 'awareness.setCursor', doc: 'cur', ...T(), anchor: null })
+  twinAw.setLocalStateField('cursor', null)
+  same(b64(awarenessProtocol.encodeAwarenessUpdate(twinAw, [22])), (await cpp.call({ cmd: 'awareness.encode', doc: 'cur', clients: [22] })).update,
+    'awareness cursor cleared: the update bytes match y-protocols')
+  jsAw.destroy()
+  twinAw.destroy()
+}
+
+// ---- undo manager against yjs's UndoManager
+
+// Steps: an operation of the local user, 'stop' (a new undo step starts), 'undo', 'redo', or { remote: [ops] }
+// (another peer's edit, applied on both sides with the origin 'remote', which the undo managers do not track).
+const nested = (path, op, extra) => ({ root: path[0] === 'a' ? 'array' : 'map', path, op, ...extra })
+const undoCases = [
+  ['typing in one step, a deletion in the next', [T('text.insert', { index: 0, text: 'hello' }), T('text.insert', { index: 5, text: ' world' }),
+    'stop', T('text.delete', { index: 0, len: 2 }), 'undo', 'undo', 'undo', 'redo', 'redo', 'redo', 'undo']],
+  ['formatting undone brings the old marks back', [T('text.insert', { index: 0, text: 'rich text here' }), 'stop',
+    T('text.format', { index: 0, len: 4, attrs: { bold: true } }), 'stop', T('text.format', { index: 2, len: 6, attrs: { italic: true, bold: null } }),
+    'undo', 'undo', 'redo', 'redo']],
+  ['deleted formatted text comes back with its formats', [T('text.insert', { index: 0, text: 'abcdef' }), T('text.format', { index: 1, len: 3, attrs: { bold: true } }),
+    'stop', T('text.delete', { index: 0, len: 5 }), 'undo', 'redo', 'undo', T('text.insert', { index: 2, text: 'new' }), 'undo', 'redo']],
+  ['remote edits in between are kept', [T('text.insert', { index: 0, text: 'local' }), 'stop',
+    { remote: [T('text.insert', { index: 2, text: 'REMOTE' })] }, T('text.delete', { index: 1, len: 4 }),
+    { remote: [T('text.delete', { index: 0, len: 1 }), T('text.format', { index: 0, len: 3, attrs: { italic: true } })] },
+    'undo', 'undo', { remote: [T('text.insert', { index: 0, text: '>' })] }, 'redo', 'redo', 'undo']],
+  ['map keys, and a key someone else set since', [M('map.set', { key: 'k', value: 1 }), 'stop', M('map.set', { key: 'k', value: 2 }), 'stop',
+    M('map.delete', { key: 'k' }), 'undo', { remote: [M('map.set', { key: 'k', value: 'remote' })] }, 'undo', 'undo', 'redo']],
+  ['nested types deleted and restored with their content', [A('array.insertType', { index: 0, kind: 'text' }), nested(['a', 0], 'text.insert', { index: 0, text: 'inner' }),
+    M('map.setType', { key: 'list', kind: 'array' }), nested(['m', 'list'], 'array.insert', { index: 0, values: [1, 2, 3] }), 'stop',
+    A('array.delete', { index: 0, len: 1 }), M('map.delete', { key: 'list' }), 'stop', 'undo', 'undo', 'redo',
+    { remote: [nested(['a', 0], 'text.insert', { index: 5, text: '!' })] }, 'undo', 'redo', 'undo']]
+]
+
+// Runs steps on yjs and ycrdt side by side; nextStep(i, js) gives step i, or nothing to end. Returns how
+// many undo and redo steps changed the document.
+async function runUndoSteps (name, nextStep) {
+  let reverted = 0
+  const js = jsDoc(40)
+  const remote = jsDoc(41)
+  await freshCpp('undo', 40)
+  const jsUm = new Y.UndoManager(ROOTS.map(r => rootOf(js, r.kind, r.name)), { captureTimeout: 1e9 })
+  await cpp.call({ cmd: 'undo.new', doc: 'undo', scope: [T(), A(), M(), X(undefined, [])], captureTimeout: 1e9 })
+  const failedBefore = failed
+  for (let i = 0, step; (step = nextStep(i, js)) !== undefined; i++) {
+    const what = `${name}, step ${i + 1} (${typeof step === 'string' ? step : step.remote ? 'remote' : step.op})`
+    if (step === 'undo' || step === 'redo') {
+      const jsChanged = (step === 'undo' ? jsUm.undo() : jsUm.redo()) !== null
+      if (jsChanged) reverted++
+      const mine = await cpp.call({ cmd: `undo.${step}`, doc: 'undo' })
+      same({ changed: jsChanged, canUndo: jsUm.canUndo(), canRedo: jsUm.canRedo() }, { changed: mine.changed, canUndo: mine.canUndo, canRedo: mine.canRedo },
+        `${what}: same result`)
+    } else if (step === 'stop') {
+      jsUm.stopCapturing()
+      await cpp.call({ cmd: 'undo.stopCapturing', doc: 'undo' })
+    } else if (step.remote) {
+      Y.applyUpdate(remote, Y.encodeStateAsUpdate(js, Y.encodeStateVector(remote)))
+      remote.updates.length = 0
+      for (const op of typeof step.remote === 'function' ? step.remote(remote) : step.remote) runOp(remote, op)
+      for (const u of remote.updates) {
+        Y.applyUpdate(js, unb64(u), 'remote')
+        await cpp.call({ cmd: 'apply', doc: 'undo', update: u, origin: 'remote' })
+      }
+    } else {
+      runOp(js, step)
+      await cpp.call({ cmd: 'op', doc: 'undo', ...step })
+    }
+    same(js.updates, (await cpp.call({ cmd: 'updates', doc: 'undo' })).updates, `${what}: byte-identical updates`)
+    js.updates.length = 0
+    same(docSnapshot(js, ROOTS), await cppSnapshot('undo'), `${what}: same contents`)
+    if (failed > failedBefore) break // the rest would only repeat the first difference
+  }
+  jsUm.destroy()
+  return reverted
+}
+
+async function testUndoManager () {
+  for (const [name, steps] of undoCases) {
+    try {
+      await runUndoSteps(name, i => steps[i])
+    } catch (e) {
+      check(false, `${name}: ${e.stack}`)
+    }
+  }
+  // Random sequences: local operations, step boundaries, undo, redo and remote edits interleaved, each
+  // operation picked for the document as it is at that point.
+  let reverted = 0
+  for (const seed of [11, 12, 13, 14, 15, 16, 17, 18]) {
+    const rand = prng(seed)
+    reverted += await runUndoSteps(`random undo sequence (seed ${seed})`, (i, js) => {
+      if (i === 40) return undefined
+      const r = rand()
+      if (r < 0.45) return randomOp(rand, docSnapshot(js, ROOTS))
+      if (r < 0.55) return 'stop'
+      if (r < 0.7) return 'undo'
+      if (r < 0.8) return 'redo'
+      return { remote: remote => [randomOp(rand, docSnapshot(remote, ROOTS))] }
+    })
+  }
+  check(reverted >= 40, `the random sequences undo and redo often enough to mean something (${reverted} times)`)
 }
 
 // ---- randomized convergence
@@ -406,6 +787,10 @@ try {
   await testScenarios()
   await testConcurrentAndOrder()
   await testEvents()
+  await testYjsAgreement()
+  await testRelativePositions()
+  await testAwarenessCursors()
+  await testUndoManager()
   for (const seed of [1, 2, 3, 4, 5, 6]) await testRandomConvergence(seed, 40)
   await testSync()
   await testAwareness()

@@ -4,6 +4,7 @@
 #include "ycrdt/Doc.h"
 #include "ycrdt/Error.h"
 #include "ycrdt/Map.h"
+#include "ycrdt/RelativePosition.h"
 #include "ycrdt/Sync.h"
 #include "ycrdt/Text.h"
 #include "ycrdt/Update.h"
@@ -40,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         Doc other(3);
         sync::handleMessage(other, input);
+    } catch (const DecodeError &) {
+    }
+    try {
+        // Remote cursors arrive as encoded relative positions.
+        toAbsolutePosition(RelativePosition::decode(input), doc);
     } catch (const DecodeError &) {
     }
     try {

@@ -3,11 +3,14 @@
 // compares documents, updates and protocol messages.
 #include "ycrdt/Array.h"
 #include "ycrdt/Awareness.h"
+#include "ycrdt/AwarenessCursor.h"
 #include "ycrdt/Doc.h"
 #include "ycrdt/Error.h"
 #include "ycrdt/Map.h"
+#include "ycrdt/RelativePosition.h"
 #include "ycrdt/Sync.h"
 #include "ycrdt/Text.h"
+#include "ycrdt/UndoManager.h"
 #include "ycrdt/XmlElement.h"
 #include "ycrdt/XmlFragment.h"
 #include "ycrdt/XmlText.h"
@@ -195,11 +198,34 @@ TypeRef refOf(const std::string &kind)
 struct Peer {
     std::unique_ptr<Doc> doc;
     std::unique_ptr<Awareness> awareness;
+    std::unique_ptr<UndoManager> undo;
     std::vector<Bytes> updates; // updates emitted by transactions, in order
     Any::ArrayT events;
 };
 
 std::map<std::string, Peer> peers;
+
+// Transaction origins by name ("remote", ...): one stable address per name.
+const void *originNamed(const Any &name)
+{
+    static std::map<std::string, int> origins;
+    if (!name.isString())
+        return nullptr;
+    return &origins[name.toString()];
+}
+
+Any relativePositionAnswer(const RelativePosition &pos)
+{
+    return Any::object({ { "encoded", Any(toBase64(pos.encode())) }, { "json", pos.toJson() } });
+}
+
+// The index a relative position points to now, and whether it is in the type the command's path names.
+Any absoluteAnswer(Doc &doc, const std::optional<AbsolutePosition> &abs, Branch *expected)
+{
+    if (!abs)
+        return Any(nullptr);
+    return Any::object({ { "index", Any(abs->index) }, { "inType", Any(abs->type == expected) } });
+}
 
 Branch *resolve(Doc &doc, const Any &cmd)
 {
@@ -326,7 +352,7 @@ Any handle(const Any &cmd)
     if (c == "sv")
         return Any::object({ { "sv", Any(toBase64(doc.encodeStateVector())) } });
     if (c == "apply") {
-        doc.applyUpdate(fromBase64(cmd["update"].toString()));
+        doc.applyUpdate(fromBase64(cmd["update"].toString()), originNamed(cmd["origin"]));
         return Any::object({ { "pending", Any(doc.hasPending()) } });
     }
     if (c == "snapshot") {
@@ -381,6 +407,58 @@ Any handle(const Any &cmd)
         Any out(std::move(p.events));
         p.events.clear();
         return Any::object({ { "events", out } });
+    }
+    // ---- relative positions
+    if (c == "relpos.create") {
+        int64_t assoc = cmd["assoc"].isNumber() ? int64_t(cmd["assoc"].toNumber()) : 0;
+        return relativePositionAnswer(
+            RelativePosition::fromIndex(resolve(doc, cmd), uint64_t(cmd["index"].toNumber()), assoc));
+    }
+    if (c == "relpos.resolve") {
+        RelativePosition pos = cmd["encoded"].isString()
+            ? RelativePosition::decode(fromBase64(cmd["encoded"].toString()))
+            : RelativePosition::fromJson(cmd["json"]).value();
+        bool follow = !cmd["follow"].isBool() || cmd["follow"].toBool();
+        auto abs = toAbsolutePosition(pos, doc, follow);
+        Branch *expected = nullptr;
+        try {
+            expected = resolve(doc, cmd);
+        } catch (const UsageError &) {
+            // the path leads elsewhere now (its type was deleted)
+        }
+        return Any::object({ { "position", absoluteAnswer(doc, abs, expected) },
+            { "reencoded", Any(toBase64(pos.encode())) } });
+    }
+    // ---- undo manager
+    if (c == "undo.new") {
+        std::vector<Branch *> scope;
+        for (const auto &s : cmd["scope"].toArray())
+            scope.push_back(resolve(doc, s));
+        UndoManager::Options options;
+        if (cmd["captureTimeout"].isNumber())
+            options.captureTimeout = uint64_t(cmd["captureTimeout"].toNumber());
+        p.undo = std::make_unique<UndoManager>(doc, scope, options);
+        return Any::object({});
+    }
+    if (c.starts_with("undo.")) {
+        if (!p.undo)
+            throw UsageError("no undo manager");
+        UndoManager &um = *p.undo;
+        if (c == "undo.undo" || c == "undo.redo") {
+            bool changed = c == "undo.undo" ? um.undo() : um.redo();
+            return Any::object({ { "changed", Any(changed) }, { "canUndo", Any(um.canUndo()) },
+                { "canRedo", Any(um.canRedo()) } });
+        }
+        if (c == "undo.stopCapturing") {
+            um.stopCapturing();
+            return Any::object({});
+        }
+        if (c == "undo.state")
+            return Any::object({ { "canUndo", Any(um.canUndo()) }, { "canRedo", Any(um.canRedo()) } });
+        if (c == "undo.clear") {
+            um.clear();
+            return Any::object({});
+        }
     }
     // ---- sync protocol
     if (c == "sync.step1")
@@ -439,6 +517,26 @@ Any handle(const Any &cmd)
         for (auto x : removed)
             a.push_back(Any(x));
         return Any::object({ { "removed", Any(std::move(a)) } });
+    }
+    if (c == "awareness.setCursor") {
+        Branch *b = resolve(doc, cmd);
+        if (cmd["anchor"].isNull()) {
+            setLocalCursor(aw, std::nullopt);
+        } else {
+            setLocalCursor(aw,
+                AwarenessCursor { RelativePosition::fromIndex(b, uint64_t(cmd["anchor"].toNumber())),
+                    RelativePosition::fromIndex(b, uint64_t(cmd["head"].toNumber())) });
+        }
+        return Any::object({});
+    }
+    if (c == "awareness.cursor") {
+        auto cursor = cursorOf(aw, uint64_t(cmd["client"].toNumber()));
+        if (!cursor)
+            return Any::object({ { "cursor", Any(nullptr) } });
+        Branch *b = resolve(doc, cmd);
+        return Any::object({ { "cursor",
+            Any::object({ { "anchor", absoluteAnswer(doc, toAbsolutePosition(cursor->anchor, doc), b) },
+                { "head", absoluteAnswer(doc, toAbsolutePosition(cursor->head, doc), b) } }) } });
     }
     if (c == "awareness.setNow") {
         aw.setClock([now = uint64_t(cmd["now"].toNumber())] { return now; });

@@ -78,6 +78,18 @@ const Any &Any::operator[](std::string_view key) const
     return undefined;
 }
 
+bool strictEquals(const Any &a, const Any &b)
+{
+    switch (a.m_kind) {
+    case Any::Kind::Array:
+    case Any::Kind::Object:
+    case Any::Kind::Binary:
+        return a.m_kind == b.m_kind && a.m_data == b.m_data;
+    default:
+        return a == b;
+    }
+}
+
 bool operator==(const Any &a, const Any &b)
 {
     if (a.m_kind != b.m_kind)

@@ -91,7 +91,11 @@ public:
     // JSON.parse; throws DecodeError on malformed text or nesting deeper than 256.
     static Any fromJson(std::string_view json);
 
+    // Deep equality (key order aside).
     friend bool operator==(const Any &a, const Any &b);
+    // JavaScript's `===`: primitives (strings included) by value; arrays, objects and binaries are the same
+    // value only when they are the same instance (copies of an Any share their instance).
+    friend bool strictEquals(const Any &a, const Any &b);
 
 private:
     Kind m_kind = Kind::Undefined;

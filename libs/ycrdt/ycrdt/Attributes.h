@@ -25,6 +25,38 @@ inline Any attrOrNull(const Attributes &attrs, const std::string &key)
     return v ? *v : Any(nullptr);
 }
 
+// Whether two attribute values count as the same format, as Yjs decides it: `===`, or two objects (or two
+// arrays) with the same keys whose values are each `===`. Nested objects must be the very same instance, so
+// two marks that merely look alike (decoded separately, or made by separate calls) stay two marks.
+inline bool equalAttrs(const Any &a, const Any &b)
+{
+    if (strictEquals(a, b))
+        return true;
+    if (a.isObject() && b.isObject()) {
+        const auto &x = a.toObject();
+        const auto &y = b.toObject();
+        if (x.size() != y.size())
+            return false;
+        for (const auto &[k, v] : x) {
+            if (!strictEquals(b[k], v))
+                return false;
+        }
+        return true;
+    }
+    if (a.isArray() && b.isArray()) {
+        const auto &x = a.toArray();
+        const auto &y = b.toArray();
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (!strictEquals(x[i], y[i]))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 inline void attrSet(Attributes &attrs, const std::string &key, Any value)
 {
     for (auto &[k, v] : attrs) {

@@ -10,7 +10,15 @@ void DeleteSet::add(uint64_t client, uint64_t clock, uint64_t len)
 {
     if (len == 0)
         return;
-    m_clients[client].push_back({ clock, len });
+    rangesOf(client).push_back({ clock, len });
+}
+
+std::vector<DeleteRange> &DeleteSet::rangesOf(uint64_t client)
+{
+    auto [it, inserted] = m_clients.try_emplace(client);
+    if (inserted)
+        m_order.push_back(client);
+    return it->second;
 }
 
 void DeleteSet::sortAndMerge()
@@ -35,8 +43,9 @@ void DeleteSet::sortAndMerge()
 
 void DeleteSet::merge(const DeleteSet &other)
 {
-    for (const auto &[client, dels] : other.m_clients) {
-        auto &mine = m_clients[client];
+    for (uint64_t client : other.m_order) {
+        const auto &dels = other.m_clients.at(client);
+        auto &mine = rangesOf(client);
         mine.insert(mine.end(), dels.begin(), dels.end());
     }
     sortAndMerge();
@@ -83,7 +92,7 @@ DeleteSet DeleteSet::read(Decoder &dec)
             throw DecodeError("declared length exceeds the data");
         if (n == 0)
             continue;
-        auto &dels = ds.m_clients[client];
+        auto &dels = ds.rangesOf(client);
         dels.reserve(dels.size() + size_t(n));
         for (uint64_t k = 0; k < n; ++k) {
             uint64_t clock = dec.readVarUint();

@@ -23,14 +23,6 @@ uint64_t randomClientId()
     return rng() & 0xFFFFFFFFu;
 }
 
-// Where a decoded struct's references point, once they are all present.
-struct Resolved {
-    Item *left = nullptr;
-    Item *right = nullptr;
-    Branch *parent = nullptr;
-    const std::string *parentSub = nullptr;
-};
-
 } // namespace
 
 Doc::Doc()
@@ -355,7 +347,8 @@ bool mergeItems(Item *left, Item *right)
     if (!(right->hasOrigin() && right->origin == left->lastId()) || left->right != right
         || !sameRightOrigin(left, right) || left->id.client != right->id.client
         || left->id.clock + left->length != right->id.clock || left->deleted() != right->deleted()
-        || left->content.ref() != right->content.ref() || !left->content.mergeWith(right->content))
+        || left->isRedone() || right->isRedone() || left->content.ref() != right->content.ref()
+        || !left->content.mergeWith(right->content))
         return false;
     if (Branch *parent = left->parent) {
         for (auto &m : parent->markers) {
@@ -402,338 +395,6 @@ int Doc::tryToMergeWithLefts(std::vector<Item *> &structs, size_t pos)
         structs.erase(first, first + std::ptrdiff_t(merged));
     }
     return int(merged);
-}
-
-// ---- applying updates
-
-void Doc::applyUpdate(const Bytes &update, const void *origin)
-{
-    applyUpdate(update.data(), update.size(), origin);
-}
-
-void Doc::applyUpdate(const uint8_t *data, size_t size, const void *origin)
-{
-    // Decode and check everything before the document is touched.
-    Update u = Update::decode(data, size);
-    size_t incoming = 0;
-    for (const auto &entry : u.clients) {
-        const uint64_t client = entry.first;
-        const auto &refs = entry.second;
-        incoming += refs.size();
-        for (const auto &r : refs) {
-            if (r.kind != StructRef::Kind::Item)
-                continue;
-            // A struct can only refer to its own client's earlier structs.
-            auto early = [&](const std::optional<ID> &ref) {
-                return !ref || ref->client != client || ref->clock < r.id.clock;
-            };
-            if (!early(r.origin) || !early(r.rightOrigin)
-                || (r.parentKind == StructRef::Parent::Id && r.parentId.client == client
-                    && r.parentId.clock >= r.id.clock))
-                throw DecodeError("struct refers to a later struct of its own client");
-        }
-    }
-    checkAgainstKnownStructs(u);
-    size_t pending = 0;
-    for (const auto &[client, refs] : m_pendingStructs)
-        pending += refs.size();
-    if (pending + incoming > m_pendingLimit && incoming > 0) {
-        // Only refuse when the update would have to wait: check whether it continues known state.
-        bool allContinue = true;
-        for (const auto &[client, refs] : u.clients) {
-            if (!refs.empty() && refs.front().id.clock > m_store.state(client))
-                allContinue = false;
-        }
-        if (!allContinue)
-            throw DecodeError("too many structs waiting for missing updates");
-    }
-    transact(
-        [&](Transaction &t) {
-            integrateUpdate(t, u);
-            DeleteSet unapplied;
-            applyDeleteSet(t, u.deleteSet, unapplied);
-            if (!m_pendingDs.empty()) {
-                DeleteSet previous = std::move(m_pendingDs);
-                m_pendingDs = DeleteSet();
-                applyDeleteSet(t, previous, unapplied);
-            }
-            unapplied.sortAndMerge();
-            m_pendingDs = std::move(unapplied);
-        },
-        origin, false);
-}
-
-void Doc::checkAgainstKnownStructs(const Update &u) const
-{
-    // Structs we already have must carry the same content. If they do not, the update was made for another
-    // document that happens to share a client id, and merging it would corrupt both.
-    for (const auto &[client, refs] : u.clients) {
-        auto it = m_store.clients().find(client);
-        if (it == m_store.clients().end())
-            continue;
-        const auto &structs = it->second;
-        uint64_t state = structs.back()->id.clock + structs.back()->length;
-        for (const auto &r : refs) {
-            if (r.kind != StructRef::Kind::Item || r.id.clock >= state)
-                continue;
-            const Item *known = structs[StructStore::findIndex(structs, r.id.clock)];
-            if (known->isGC() || known->content.ref() == ContentRef::Deleted
-                || r.content.ref() == ContentRef::Deleted)
-                continue;
-            if (known->content.ref() != r.content.ref())
-                throw DecodeError("update does not belong to this document (content differs at a known id)");
-            if (r.content.ref() == ContentRef::String) {
-                const auto &mine = known->content.as<ContentString>().str;
-                const auto &theirs = r.content.as<ContentString>().str;
-                uint64_t offset = r.id.clock - known->id.clock;
-                uint64_t n = std::min<uint64_t>(theirs.size(), mine.size() - offset);
-                for (uint64_t k = 0; k < n; ++k) {
-                    char16_t a = mine[size_t(offset + k)], b = theirs[size_t(k)];
-                    // A surrogate pair split by an insertion turns into U+FFFD on one side only.
-                    auto loose = [](char16_t c) { return c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF); };
-                    if (a != b && !(loose(a) && loose(b)))
-                        throw DecodeError(
-                            "update does not belong to this document (content differs at a known id)");
-                }
-            }
-        }
-    }
-}
-
-void Doc::integrateUpdate(Transaction &t, Update &u)
-{
-    struct Cursor {
-        std::vector<StructRef> refs;
-        size_t i = 0;
-    };
-    std::map<uint64_t, Cursor> cursors;
-    for (auto &[client, refs] : m_pendingStructs)
-        cursors[client].refs = std::move(refs);
-    m_pendingStructs.clear();
-    for (auto &[client, refs] : u.clients) {
-        auto &c = cursors[client].refs;
-        if (c.empty()) {
-            c = std::move(refs);
-        } else {
-            for (auto &r : refs)
-                c.push_back(std::move(r));
-            std::stable_sort(c.begin(), c.end(),
-                [](const StructRef &a, const StructRef &b) { return a.id.clock < b.id.clock; });
-        }
-    }
-    m_pendingMissing.clear();
-
-    while (true) {
-        std::vector<uint64_t> ids;
-        for (auto &[client, c] : cursors) {
-            if (c.i < c.refs.size())
-                ids.push_back(client);
-        }
-        if (ids.empty())
-            break;
-        std::map<uint64_t, std::vector<StructRef>> rest;
-        StateVector missing;
-        size_t integrated = 0;
-        auto updateMissing = [&](uint64_t client, uint64_t clock) {
-            auto it = missing.find(client);
-            if (it == missing.end() || it->second > clock)
-                missing[client] = clock;
-        };
-        struct Entry {
-            uint64_t client;
-            size_t index;
-        };
-        std::vector<Entry> stack;
-        auto addStackToRest = [&] {
-            std::map<uint64_t, size_t> starts;
-            for (const auto &e : stack) {
-                auto it = starts.find(e.client);
-                if (it == starts.end() || it->second > e.index)
-                    starts[e.client] = e.index;
-            }
-            for (const auto &[client, start] : starts) {
-                auto &c = cursors[client];
-                auto &dst = rest[client];
-                for (size_t k = start; k < c.refs.size(); ++k)
-                    dst.push_back(std::move(c.refs[k]));
-                c.i = c.refs.size();
-            }
-            stack.clear();
-        };
-        auto nextTarget = [&]() -> uint64_t * {
-            while (!ids.empty()) {
-                auto &c = cursors[ids.back()];
-                if (c.i < c.refs.size())
-                    return &ids.back();
-                ids.pop_back();
-            }
-            return nullptr;
-        };
-        uint64_t *target = nextTarget();
-        if (!target)
-            break;
-        Entry head { *target, cursors[*target].i++ };
-        while (true) {
-            StructRef &r = cursors[head.client].refs[head.index];
-            if (r.kind != StructRef::Kind::Skip) {
-                uint64_t client = r.id.client;
-                uint64_t localClock = m_store.state(client);
-                if (r.id.clock > localClock) {
-                    // An earlier update from the same client is missing.
-                    stack.push_back(head);
-                    updateMissing(client, r.id.clock - 1);
-                    addStackToRest();
-                } else if (localClock - r.id.clock < r.length) {
-                    uint64_t offset = localClock - r.id.clock;
-                    // Find the first reference that is not present yet.
-                    std::optional<uint64_t> missingClient;
-                    if (r.kind == StructRef::Kind::Item) {
-                        auto absent = [&](const std::optional<ID> &ref) {
-                            return ref && ref->client != client && ref->clock >= m_store.state(ref->client);
-                        };
-                        if (absent(r.origin))
-                            missingClient = r.origin->client;
-                        else if (absent(r.rightOrigin))
-                            missingClient = r.rightOrigin->client;
-                        else if (r.parentKind == StructRef::Parent::Id && r.parentId.client != client
-                            && r.parentId.clock >= m_store.state(r.parentId.client))
-                            missingClient = r.parentId.client;
-                    }
-                    if (missingClient) {
-                        stack.push_back(head);
-                        auto it = cursors.find(*missingClient);
-                        if (it == cursors.end() || it->second.i == it->second.refs.size()) {
-                            updateMissing(*missingClient, m_store.state(*missingClient));
-                            addStackToRest();
-                        } else {
-                            head = { *missingClient, it->second.i++ };
-                            continue;
-                        }
-                    } else {
-                        auto *item = new Item;
-                        item->id = r.id;
-                        item->length = r.length;
-                        if (r.kind == StructRef::Kind::GC) {
-                            item->flags = Item::GC | Item::Deleted;
-                            item->content = Content::deleted(r.length);
-                            if (offset > 0) {
-                                item->id.clock += offset;
-                                item->length -= offset;
-                                item->content = Content::deleted(item->length);
-                            }
-                            m_store.add(item);
-                        } else {
-                            Resolved res;
-                            if (r.origin) {
-                                res.left = t.getItemCleanEnd(*r.origin);
-                                item->origin = res.left->lastId();
-                                item->flags |= Item::HasOrigin;
-                            }
-                            if (r.rightOrigin) {
-                                res.right = t.getItemCleanStart(*r.rightOrigin);
-                                item->rightOrigin = res.right->id;
-                                item->flags |= Item::HasRightOrigin;
-                            }
-                            if (r.parentSub)
-                                res.parentSub = intern(*r.parentSub);
-                            if ((res.left && res.left->isGC()) || (res.right && res.right->isGC())) {
-                                res.parent = nullptr;
-                            } else if (r.parentKind == StructRef::Parent::None) {
-                                if (res.left) {
-                                    res.parent = res.left->parent;
-                                    res.parentSub = res.left->parentSub;
-                                } else if (res.right) {
-                                    res.parent = res.right->parent;
-                                    res.parentSub = res.right->parentSub;
-                                }
-                            } else if (r.parentKind == StructRef::Parent::Root) {
-                                res.parent = rootBranch(r.parentName, TypeRef::Undefined);
-                            } else {
-                                Item *parentItem = m_store.find(r.parentId);
-                                if (parentItem && !parentItem->isGC()
-                                    && parentItem->content.ref() == ContentRef::Type)
-                                    res.parent = parentItem->content.as<ContentType>().branch;
-                            }
-                            item->left = res.left;
-                            item->right = res.right;
-                            item->parent = res.parent;
-                            item->parentSub = res.parentSub;
-                            item->content = std::move(r.content);
-                            if (item->content.countable())
-                                item->flags |= Item::Countable;
-                            t.integrate(item, offset);
-                        }
-                        ++integrated;
-                    }
-                }
-                // else: already known, nothing to do
-            }
-            if (!stack.empty()) {
-                head = stack.back();
-                stack.pop_back();
-            } else if (target && cursors[*target].i < cursors[*target].refs.size()) {
-                head = { *target, cursors[*target].i++ };
-            } else {
-                target = nextTarget();
-                if (!target)
-                    break;
-                head = { *target, cursors[*target].i++ };
-            }
-        }
-        cursors.clear();
-        bool retry = false;
-        for (const auto &[client, clock] : missing) {
-            if (clock < m_store.state(client))
-                retry = true;
-        }
-        if (retry && integrated > 0 && !rest.empty()) {
-            for (auto &[client, refs] : rest)
-                cursors[client].refs = std::move(refs);
-            continue;
-        }
-        m_pendingStructs = std::move(rest);
-        m_pendingMissing = std::move(missing);
-        break;
-    }
-}
-
-void Doc::applyDeleteSet(Transaction &t, const DeleteSet &ds, DeleteSet &unapplied)
-{
-    for (const auto &[client, dels] : ds.clients()) {
-        auto *structs = m_store.structs(client);
-        uint64_t state = m_store.state(client);
-        for (const auto &d : dels) {
-            uint64_t clock = d.clock;
-            uint64_t end = d.clock + d.len;
-            if (d.len == 0)
-                continue;
-            if (clock >= state) {
-                unapplied.add(client, clock, end - clock);
-                continue;
-            }
-            if (state < end)
-                unapplied.add(client, state, end - state);
-            size_t index = StructStore::findIndex(*structs, clock);
-            Item *s = (*structs)[index];
-            if (!s->deleted() && s->id.clock < clock) {
-                Item *right = t.split(s, clock - s->id.clock);
-                structs->insert(structs->begin() + std::ptrdiff_t(index + 1), right);
-                ++index;
-            }
-            while (index < structs->size()) {
-                s = (*structs)[index++];
-                if (s->id.clock >= end)
-                    break;
-                if (!s->deleted()) {
-                    if (end < s->id.clock + s->length) {
-                        Item *right = t.split(s, end - s->id.clock);
-                        structs->insert(structs->begin() + std::ptrdiff_t(index), right);
-                    }
-                    t.deleteItem(s);
-                }
-            }
-        }
-    }
 }
 
 // ---- encoding
@@ -825,7 +486,20 @@ Bytes Doc::encodeStateAsUpdate(const StateVector &remote) const
     Encoder enc;
     writeStructs(enc, remote);
     deleteSetFromStore().write(enc);
-    return enc.take();
+    if (!hasPending())
+        return enc.take();
+    // What waits for missing structs goes along, so that a peer (or a relay) that holds the missing part
+    // ends up with everything, as it would from a Yjs peer.
+    std::vector<Bytes> updates { enc.take() };
+    if (!m_pendingDs.empty()) {
+        Encoder ds;
+        ds.writeVarUint(0);
+        m_pendingDs.write(ds);
+        updates.push_back(ds.take());
+    }
+    if (m_pendingStructs)
+        updates.push_back(diffUpdate(m_pendingStructs->update, remote));
+    return mergeUpdates(updates);
 }
 
 Bytes Doc::encodeStateAsUpdate(const Bytes &encodedStateVector) const

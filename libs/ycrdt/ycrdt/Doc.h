@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -65,10 +66,21 @@ public:
     DeleteSet deleteSetFromStore() const;
 
     // Whether structs or deletions are waiting for missing dependencies, and what they wait for.
-    bool hasPending() const { return !m_pendingStructs.empty() || !m_pendingDs.empty(); }
-    StateVector pendingMissing() const { return m_pendingMissing; }
+    bool hasPending() const { return m_pendingStructs.has_value() || !m_pendingDs.empty(); }
+    StateVector pendingMissing() const
+    {
+        return m_pendingStructs ? m_pendingStructs->missing : StateVector {};
+    }
     // Upper bound on the structs held back, to bound memory under hostile input (default 1,000,000).
     void setPendingLimit(size_t structs) { m_pendingLimit = structs; }
+
+    // Structs held back until what they depend on arrives: one update, as Yjs keeps them, and the lowest
+    // clock missing per client.
+    struct PendingStructs {
+        StateVector missing;
+        Bytes update;
+        size_t count = 0; // structs in the update, to bound memory
+    };
 
     using UpdateHandler = std::function<void(const Bytes &update, const void *origin, Transaction &)>;
     int onUpdate(UpdateHandler handler);
@@ -88,9 +100,18 @@ public:
 private:
     void cleanupTransactions();
     void cleanup(Transaction &t);
+    static void checkOwnClientOrder(const Update &u);
     void checkAgainstKnownStructs(const Update &u) const;
-    void integrateUpdate(Transaction &t, Update &update);
-    void applyDeleteSet(Transaction &t, const DeleteSet &ds, DeleteSet &unapplied);
+    void checkPendingLimit(const Update &u) const;
+    void readUpdate(Transaction &t, Update &update);
+    std::optional<PendingStructs> integrateStructs(Transaction &t, Update &update);
+    std::optional<uint64_t> missingDependency(const StructRef &r) const;
+    void integrateStruct(Transaction &t, StructRef &r, uint64_t offset);
+    void keepPending(std::optional<PendingStructs> rest);
+    bool pendingCanProgress() const;
+    void retryPending(Transaction &t);
+    void applyDeleteSets(Transaction &t, const DeleteSet &incoming);
+    DeleteSet applyDeleteSet(Transaction &t, const DeleteSet &ds, const std::vector<uint64_t> &clientOrder);
     void tryGcDeleteSet(const DeleteSet &ds);
     void tryMergeDeleteSet(const DeleteSet &ds);
     int tryToMergeWithLefts(std::vector<Item *> &structs, size_t pos);
@@ -107,8 +128,7 @@ private:
     std::vector<std::unique_ptr<Transaction>> m_cleanups;
     bool m_cleaningUp = false;
 
-    std::map<uint64_t, std::vector<StructRef>> m_pendingStructs;
-    StateVector m_pendingMissing;
+    std::optional<PendingStructs> m_pendingStructs;
     DeleteSet m_pendingDs;
     size_t m_pendingLimit = 1000000;
 

@@ -1,8 +1,7 @@
 #include "ycrdt/Event.h"
 
-#include "ycrdt/Attributes.h"
 #include "ycrdt/Doc.h"
-#include "ycrdt/Unicode.h"
+#include "ycrdt/TextDelta.h"
 
 #include <algorithm>
 
@@ -126,172 +125,20 @@ const std::vector<DeltaOp> &Event::textDelta()
 {
     if (m_textDelta)
         return *m_textDelta;
-    std::vector<DeltaOp> delta;
-    Transaction &tr = *m_transaction;
-    // Redundant formats found on the way are removed in a follow-up transaction, as Yjs does.
-    std::vector<Item *> redundant;
-    Attributes currentAttributes;
-    Attributes oldAttributes;
-    Attributes attributes;
-    enum class Action { None, Insert, Retain, Delete } action = Action::None;
-    std::u16string insert;
-    std::optional<Value> insertEmbed;
-    uint64_t retain = 0;
-    uint64_t deleteLen = 0;
-    auto addOp = [&] {
-        if (action == Action::None)
-            return;
-        std::optional<DeltaOp> op;
-        switch (action) {
-        case Action::Delete:
-            if (deleteLen > 0)
-                op = DeltaOp { DeltaOp::Kind::Delete, {}, {}, deleteLen, {} };
-            deleteLen = 0;
-            break;
-        case Action::Insert:
-            if (insertEmbed || !insert.empty()) {
-                op = DeltaOp { DeltaOp::Kind::Insert, {}, {}, 0, {} };
-                if (insertEmbed)
-                    op->values.push_back(*insertEmbed);
-                else
-                    op->text = utf16ToUtf8(insert);
-                for (const auto &[k, v] : currentAttributes) {
-                    if (!v.isNull())
-                        op->attributes.emplace_back(k, v);
-                }
-            }
-            insert.clear();
-            insertEmbed.reset();
-            break;
-        case Action::Retain:
-            if (retain > 0) {
-                op = DeltaOp { DeltaOp::Kind::Retain, {}, {}, retain, {} };
-                op->attributes = attributes;
-            }
-            retain = 0;
-            break;
-        case Action::None:
-            break;
-        }
-        if (op)
-            delta.push_back(std::move(*op));
-        action = Action::None;
-    };
-    for (Item *item = m_target->start; item; item = item->right) {
-        switch (item->content.ref()) {
-        case ContentRef::Type:
-        case ContentRef::Embed:
-            if (tr.adds(item)) {
-                if (!tr.deletes(item)) {
-                    addOp();
-                    action = Action::Insert;
-                    insertEmbed = valueOfItem(item, 0);
-                    addOp();
-                }
-            } else if (tr.deletes(item)) {
-                if (action != Action::Delete) {
-                    addOp();
-                    action = Action::Delete;
-                }
-                deleteLen += 1;
-            } else if (!item->deleted()) {
-                if (action != Action::Retain) {
-                    addOp();
-                    action = Action::Retain;
-                }
-                retain += 1;
-            }
-            break;
-        case ContentRef::String:
-            if (tr.adds(item)) {
-                if (!tr.deletes(item)) {
-                    if (action != Action::Insert) {
-                        addOp();
-                        action = Action::Insert;
-                    }
-                    insert += item->content.as<ContentString>().str;
-                }
-            } else if (tr.deletes(item)) {
-                if (action != Action::Delete) {
-                    addOp();
-                    action = Action::Delete;
-                }
-                deleteLen += item->length;
-            } else if (!item->deleted()) {
-                if (action != Action::Retain) {
-                    addOp();
-                    action = Action::Retain;
-                }
-                retain += item->length;
-            }
-            break;
-        case ContentRef::Format: {
-            const auto &f = item->content.as<ContentFormat>();
-            bool removed = false;
-            if (tr.adds(item)) {
-                if (!tr.deletes(item)) {
-                    Any curVal = attrOrNull(currentAttributes, f.key);
-                    if (!(curVal == f.value)) {
-                        if (action == Action::Retain)
-                            addOp();
-                        if (f.value == attrOrNull(oldAttributes, f.key))
-                            attrErase(attributes, f.key);
-                        else
-                            attrSet(attributes, f.key, f.value);
-                    } else if (!f.value.isNull()) {
-                        redundant.push_back(item);
-                        removed = true;
-                    }
-                }
-            } else if (tr.deletes(item)) {
-                attrSet(oldAttributes, f.key, f.value);
-                Any curVal = attrOrNull(currentAttributes, f.key);
-                if (!(curVal == f.value)) {
-                    if (action == Action::Retain)
-                        addOp();
-                    attrSet(attributes, f.key, curVal);
-                }
-            } else if (!item->deleted()) {
-                attrSet(oldAttributes, f.key, f.value);
-                if (const Any *attr = attrFind(attributes, f.key)) {
-                    if (!(*attr == f.value)) {
-                        if (action == Action::Retain)
-                            addOp();
-                        if (f.value.isNull())
-                            attrErase(attributes, f.key);
-                        else
-                            attrSet(attributes, f.key, f.value);
-                    } else if (!attr->isNull()) {
-                        redundant.push_back(item);
-                        removed = true;
-                    }
-                }
-            }
-            if (!item->deleted() && !removed) {
-                if (action == Action::Insert)
-                    addOp();
-                if (f.value.isNull())
-                    attrErase(currentAttributes, f.key);
-                else
-                    attrSet(currentAttributes, f.key, f.value);
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    addOp();
-    while (!delta.empty() && delta.back().kind == DeltaOp::Kind::Retain && delta.back().attributes.empty())
-        delta.pop_back();
-    if (!redundant.empty()) {
-        m_target->doc->transact([&](Transaction &t) {
-            for (Item *i : redundant)
-                t.deleteItem(i);
-        });
-    }
-    m_textDelta = std::move(delta);
+    TextDelta change = computeTextDelta(m_target, *m_transaction);
+    removeRedundantFormats(change.redundantFormats);
+    m_textDelta = std::move(change.ops);
     return *m_textDelta;
+}
+
+void Event::removeRedundantFormats(const std::vector<Item *> &formats)
+{
+    if (formats.empty())
+        return;
+    m_target->doc->transact([&](Transaction &t) {
+        for (Item *format : formats)
+            t.deleteItem(format);
+    });
 }
 
 } // namespace ycrdt

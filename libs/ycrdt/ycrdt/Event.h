@@ -59,6 +59,9 @@ public:
     const std::map<std::string, KeyChange> &keys();
 
 private:
+    // Formats that set what is in effect already, found while computing the text delta; Yjs removes them.
+    void removeRedundantFormats(const std::vector<Item *> &formats);
+
     Branch *m_target;
     Branch *m_currentTarget;
     Transaction *m_transaction;

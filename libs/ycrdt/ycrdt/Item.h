@@ -20,6 +20,7 @@ struct Item {
         HasOrigin = 16,
         HasRightOrigin = 32,
         GC = 64,
+        Redone = 128,
     };
 
     ID id;
@@ -41,6 +42,9 @@ struct Item {
     bool hasOrigin() const { return flags & HasOrigin; }
     bool hasRightOrigin() const { return flags & HasRightOrigin; }
     bool visible() const { return (flags & (Countable | Deleted)) == Countable; }
+    bool keep() const { return flags & Keep; }
+    // Whether an undo manager restored this item's content as a new item (the store knows which).
+    bool isRedone() const { return flags & Redone; }
     ID lastId() const { return { id.client, id.clock + length - 1 }; }
     void setOrigin(const Item *l)
     {

@@ -2,6 +2,8 @@
 
 #include "ycrdt/Error.h"
 
+#include <optional>
+
 namespace ycrdt {
 
 StructStore::~StructStore()
@@ -39,13 +41,44 @@ std::vector<Item *> *StructStore::structs(uint64_t client)
 
 void StructStore::add(Item *item)
 {
-    auto &structs = m_clients[item->id.client];
+    auto [it, added] = m_clients.try_emplace(item->id.client);
+    if (added)
+        m_clientOrder.push_back(item->id.client);
+    auto &structs = it->second;
     if (!structs.empty()) {
         const Item *last = structs.back();
         if (last->id.clock + last->length != item->id.clock)
             throw UsageError("struct does not continue its client's sequence");
     }
     structs.push_back(item);
+}
+
+std::optional<ID> StructStore::redone(const Item *item) const
+{
+    if (!item->isRedone())
+        return std::nullopt;
+    return m_redone.at(item);
+}
+
+void StructStore::setRedone(Item *item, ID copy)
+{
+    item->flags |= Item::Redone;
+    m_redone[item] = copy;
+}
+
+std::pair<Item *, uint64_t> StructStore::followRedone(ID id)
+{
+    Item *item = nullptr;
+    uint64_t diff = 0;
+    std::optional<ID> next = id;
+    do {
+        if (diff > 0)
+            next->clock += diff;
+        item = find(*next);
+        diff = next->clock - item->id.clock;
+        next = redone(item);
+    } while (next && !item->isGC());
+    return { item, diff };
 }
 
 size_t StructStore::findIndex(const std::vector<Item *> &structs, uint64_t clock)

@@ -84,7 +84,7 @@ void insertNegatedAttributes(Transaction &t, Branch *parent, TextPosition &pos, 
     while (pos.right
         && (pos.right->deleted()
             || (isFormat(pos.right) && attrFind(negated, formatOf(pos.right).key)
-                && *attrFind(negated, formatOf(pos.right).key) == formatOf(pos.right).value))) {
+                && equalAttrs(*attrFind(negated, formatOf(pos.right).key), formatOf(pos.right).value)))) {
         if (!pos.right->deleted())
             attrErase(negated, formatOf(pos.right).key);
         pos.forward();
@@ -102,7 +102,7 @@ void minimizeAttributeChanges(TextPosition &pos, const Attributes &attributes)
     while (pos.right) {
         if (pos.right->deleted()
             || (isFormat(pos.right)
-                && attrOrNull(attributes, formatOf(pos.right).key) == formatOf(pos.right).value)) {
+                && equalAttrs(attrOrNull(attributes, formatOf(pos.right).key), formatOf(pos.right).value))) {
             pos.forward();
         } else {
             break;
@@ -115,7 +115,7 @@ Attributes insertAttributes(Transaction &t, Branch *parent, TextPosition &pos, c
     Attributes negated;
     for (const auto &[key, value] : attributes) {
         Any currentVal = attrOrNull(pos.currentAttributes, key);
-        if (!(currentVal == value)) {
+        if (!equalAttrs(currentVal, value)) {
             attrSet(negated, key, currentVal);
             pos.right = t.insertItem(pos.left, pos.right, parent, nullptr,
                 Content(ContentRef::Format, ContentFormat { key, value }));
@@ -155,7 +155,7 @@ void formatText(
             if (isFormat(pos.right)) {
                 const auto &f = formatOf(pos.right);
                 if (const Any *attr = attrFind(attributes, f.key)) {
-                    if (*attr == f.value) {
+                    if (equalAttrs(*attr, f.value)) {
                         attrErase(negated, f.key);
                     } else {
                         if (length == 0)
@@ -216,12 +216,13 @@ int cleanupFormattingGap(
                 if (k == f.key)
                     endFormat = v;
             }
-            if (endFormat != start || startAttrValue == f.value) {
+            // Identity, not likeness: a mark that merely looks like the one in effect is kept.
+            if (endFormat != start || strictEquals(startAttrValue, f.value)) {
                 // Overwritten later in the gap, or not needed because the attribute was already in effect.
                 t.deleteItem(start);
                 ++cleanups;
-                if (!reachedCurr && attrOrNull(currAttributes, f.key) == f.value
-                    && !(startAttrValue == f.value)) {
+                if (!reachedCurr && strictEquals(attrOrNull(currAttributes, f.key), f.value)
+                    && !strictEquals(startAttrValue, f.value)) {
                     if (startAttrValue.isNull())
                         attrErase(currAttributes, f.key);
                     else
@@ -347,8 +348,9 @@ void cleanupTextFormattingAfterTransaction(Transaction &transaction)
         });
     }
     doc.transact([&](Transaction &t) {
-        for (const auto &[client, dels] : transaction.deleteSet.clients()) {
-            for (const auto &d : dels) {
+        // In the order the deletions were made: which redundant mark goes first depends on it.
+        for (uint64_t client : transaction.deleteSet.clientOrder()) {
+            for (const auto &d : transaction.deleteSet.clients().at(client)) {
                 forEachStruct(doc, client, d.clock, d.clock + d.len, [&](Item *item) {
                     if (item->isGC() || !item->parent || !item->parent->hasFormatting)
                         return;

@@ -73,6 +73,8 @@ Item *Transaction::split(Item *leftItem, uint64_t diff)
     right->length = leftItem->length - diff;
     right->flags = uint8_t(Item::HasOrigin
         | (leftItem->flags & (Item::HasRightOrigin | Item::Countable | Item::Deleted | Item::Keep)));
+    if (auto redone = doc.store().redone(leftItem))
+        doc.store().setRedone(right, { redone->client, redone->clock + diff });
     leftItem->right = right;
     if (right->right)
         right->right->left = right;

@@ -35,6 +35,46 @@ void writeId(Encoder &enc, const ID &id)
     enc.writeVarUint(id.clock);
 }
 
+// Reads one struct of a client's run and advances the run's clock past it.
+StructRef readStructRef(Decoder &dec, uint64_t client, uint64_t &clock)
+{
+    uint8_t info = dec.readUint8();
+    StructRef ref;
+    ref.id = { client, clock };
+    uint8_t contentRef = info & 0x1F;
+    if (contentRef == 0 || contentRef == uint8_t(ContentRef::Skip)) {
+        ref.kind = contentRef == 0 ? StructRef::Kind::GC : StructRef::Kind::Skip;
+        ref.length = dec.readVarUint();
+        checkedAdvance(clock, ref.length);
+        return ref;
+    }
+    if (contentRef > uint8_t(ContentRef::Doc))
+        throw DecodeError("unknown content type");
+    ref.kind = StructRef::Kind::Item;
+    if (info & BitOrigin)
+        ref.origin = readId(dec);
+    if (info & BitRightOrigin)
+        ref.rightOrigin = readId(dec);
+    if ((info & (BitOrigin | BitRightOrigin)) == 0) {
+        uint64_t parentInfo = dec.readVarUint();
+        if (parentInfo == 1) {
+            ref.parentKind = StructRef::Parent::Root;
+            ref.parentName = dec.readVarString();
+        } else if (parentInfo == 0) {
+            ref.parentKind = StructRef::Parent::Id;
+            ref.parentId = readId(dec);
+        } else {
+            throw DecodeError("bad parent info");
+        }
+        if (info & BitParentSub)
+            ref.parentSub = dec.readVarString();
+    }
+    ref.content = Content::read(dec, ContentRef(contentRef));
+    ref.length = ref.content.length();
+    checkedAdvance(clock, ref.length);
+    return ref;
+}
+
 } // namespace
 
 void StructRef::write(Encoder &enc, uint64_t offset) const
@@ -118,44 +158,8 @@ Update Update::decode(const uint8_t *data, size_t size)
             }
         }
         refs.reserve(refs.size() + size_t(numStructs));
-        for (uint64_t i = 0; i < numStructs; ++i) {
-            uint8_t info = dec.readUint8();
-            StructRef ref;
-            ref.id = { client, clock };
-            uint8_t contentRef = info & 0x1F;
-            if (contentRef == 0 || contentRef == uint8_t(ContentRef::Skip)) {
-                ref.kind = contentRef == 0 ? StructRef::Kind::GC : StructRef::Kind::Skip;
-                ref.length = dec.readVarUint();
-                checkedAdvance(clock, ref.length);
-                refs.push_back(std::move(ref));
-                continue;
-            }
-            if (contentRef > uint8_t(ContentRef::Doc))
-                throw DecodeError("unknown content type");
-            ref.kind = StructRef::Kind::Item;
-            if (info & BitOrigin)
-                ref.origin = readId(dec);
-            if (info & BitRightOrigin)
-                ref.rightOrigin = readId(dec);
-            if ((info & (BitOrigin | BitRightOrigin)) == 0) {
-                uint64_t parentInfo = dec.readVarUint();
-                if (parentInfo == 1) {
-                    ref.parentKind = StructRef::Parent::Root;
-                    ref.parentName = dec.readVarString();
-                } else if (parentInfo == 0) {
-                    ref.parentKind = StructRef::Parent::Id;
-                    ref.parentId = readId(dec);
-                } else {
-                    throw DecodeError("bad parent info");
-                }
-                if (info & BitParentSub)
-                    ref.parentSub = dec.readVarString();
-            }
-            ref.content = Content::read(dec, ContentRef(contentRef));
-            ref.length = ref.content.length();
-            checkedAdvance(clock, ref.length);
-            refs.push_back(std::move(ref));
-        }
+        for (uint64_t i = 0; i < numStructs; ++i)
+            refs.push_back(readStructRef(dec, client, clock));
         if (refs.empty())
             u.clients.erase(client);
     }
@@ -200,85 +204,26 @@ StateVector Update::stateVector() const
     return sv;
 }
 
-Bytes mergeUpdates(const std::vector<Bytes> &updates)
+WireUpdate WireUpdate::decode(const Bytes &b)
 {
-    if (updates.size() == 1)
-        return updates.front();
-    std::map<uint64_t, std::vector<StructRef>> all;
-    DeleteSet ds;
-    for (const auto &b : updates) {
-        Update u = Update::decode(b);
-        for (auto &[client, refs] : u.clients) {
-            auto &dst = all[client];
-            for (auto &r : refs) {
-                if (r.kind != StructRef::Kind::Skip)
-                    dst.push_back(std::move(r));
-            }
-        }
-        for (const auto &[client, dels] : u.deleteSet.clients()) {
-            for (const auto &d : dels)
-                ds.add(client, d.clock, d.len);
-        }
+    Decoder dec(b.data(), b.size());
+    WireUpdate u;
+    uint64_t numRuns = dec.readVarUint();
+    if (numRuns > dec.remaining())
+        throw DecodeError("declared length exceeds the data");
+    for (uint64_t c = 0; c < numRuns; ++c) {
+        uint64_t numStructs = dec.readVarUint();
+        if (numStructs > dec.remaining())
+            throw DecodeError("declared length exceeds the data");
+        uint64_t client = dec.readVarUint();
+        uint64_t clock = dec.readVarUint();
+        if (clock > Decoder::MaxSafeInteger)
+            throw DecodeError("clock out of range");
+        for (uint64_t i = 0; i < numStructs; ++i)
+            u.structs.push_back(readStructRef(dec, client, clock));
     }
-    ds.sortAndMerge();
-    Update out;
-    out.deleteSet = std::move(ds);
-    for (auto &[client, refs] : all) {
-        // Earlier start first; on a tie an item wins over a GC, then the longer one.
-        std::stable_sort(refs.begin(), refs.end(), [](const StructRef &a, const StructRef &b) {
-            if (a.id.clock != b.id.clock)
-                return a.id.clock < b.id.clock;
-            if (a.kind != b.kind)
-                return a.kind == StructRef::Kind::Item;
-            return a.length > b.length;
-        });
-        auto &dst = out.clients[client];
-        uint64_t next = 0;
-        for (auto &r : refs) {
-            if (!dst.empty()) {
-                if (r.id.clock + r.length <= next)
-                    continue; // already covered
-                if (r.id.clock < next) {
-                    r = r.sliced(next - r.id.clock);
-                } else if (r.id.clock > next) {
-                    StructRef skip;
-                    skip.kind = StructRef::Kind::Skip;
-                    skip.id = { client, next };
-                    skip.length = r.id.clock - next;
-                    dst.push_back(std::move(skip));
-                }
-            }
-            next = r.id.clock + r.length;
-            dst.push_back(std::move(r));
-        }
-    }
-    return out.encode();
-}
-
-Bytes diffUpdate(const Bytes &update, const StateVector &sv)
-{
-    Update u = Update::decode(update);
-    Update out;
-    out.deleteSet = u.deleteSet;
-    for (auto &[client, refs] : u.clients) {
-        auto svIt = sv.find(client);
-        uint64_t known = svIt == sv.end() ? 0 : svIt->second;
-        std::vector<StructRef> kept;
-        for (auto &r : refs) {
-            if (r.id.clock + r.length <= known)
-                continue;
-            if (r.id.clock < known)
-                kept.push_back(r.sliced(known - r.id.clock));
-            else
-                kept.push_back(std::move(r));
-        }
-        // A leading Skip carries nothing.
-        while (!kept.empty() && kept.front().kind == StructRef::Kind::Skip)
-            kept.erase(kept.begin());
-        if (!kept.empty())
-            out.clients[client] = std::move(kept);
-    }
-    return out.encode();
+    u.deleteSet = DeleteSet::read(dec);
+    return u;
 }
 
 StateVector encodedStateVectorFromUpdate(const Bytes &update)

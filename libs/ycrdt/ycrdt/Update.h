@@ -49,7 +49,17 @@ struct Update {
     StateVector stateVector() const;
 };
 
-// Combines several updates into one that has the same effect as applying all of them.
+// An update as written: the structs in wire order (a client may have several runs; gaps are Skips) and the
+// delete set. Merging and diffing read updates this way, as Yjs's lazy struct readers do.
+struct WireUpdate {
+    std::vector<StructRef> structs;
+    DeleteSet deleteSet;
+
+    static WireUpdate decode(const Bytes &b);
+};
+
+// Combines several updates into one that has the same effect as applying all of them: byte for byte what
+// Yjs's mergeUpdates gives, since a relay's merged state must match what a Yjs relay would send.
 Bytes mergeUpdates(const std::vector<Bytes> &updates);
 // The part of an update that a peer with the given state vector does not have yet.
 Bytes diffUpdate(const Bytes &update, const StateVector &sv);
