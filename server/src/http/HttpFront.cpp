@@ -20,6 +20,7 @@
 
 #include <array>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <sys/resource.h>
 #include <thread>
@@ -100,6 +101,25 @@ QHostAddress hostAddress(const tcp::socket &socket)
 
 class Connection;
 
+// Requests on their way to the router's thread and answers on their way back. Each side wakes
+// the other only when its queue was empty, so under load one wake-up carries many requests.
+// Shared with every Reply, which may outlive the network: it then finds `io` gone.
+struct Handoff {
+    struct Inbound {
+        HttpRequest request;
+        std::weak_ptr<Connection> connection;
+    };
+    struct Outbound {
+        std::weak_ptr<Connection> connection;
+        HttpResponse response;
+    };
+    std::mutex mutex;
+    asio::io_context *io = nullptr; // both null before listening and once the network stopped
+    FrontNetwork *network = nullptr;
+    std::vector<Inbound> toRouter;
+    std::vector<Outbound> toNetwork;
+};
+
 // Everything on the network thread: the listening socket, the connections and their budget.
 class FrontNetwork {
 public:
@@ -114,6 +134,10 @@ public:
     // Hands a complete request to the router on the front's thread; the answer comes back
     // to `connection` on the network thread, unless it has gone by then.
     void dispatch(const std::shared_ptr<Connection> &connection, HttpRequest request);
+    // On the router's thread: the requests handed over since the last call.
+    void runRequests();
+    // On the network thread: the answers handed back since the last call.
+    void runAnswers();
     std::int64_t bodyLimit(HttpMethod method, const QStringList &segments) const
     {
         return m_router.bodyLimit(method, segments);
@@ -136,6 +160,7 @@ private:
     HttpLimits m_limits;
     ConnectionBudget m_budget;
     std::unordered_map<Connection *, std::shared_ptr<Connection>> m_connections;
+    std::shared_ptr<Handoff> m_handoff = std::make_shared<Handoff>();
     bool m_stopping = false;
     std::thread m_thread;
 };
@@ -457,6 +482,11 @@ FrontNetwork::FrontNetwork(HttpFront &front, const Router &router, HttpLimits li
 
 FrontNetwork::~FrontNetwork()
 {
+    {
+        const std::lock_guard lock(m_handoff->mutex);
+        m_handoff->io = nullptr;
+        m_handoff->network = nullptr;
+    }
     m_work.reset();
     m_io.stop();
     if (m_thread.joinable())
@@ -490,6 +520,8 @@ quint16 FrontNetwork::listen(const QHostAddress &address, quint16 port, QString 
         return 0;
     }
     const quint16 bound = m_acceptor.local_endpoint().port();
+    m_handoff->io = &m_io;
+    m_handoff->network = this;
     accept();
     m_thread = std::thread([this] { m_io.run(); });
     return bound;
@@ -548,23 +580,52 @@ void FrontNetwork::closed(Connection *connection)
 
 void FrontNetwork::dispatch(const std::shared_ptr<Connection> &connection, HttpRequest request)
 {
-    // The reply runs on the router's thread. Only a weak reference crosses: a connection that closed
-    // meanwhile is not kept alive for an answer nobody reads, and the last reference is always
-    // dropped on the network thread.
-    Reply reply = [weak = std::weak_ptr<Connection>(connection), io = &m_io](HttpResponse response) {
-        std::shared_ptr<Connection> strong = weak.lock();
-        if (!strong)
-            return;
-        asio::post(
-            *io, [strong = std::move(strong), response = std::move(response)] { strong->answer(response); });
-    };
-    const Router *router = &m_router;
-    QMetaObject::invokeMethod(
-        &m_front,
-        [router, request = std::move(request), reply = std::move(reply)]() mutable {
-            router->dispatch(request, reply);
-        },
-        Qt::QueuedConnection);
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_handoff->mutex);
+        wake = m_handoff->toRouter.empty();
+        m_handoff->toRouter.push_back(Handoff::Inbound { std::move(request), connection });
+    }
+    if (wake)
+        QMetaObject::invokeMethod(
+            &m_front, [this] { runRequests(); }, Qt::QueuedConnection);
+}
+
+void FrontNetwork::runRequests()
+{
+    std::vector<Handoff::Inbound> batch;
+    {
+        const std::lock_guard lock(m_handoff->mutex);
+        batch.swap(m_handoff->toRouter);
+    }
+    for (Handoff::Inbound &inbound : batch) {
+        // Only a weak reference crosses: a connection that closed meanwhile is not kept alive
+        // for an answer nobody reads, and is always destroyed on the network thread.
+        Reply reply
+            = [handoff = m_handoff, connection = std::move(inbound.connection)](HttpResponse response) {
+                  const std::lock_guard lock(handoff->mutex);
+                  if (!handoff->io)
+                      return;
+                  const bool wake = handoff->toNetwork.empty();
+                  handoff->toNetwork.push_back(Handoff::Outbound { connection, std::move(response) });
+                  if (wake)
+                      asio::post(*handoff->io, [network = handoff->network] { network->runAnswers(); });
+              };
+        m_router.dispatch(inbound.request, reply);
+    }
+}
+
+void FrontNetwork::runAnswers()
+{
+    std::vector<Handoff::Outbound> batch;
+    {
+        const std::lock_guard lock(m_handoff->mutex);
+        batch.swap(m_handoff->toNetwork);
+    }
+    for (Handoff::Outbound &outbound : batch) {
+        if (const auto connection = outbound.connection.lock())
+            connection->answer(outbound.response);
+    }
 }
 
 HttpFront::HttpFront(const Router &router, HttpLimits limits, QObject *parent)
