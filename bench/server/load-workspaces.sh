@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Load figure for tarnwick-server: GET /api/workspaces with a valid token, 32 connections, 20 s.
 # Usage: bench/server/load-workspaces.sh [build-dir] [seconds]
-# Prints wrk's summary (requests/s, latency percentiles) and the server's peak resident memory.
+# Prints wrk's summary (requests/s, latency percentiles), the server's CPU time per request and
+# its peak resident memory.
 set -euo pipefail
 BUILD_DIR="${1:-build}"
 DURATION="${2:-20}"
@@ -25,6 +26,13 @@ for name in Acme Globex Initech; do
   curl -sf -X POST "$base/api/workspaces" -H "Authorization: Bearer $token" -d "{\"name\":\"$name\"}" >/dev/null
 done
 
-echo "server pid $pid on $base; RSS before load: $(awk '/VmRSS/ {print $2, $3}' /proc/$pid/status)"
-wrk -t2 -c32 -d"${DURATION}s" --latency -H "Authorization: Bearer $token" "$base/api/workspaces"
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+echo "server pid $pid on $base; RSS before load: $(awk '/VmRSS/ {print $2, $3}' /proc/$pid/status);" \
+  "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+before="$(cpu_ticks)"
+wrk -t2 -c32 -d"${DURATION}s" --latency -H "Authorization: Bearer $token" "$base/api/workspaces" | tee "$data/wrk.txt"
+after="$(cpu_ticks)"
+requests="$(awk '/requests in/ {print $1}' "$data/wrk.txt")"
+# CPU time per request is steadier than requests/s on a machine shared with other work.
+echo "server CPU per request: $(python3 -c "print(f'{($after - $before) / $(getconf CLK_TCK) / $requests * 1e6:.1f} us')")"
 echo "peak RSS (VmHWM): $(awk '/VmHWM/ {print $2, $3}' /proc/$pid/status)"

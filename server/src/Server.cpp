@@ -9,7 +9,7 @@
 #include "api/KeysApi.h"
 #include "api/SyncApi.h"
 #include "api/WorkspacesApi.h"
-#include "http/HttpServer.h"
+#include "http/HttpFront.h"
 #include "security/KeyVault.h"
 #include "security/PasswordHasher.h"
 #include "security/SecretFile.h"
@@ -27,7 +27,10 @@ Server::Server(ServerConfig config, QObject *parent)
 {
 }
 
-Server::~Server() = default;
+Server::~Server()
+{
+    m_http.reset();
+}
 
 bool Server::start(QString *error)
 {
@@ -45,13 +48,15 @@ bool Server::start(QString *error)
     if (kek.isEmpty())
         return false;
     try {
-        m_storage = std::make_unique<SqliteStorage>(QFile::encodeName(data.filePath(kDatabaseFile)).toStdString());
+        m_storage
+            = std::make_unique<SqliteStorage>(QFile::encodeName(data.filePath(kDatabaseFile)).toStdString());
     } catch (const std::exception &e) {
         *error = QStringLiteral("cannot open the database: %1").arg(QString::fromStdString(e.what()));
         return false;
     }
     m_catalog = std::make_unique<AgentCatalog>();
-    if (!m_catalog->load(m_config.catalogPath.isEmpty() ? AgentCatalog::builtInPath() : m_config.catalogPath, error))
+    if (!m_catalog->load(
+            m_config.catalogPath.isEmpty() ? AgentCatalog::builtInPath() : m_config.catalogPath, error))
         return false;
 
     m_hasher = std::make_unique<PasswordHasher>();
@@ -73,12 +78,12 @@ bool Server::start(QString *error)
     m_sync = std::make_unique<SyncApi>(*m_storage, *m_auth, m_clock);
     m_sync->registerRoutes(m_router);
     if (m_config.devRoutes) {
-        m_dev = std::make_unique<DevApi>(m_clock);
+        m_dev = std::make_unique<DevApi>(m_clock, *m_auth);
         m_dev->registerRoutes(m_router);
     }
 
-    m_http = new HttpServer(m_router, this);
-    m_port = m_http->listenOn(m_config.listenAddress, m_config.port, error);
+    m_http = std::make_unique<HttpFront>(m_router, m_config.http);
+    m_port = m_http->listen(m_config.listenAddress, m_config.port, error);
     if (m_port == 0) {
         *error = QStringLiteral("cannot listen on %1:%2: %3")
                      .arg(m_config.listenAddress.toString())

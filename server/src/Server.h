@@ -13,7 +13,7 @@ class AgentCatalog;
 class AgentsApi;
 class Authenticator;
 class DevApi;
-class HttpServer;
+class HttpFront;
 class IdentityApi;
 class KeyVault;
 class KeysApi;
@@ -58,7 +58,9 @@ private:
     std::unique_ptr<WorkspacesApi> m_workspaces;
     std::unique_ptr<SyncApi> m_sync;
     std::unique_ptr<DevApi> m_dev;
-    HttpServer *m_http = nullptr;
+    // Last, so it goes first: its network thread reads the router and hands requests to the
+    // APIs above until it stops.
+    std::unique_ptr<HttpFront> m_http;
 };
 
 } // namespace tw::server

@@ -8,7 +8,8 @@ namespace tw::server {
 
 QString ServerConfig::defaultDataDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tarnwick-server");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/tarnwick-server");
 }
 
 namespace {
@@ -54,6 +55,26 @@ bool parseBaseUrl(const QString &text, const char *flag, QUrl &out, QString *err
     return true;
 }
 
+// A whole number within [low, high] from flag `name`; false with `error` set otherwise.
+bool parseBounded(const QCommandLineParser &parser, const QCommandLineOption &option, long low, long high,
+    const char *unit, long *out, QString *error)
+{
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    const long value = parser.value(option).toLong(&ok);
+    if (!ok || value < low || value > high) {
+        *error = QStringLiteral("--%1 must be between %2 and %3%4")
+                     .arg(option.names().constFirst())
+                     .arg(low)
+                     .arg(high)
+                     .arg(QLatin1String(unit));
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
 } // namespace
 
 std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &arguments, QString *error)
@@ -62,8 +83,8 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     parser.setApplicationDescription(QStringLiteral("Tarnwick's self-hosted backend and identity service."));
     parser.addHelpOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
-        QStringLiteral("Address and port to listen on (port 0 picks a free one)."), QStringLiteral("host:port"),
-        QStringLiteral("127.0.0.1:8787"));
+        QStringLiteral("Address and port to listen on (port 0 picks a free one)."),
+        QStringLiteral("host:port"), QStringLiteral("127.0.0.1:8787"));
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
         QStringLiteral("Folder for the database and key files."), QStringLiteral("path"), defaultDataDir());
     const QCommandLineOption catalog(QStringLiteral("catalog"),
@@ -76,7 +97,23 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
         QStringLiteral("Lifetime of access tokens in seconds (default 300)."), QStringLiteral("seconds"));
     const QCommandLineOption dev(QStringLiteral("dev"),
         QStringLiteral("Enable development routes under /api/dev (never on a shared server)."));
-    parser.addOptions({ listen, dataDir, catalog, anthropic, openai, accessTtl, dev });
+    const QCommandLineOption headerTimeout(QStringLiteral("header-timeout"),
+        QStringLiteral("Seconds from a request's first byte to the end of its headers (default 30)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption bodyTimeout(QStringLiteral("body-timeout"),
+        QStringLiteral("Longest silence in seconds while a request body arrives (default 30)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout"),
+        QStringLiteral("Seconds a connection may wait for its next request (default 60)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+        QStringLiteral("Open connections at most (default 10000, and always below the descriptor limit)."),
+        QStringLiteral("count"));
+    const QCommandLineOption maxBuffered(QStringLiteral("max-buffered-mib"),
+        QStringLiteral("MiB of unfinished requests held across all connections (default 32)."),
+        QStringLiteral("mib"));
+    parser.addOptions({ listen, dataDir, catalog, anthropic, openai, accessTtl, dev, headerTimeout,
+        bodyTimeout, idleTimeout, maxConnections, maxBuffered });
 
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -93,9 +130,11 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     config.dataDir = QDir(parser.value(dataDir)).absolutePath();
     if (parser.isSet(catalog))
         config.catalogPath = parser.value(catalog);
-    if (parser.isSet(anthropic) && !parseBaseUrl(parser.value(anthropic), "--anthropic-base-url", config.anthropicBaseUrl, error))
+    if (parser.isSet(anthropic)
+        && !parseBaseUrl(parser.value(anthropic), "--anthropic-base-url", config.anthropicBaseUrl, error))
         return std::nullopt;
-    if (parser.isSet(openai) && !parseBaseUrl(parser.value(openai), "--openai-base-url", config.openaiBaseUrl, error))
+    if (parser.isSet(openai)
+        && !parseBaseUrl(parser.value(openai), "--openai-base-url", config.openaiBaseUrl, error))
         return std::nullopt;
     if (parser.isSet(accessTtl)) {
         bool ok = false;
@@ -107,6 +146,22 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
         config.accessTokenTtlSec = ttl;
     }
     config.devRoutes = parser.isSet(dev);
+
+    long seconds[3] = { config.http.headerTimeout.count(), config.http.bodyTimeout.count(),
+        config.http.idleTimeout.count() };
+    long connections = config.http.maxConnections;
+    long bufferedMiB = long(config.http.maxBufferedBytes / (1024 * 1024));
+    if (!parseBounded(parser, headerTimeout, 1, 3600, " seconds", &seconds[0], error)
+        || !parseBounded(parser, bodyTimeout, 1, 3600, " seconds", &seconds[1], error)
+        || !parseBounded(parser, idleTimeout, 1, 3600, " seconds", &seconds[2], error)
+        || !parseBounded(parser, maxConnections, 16, 1000000, "", &connections, error)
+        || !parseBounded(parser, maxBuffered, 1, 65536, " MiB", &bufferedMiB, error))
+        return std::nullopt;
+    config.http.headerTimeout = HttpLimits::Seconds(seconds[0]);
+    config.http.bodyTimeout = HttpLimits::Seconds(seconds[1]);
+    config.http.idleTimeout = HttpLimits::Seconds(seconds[2]);
+    config.http.maxConnections = int(connections);
+    config.http.maxBufferedBytes = std::size_t(bufferedMiB) * 1024 * 1024;
     return config;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/HttpLimits.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -13,13 +15,14 @@ namespace tw::server {
 struct ServerConfig {
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 8787; // 0 picks a free port, printed at start-up
-    QString dataDir;     // holds tarnwick.sqlite and the two key files
+    QString dataDir; // holds tarnwick.sqlite and the two key files
     QString catalogPath; // empty: the catalog compiled into the binary
     QUrl anthropicBaseUrl = QUrl(QStringLiteral("https://api.anthropic.com"));
     QUrl openaiBaseUrl = QUrl(QStringLiteral("https://api.openai.com"));
     int accessTokenTtlSec = 300;
     int sessionTtlDays = 30;
     bool devRoutes = false; // development-only routes under /api/dev
+    HttpLimits http; // time-outs and caps of the HTTP front
 
     static QString defaultDataDir();
 

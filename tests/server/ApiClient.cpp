@@ -81,9 +81,16 @@ std::string ApiClient::createWorkspace(const Account &account, const std::string
     return reply.status == 201 ? reply.json["id"].get<std::string>() : std::string();
 }
 
-void ApiClient::advanceClock(qint64 ms)
+bool ApiClient::advanceClock(qint64 ms)
 {
-    const ApiReply reply = send("POST", QStringLiteral("/api/dev/clock"), Json { { "advanceMs", ms } }, {});
+    if (m_clockSession.isEmpty())
+        m_clockSession = signUp(QStringLiteral("Clock")).sessionToken;
+    // A fresh access token each time: the last move may have outlived the previous one.
+    const ApiReply token = send("POST", QStringLiteral("/auth/token"), QByteArray(), m_clockSession);
+    const QByteArray accessToken = QByteArray::fromStdString(token.json.value("accessToken", std::string()));
+    const ApiReply reply
+        = send("POST", QStringLiteral("/api/dev/clock"), Json { { "advanceMs", ms } }, accessToken);
     if (reply.status != 200)
-        qWarning("clock advance failed: %d", reply.status);
+        qWarning("clock advance failed: %d %s", reply.status, reply.body.constData());
+    return reply.status == 200;
 }

@@ -49,11 +49,13 @@ public:
     // Creates a workspace owned by `account`; returns its id.
     std::string createWorkspace(const Account &account, const std::string &name);
 
-    // Moves the server's clock forward (development route).
-    void advanceClock(qint64 ms);
+    // Moves the server's clock forward (development route), as an account of its own made on
+    // first use. False when the server refused.
+    bool advanceClock(qint64 ms);
 
 private:
     QString m_baseUrl;
+    QByteArray m_clockSession; // session token of the account that moves the clock
     QNetworkAccessManager m_network;
 };
 

@@ -2,6 +2,7 @@
 #include "ApiClient.h"
 #include "ServerProcess.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMessageAuthenticationCode>
@@ -138,6 +139,42 @@ private slots:
         // The access token has not expired yet, but its session is gone.
         TW_COMPARE(m_api->send("GET", "/api/workspaces", QByteArray(), account.accessToken).status, 401);
         TW_COMPARE(m_api->send("POST", "/auth/token", QByteArray(), account.sessionToken).status, 401);
+        // An ended session is no token to sign out with, by either of its tokens.
+        TW_COMPARE(m_api->send("POST", "/auth/sign-out", QByteArray(), account.sessionToken).status, 401);
+        TW_COMPARE(m_api->send("POST", "/auth/sign-out", QByteArray(), account.accessToken).status, 401);
+    }
+
+    // The development clock lifts lock-outs and expiries, so it is no anonymous route, and it
+    // moves by a bounded amount that cannot wrap around.
+    void devClockNeedsATokenAndStaysInRange_data()
+    {
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no token") << false << QByteArray(R"({"advanceMs":1000})") << 401;
+        QTest::newRow("one second") << true << QByteArray(R"({"advanceMs":1000})") << 200;
+        QTest::newRow("largest int64") << true << QByteArray(R"({"advanceMs":9223372036854775807})") << 400;
+        QTest::newRow("largest uint64") << true << QByteArray(R"({"advanceMs":18446744073709551615})") << 400;
+        QTest::newRow("eleven years") << true << QByteArray(R"({"advanceMs":347155200000})") << 400;
+        QTest::newRow("negative") << true << QByteArray(R"({"advanceMs":-1})") << 400;
+        QTest::newRow("fraction") << true << QByteArray(R"({"advanceMs":1.5})") << 400;
+    }
+
+    void devClockNeedsATokenAndStaysInRange()
+    {
+        QFETCH(bool, withToken);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        const auto account = m_api->signUp(QStringLiteral("Timekeeper"));
+        const ApiReply reply
+            = m_api->send("POST", "/api/dev/clock", body, withToken ? account.accessToken : QByteArray());
+        TW_COMPARE(reply.status, status);
+        if (status == 200)
+            QVERIFY(QDateTime::fromString(
+                QString::fromStdString(reply.json["now"].get<std::string>()), Qt::ISODateWithMs)
+                        .isValid());
+        // A refused move leaves the clock alone: the five-minute token still works.
+        TW_COMPARE(m_api->send("GET", "/auth/me", QByteArray(), account.accessToken).status, 200);
     }
 
     void forgedTokensAreRefused_data()

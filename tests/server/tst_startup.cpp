@@ -55,14 +55,44 @@ private slots:
         QVERIFY(config->dataDir.endsWith("/tarnwick-server"));
         QVERIFY(!config->devRoutes);
 
-        const auto custom = ServerConfig::fromArguments(
-            { "tarnwick-server", "--openai-base-url", "http://127.0.0.1:11434/compat", "--access-token-ttl", "60" }, &error);
+        const auto custom
+            = ServerConfig::fromArguments({ "tarnwick-server", "--openai-base-url",
+                                              "http://127.0.0.1:11434/compat", "--access-token-ttl", "60" },
+                &error);
         QVERIFY(custom);
         QCOMPARE(custom->openaiBaseUrl.toString(), QStringLiteral("http://127.0.0.1:11434/compat"));
         QCOMPARE(custom->accessTokenTtlSec, 60);
-        QVERIFY(!ServerConfig::fromArguments({ "tarnwick-server", "--anthropic-base-url", "ftp://x" }, &error));
+        QVERIFY(
+            !ServerConfig::fromArguments({ "tarnwick-server", "--anthropic-base-url", "ftp://x" }, &error));
         QVERIFY(!ServerConfig::fromArguments({ "tarnwick-server", "--access-token-ttl", "0" }, &error));
         QVERIFY(!ServerConfig::fromArguments({ "tarnwick-server", "--no-such-flag" }, &error));
+    }
+
+    void frontLimits()
+    {
+        QString error;
+        const auto defaults = ServerConfig::fromArguments({ "tarnwick-server" }, &error);
+        QVERIFY(defaults);
+        QCOMPARE(defaults->http.idleTimeout.count(), 60);
+        QCOMPARE(defaults->http.maxConnections, 0); // below the descriptor limit, whatever it is
+
+        const auto custom = ServerConfig::fromArguments(
+            { "tarnwick-server", "--header-timeout", "5", "--body-timeout", "7", "--idle-timeout", "9",
+                "--max-connections", "100", "--max-buffered-mib", "8" },
+            &error);
+        QVERIFY2(custom, qPrintable(error));
+        QCOMPARE(custom->http.headerTimeout.count(), 5);
+        QCOMPARE(custom->http.bodyTimeout.count(), 7);
+        QCOMPARE(custom->http.idleTimeout.count(), 9);
+        QCOMPARE(custom->http.maxConnections, 100);
+        QCOMPARE(custom->http.maxBufferedBytes, std::size_t(8) * 1024 * 1024);
+
+        for (const auto &[flag, value] :
+            { std::pair { "--header-timeout", "0" }, { "--idle-timeout", "3601" },
+                { "--body-timeout", "soon" }, { "--max-connections", "8" }, { "--max-buffered-mib", "0" } }) {
+            QVERIFY2(!ServerConfig::fromArguments({ "tarnwick-server", flag, value }, &error), flag);
+            QVERIFY(error.contains(QLatin1String(flag)));
+        }
     }
 
     void builtInCatalogLoads()
@@ -90,18 +120,26 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("mentions");
         // One agent whose skills are %1, as the only entry of a catalog.
-        const QByteArray agent = R"({"id":"a1","slug":"a","name":"A","role":"Analyst","description":"d","areaName":"Finance","areaColor":"emerald","skills":%1})";
+        const QByteArray agent
+            = R"({"id":"a1","slug":"a","name":"A","role":"Analyst","description":"d","areaName":"Finance","areaColor":"emerald","skills":%1})";
         QTest::newRow("not JSON") << QByteArray("[{") << "not valid JSON";
         QTest::newRow("not a list") << QByteArray("{}") << "list";
         QTest::newRow("missing slug") << QByteArray(R"([{"id":"a1"}])") << "slug";
-        QTest::newRow("skills not a list") << "[" + QByteArray(agent).replace("%1", "{}") + "]" << "skills";
-        QTest::newRow("input without required") << "[" + QByteArray(agent).replace("%1",
-            R"([{"id":"s","name":"S","description":"d","bcDeps":null,"inputSchema":{"x":{"label":"X","type":"text"}}}])") + "]"
+        QTest::newRow("skills not a list") << "[" + QByteArray(agent).replace("%1", "{}") + "]"
+                                           << "skills";
+        QTest::newRow("input without required") << "["
+                + QByteArray(agent).replace("%1",
+                    R"([{"id":"s","name":"S","description":"d","bcDeps":null,"inputSchema":{"x":{"label":"X","type":"text"}}}])")
+                + "]"
                                                 << "required";
-        QTest::newRow("bcDeps missing") << "[" + QByteArray(agent).replace("%1",
-            R"([{"id":"s","name":"S","description":"d","inputSchema":{}}])") + "]" << "bcDeps";
-        QTest::newRow("duplicate slug") << "[" + QByteArray(agent).replace("%1", "[]") + "," + QByteArray(agent).replace("%1", "[]") + "]"
-                                        << "repeats";
+        QTest::newRow("bcDeps missing") << "["
+                + QByteArray(agent).replace(
+                    "%1", R"([{"id":"s","name":"S","description":"d","inputSchema":{}}])")
+                + "]"
+                                        << "bcDeps";
+        QTest::newRow("duplicate slug")
+            << "[" + QByteArray(agent).replace("%1", "[]") + "," + QByteArray(agent).replace("%1", "[]") + "]"
+            << "repeats";
     }
 
     void brokenCatalogsAreRefused()

@@ -4,7 +4,7 @@
 
 namespace tw::server {
 
-using Method = QHttpServerRequest::Method;
+using Method = HttpMethod;
 
 AgentsApi::AgentsApi(const AgentCatalog &catalog, const Authenticator &auth)
     : m_catalog(catalog)
@@ -20,10 +20,11 @@ void AgentsApi::registerRoutes(Router &router)
         response.body = m_listBody;
         return response;
     }));
-    router.add(Method::Get, "/api/agents/:id", m_auth.guard([this](const HttpRequest &request, const Caller &) {
-        const Json *agent = m_catalog.find(request.param(0).toStdString());
-        return agent ? HttpResponse::json(*agent) : HttpResponse::error(404, "Agent not found.");
-    }));
+    router.add(
+        Method::Get, "/api/agents/:id", m_auth.guard([this](const HttpRequest &request, const Caller &) {
+            const Json *agent = m_catalog.find(request.param(0).toStdString());
+            return agent ? HttpResponse::json(*agent) : HttpResponse::error(404, "Agent not found.");
+        }));
 }
 
 } // namespace tw::server

@@ -4,17 +4,20 @@
 
 namespace tw::server {
 
+class Authenticator;
 class Clock;
 
 // Development-only routes, registered only with --dev. POST /api/dev/clock {"advanceMs": n}
-// moves the server's clock forward so expiry can be exercised without waiting.
+// moves the server's clock forward so expiry can be exercised without waiting. It takes an
+// access token like every /api route: an anonymous caller must not lift a sign-in lock-out.
 class DevApi {
 public:
-    explicit DevApi(Clock &clock);
+    DevApi(Clock &clock, const Authenticator &auth);
     void registerRoutes(Router &router);
 
 private:
     Clock &m_clock;
+    const Authenticator &m_auth;
 };
 
 } // namespace tw::server

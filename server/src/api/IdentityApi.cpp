@@ -17,7 +17,7 @@ namespace tw::server {
 
 namespace {
 
-using Method = QHttpServerRequest::Method;
+using Method = HttpMethod;
 
 constexpr int kMinPasswordLength = 8;
 constexpr int kMaxPasswordLength = 256; // bounds the hashing work one request can ask for
@@ -229,6 +229,9 @@ HttpResponse IdentityApi::signOut(const HttpRequest &request)
     if (token.isEmpty())
         return sessionEnded();
     if (const auto session = m_storage.sessionByTokenHash(tokenHash(token))) {
+        // An ended session is not a valid token: signing out twice is refused the second time.
+        if (session->revoked || session->expiresAt <= m_clock.nowMs())
+            return sessionEnded();
         m_storage.revokeSession(session->id);
         return HttpResponse::noContent();
     }

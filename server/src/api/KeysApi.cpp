@@ -15,7 +15,7 @@ namespace tw::server {
 
 namespace {
 
-using Method = QHttpServerRequest::Method;
+using Method = HttpMethod;
 
 constexpr size_t kMaxKeyLength = 512;
 
@@ -99,7 +99,8 @@ HttpResponse KeysApi::create(const HttpRequest &request, const Caller &caller)
         return HttpResponse::error(400, "Paste the API key.");
     if (secret.size() > kMaxKeyLength || secret.find_first_of(" \t\r\n") != std::string::npos) {
         wipe(secret);
-        return HttpResponse::error(400, "That does not look like an API key: it is too long or contains spaces.");
+        return HttpResponse::error(
+            400, "That does not look like an API key: it is too long or contains spaces.");
     }
 
     ProviderKeyRecord record;
@@ -160,7 +161,8 @@ HttpResponse KeysApi::update(const HttpRequest &request, const Caller &caller)
         m_storage.setDefaultKey(caller.userId, id, *isDefault);
     if (body->contains("label")) {
         const std::string text = QString::fromStdString(label.value_or("")).trimmed().toStdString();
-        m_storage.setKeyLabel(caller.userId, id, text.empty() ? std::nullopt : std::optional<std::string>(text));
+        m_storage.setKeyLabel(
+            caller.userId, id, text.empty() ? std::nullopt : std::optional<std::string>(text));
     }
     const auto key = m_storage.keyOf(caller.userId, id);
     return key ? HttpResponse::json(WireFormat::providerKey(*key)) : keyNotFound();
@@ -177,19 +179,22 @@ void KeysApi::test(const HttpRequest &request, const Caller &caller, Reply reply
     auto secret = m_vault.open(key->sealedKey, key->id);
     if (!secret) {
         reply(HttpResponse::error(500,
-            "This key can no longer be decrypted (was the data folder's key file replaced?). Delete it and add it again."));
+            "This key can no longer be decrypted (was the data folder's key file replaced?). Delete it and "
+            "add it again."));
         return;
     }
     const std::string userId = caller.userId;
-    m_probe.probe(key->provider, *secret, [this, userId, id, reply = std::move(reply)](ProviderProbe::Result result) {
-        if (result.outcome == ProviderProbe::Outcome::Unreachable) {
-            reply(HttpResponse::error(502, "Could not check the key with the provider: " + result.message + "."));
-            return;
-        }
-        const bool valid = result.outcome == ProviderProbe::Outcome::Valid;
-        m_storage.setKeyStatus(userId, id, valid ? "active" : "invalid");
-        reply(HttpResponse::json(Json { { "valid", valid } }));
-    });
+    m_probe.probe(
+        key->provider, *secret, [this, userId, id, reply = std::move(reply)](ProviderProbe::Result result) {
+            if (result.outcome == ProviderProbe::Outcome::Unreachable) {
+                reply(HttpResponse::error(
+                    502, "Could not check the key with the provider: " + result.message + "."));
+                return;
+            }
+            const bool valid = result.outcome == ProviderProbe::Outcome::Valid;
+            m_storage.setKeyStatus(userId, id, valid ? "active" : "invalid");
+            reply(HttpResponse::json(Json { { "valid", valid } }));
+        });
     wipe(*secret);
 }
 

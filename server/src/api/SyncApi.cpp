@@ -8,7 +8,7 @@
 
 namespace tw::server {
 
-using Method = QHttpServerRequest::Method;
+using Method = HttpMethod;
 
 SyncApi::SyncApi(Storage &storage, const Authenticator &auth, const Clock &clock)
     : m_storage(storage)

@@ -12,7 +12,7 @@ namespace tw::server {
 
 namespace {
 
-using Method = QHttpServerRequest::Method;
+using Method = HttpMethod;
 
 constexpr int kMaxWorkspaceName = 100;
 constexpr int kMaxDescription = 1000;
@@ -41,7 +41,8 @@ HttpResponse workspaceNotFound()
 
 HttpResponse lastOwner()
 {
-    return HttpResponse::error(409, "A workspace needs at least one owner. Make another member an owner first.");
+    return HttpResponse::error(
+        409, "A workspace needs at least one owner. Make another member an owner first.");
 }
 
 } // namespace
@@ -70,7 +71,8 @@ void WorkspacesApi::registerRoutes(Router &router)
 {
     using Self = WorkspacesApi;
     const auto bind = [this](HttpResponse (Self::*method)(const HttpRequest &, const Caller &)) {
-        return m_auth.guard([this, method](const HttpRequest &r, const Caller &c) { return (this->*method)(r, c); });
+        return m_auth.guard(
+            [this, method](const HttpRequest &r, const Caller &c) { return (this->*method)(r, c); });
     };
     router.add(Method::Get, "/api/workspaces",
         m_auth.guard([this](const HttpRequest &, const Caller &caller) { return list(caller); }));
@@ -86,8 +88,8 @@ void WorkspacesApi::registerRoutes(Router &router)
     router.add(Method::Delete, "/api/workspaces/:id/invites/:inviteId", bind(&Self::revokeInvite));
 }
 
-std::optional<std::string> WorkspacesApi::callerRole(const HttpRequest &request, const Caller &caller,
-    HttpResponse *failure)
+std::optional<std::string> WorkspacesApi::callerRole(
+    const HttpRequest &request, const Caller &caller, HttpResponse *failure)
 {
     auto role = m_storage.memberRole(request.param(0).toStdString(), caller.userId);
     if (!role)
@@ -314,7 +316,8 @@ HttpResponse WorkspacesApi::createInvite(const HttpRequest &request, const Calle
             return HttpResponse::error(400, "A name can be at most 100 characters long.");
     }
     if (expiresIn && (*expiresIn <= 0 || *expiresIn > kMaxInviteLifetimeSec))
-        return HttpResponse::error(400, "\"expiresIn\" must be a number of seconds between 1 and 31536000 (a year).");
+        return HttpResponse::error(
+            400, "\"expiresIn\" must be a number of seconds between 1 and 31536000 (a year).");
     if (maxUses && (*maxUses < 1 || *maxUses > kMaxInviteUses))
         return HttpResponse::error(400, "\"maxUses\" must be between 1 and 1000.");
 
@@ -359,7 +362,8 @@ HttpResponse WorkspacesApi::revokeInvite(const HttpRequest &request, const Calle
     const std::string idOrCode = request.param(1).toStdString();
     auto invite = m_storage.inviteInWorkspace(request.param(0).toStdString(), idOrCode);
     if (!invite)
-        invite = m_storage.inviteInWorkspace(request.param(0).toStdString(), Ids::normalizeInviteCode(idOrCode));
+        invite
+            = m_storage.inviteInWorkspace(request.param(0).toStdString(), Ids::normalizeInviteCode(idOrCode));
     if (!invite || invite->revoked)
         return HttpResponse::error(404, "Invite not found.");
     m_storage.revokeInvite(invite->id);

@@ -2,17 +2,18 @@
 
 #include <QByteArray>
 #include <QHostAddress>
-#include <QHttpServerRequest>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
 
 namespace tw::server {
 
-// A request copied out of QHttpServerRequest, so that a handler may answer later (the Qt object
-// is reused for the next request on the same connection).
+enum class HttpMethod { Get, Head, Post, Put, Patch, Delete, Options, Unknown };
+
+// A request as the front hands it to the router: framing checked, body complete. Plain data, so
+// it can cross from the network thread to the thread that runs the handlers.
 struct HttpRequest {
-    QHttpServerRequest::Method method = QHttpServerRequest::Method::Unknown;
+    HttpMethod method = HttpMethod::Unknown;
     QStringList segments; // the path split at "/", each segment percent-decoded
     QUrlQuery query;
     QByteArray body;
@@ -22,6 +23,11 @@ struct HttpRequest {
 
     QString param(int index) const { return params.value(index); }
     QString queryValue(const QString &key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
+
+    // Reads the request target ("/path?query", or the same after "http://host") into `segments`
+    // and `query`. The path is split before it is decoded, so an encoded "/" inside an
+    // identifier stays in its segment. False for any other form ("*", "host:port").
+    bool setTarget(const QByteArray &target);
 };
 
 } // namespace tw::server

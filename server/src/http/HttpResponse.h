@@ -20,6 +20,12 @@ struct HttpResponse {
     static HttpResponse error(int status, const std::string &message);
     static HttpResponse noContent();
 
+    // The status line and headers of this answer, up to and including the blank line. The
+    // Content-Length is the body's even when the body is left out (the answer to HEAD).
+    // `keepAlive` says whether the connection stays open; `http10` whether the client spoke
+    // HTTP/1.0, which closes unless told otherwise.
+    QByteArray head(bool keepAlive, bool http10) const;
+
     // The first line of an HTTP/1.1 answer for `status`, e.g. "HTTP/1.1 404 Not Found\r\n".
     static QByteArray statusLine(int status);
 };

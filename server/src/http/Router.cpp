@@ -5,19 +5,10 @@
 
 namespace tw::server {
 
-namespace {
-
-QStringList splitPath(const QString &path)
+void Router::add(Method method, const QString &pattern, Handler handler, std::int64_t bodyLimit)
 {
-    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return parts;
-}
-
-} // namespace
-
-void Router::add(Method method, const QString &pattern, Handler handler)
-{
-    m_routes.push_back(Route { method, splitPath(pattern), std::move(handler) });
+    m_routes.push_back(
+        Route { method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler), bodyLimit });
 }
 
 bool Router::matches(const QStringList &pattern, const QStringList &segments, QStringList *params)
@@ -38,31 +29,49 @@ bool Router::matches(const QStringList &pattern, const QStringList &segments, QS
     return true;
 }
 
+const Router::Route *Router::find(
+    Method method, const QStringList &segments, QStringList *params, bool *pathMatched) const
+{
+    // HEAD is GET without the body.
+    const Method wanted = method == Method::Head ? Method::Get : method;
+    *pathMatched = false;
+    for (const Route &route : m_routes) {
+        if (!matches(route.pattern, segments, params))
+            continue;
+        if (route.method == wanted)
+            return &route;
+        *pathMatched = true;
+    }
+    return nullptr;
+}
+
+std::int64_t Router::bodyLimit(Method method, const QStringList &segments) const
+{
+    QStringList params;
+    bool pathMatched = false;
+    const Route *route = find(method, segments, &params, &pathMatched);
+    return route ? route->bodyLimit : kDefaultBodyLimit;
+}
+
 void Router::dispatch(HttpRequest &request, const Reply &reply) const
 {
     bool pathMatched = false;
-    QStringList params;
-    for (const Route &route : m_routes) {
-        if (!matches(route.pattern, request.segments, &params))
-            continue;
-        if (route.method != request.method) {
-            pathMatched = true;
-            continue;
-        }
-        request.params = params;
-        try {
-            route.handler(request, reply);
-        } catch (const std::exception &e) {
-            // Storage failures and the like: the request fails, the server carries on.
-            qWarning("Request failed: %s", e.what());
-            reply(HttpResponse::error(500, "Something went wrong on the server. Try again in a moment."));
-        }
+    const Route *route = find(request.method, request.segments, &request.params, &pathMatched);
+    if (!route) {
+        request.params.clear();
+        if (pathMatched)
+            reply(HttpResponse::error(405, "This address does not accept that method."));
+        else
+            reply(HttpResponse::error(404, "Not found."));
         return;
     }
-    if (pathMatched)
-        reply(HttpResponse::error(405, "This address does not accept that method."));
-    else
-        reply(HttpResponse::error(404, "Not found."));
+    try {
+        route->handler(request, reply);
+    } catch (const std::exception &e) {
+        // Storage failures and the like: the request fails, the server carries on.
+        qWarning("Request failed: %s", e.what());
+        reply(HttpResponse::error(500, "Something went wrong on the server. Try again in a moment."));
+    }
 }
 
 } // namespace tw::server

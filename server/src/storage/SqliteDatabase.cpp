@@ -14,8 +14,8 @@ SqliteDatabase::~SqliteDatabase()
 
 void SqliteDatabase::open(const std::string &path)
 {
-    const int rc = sqlite3_open_v2(path.c_str(), &m_db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         sqlite3_close(m_db);
@@ -24,7 +24,9 @@ void SqliteDatabase::open(const std::string &path)
     }
     sqlite3_busy_timeout(m_db, 5000);
     exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = NORMAL");
+    // Every commit reaches the disk before the client hears it succeeded; NORMAL would lose
+    // the last acknowledged writes on power loss. Reads, the bulk of the load, do not sync.
+    exec("PRAGMA synchronous = FULL");
     exec("PRAGMA foreign_keys = ON");
 }
 
@@ -81,7 +83,8 @@ SqliteDatabase::Statement &SqliteDatabase::Statement::bind(int index, std::int64
     return *this;
 }
 
-SqliteDatabase::Statement &SqliteDatabase::Statement::bind(int index, const std::optional<std::int64_t> &value)
+SqliteDatabase::Statement &SqliteDatabase::Statement::bind(
+    int index, const std::optional<std::int64_t> &value)
 {
     return value ? bind(index, *value) : bindNull(index);
 }
