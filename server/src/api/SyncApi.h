@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/Authenticator.h"
+#include "api/WorkspaceAccess.h"
 
 namespace tw::server {
 
@@ -11,7 +12,7 @@ class Storage;
 // The encrypted files themselves are served elsewhere; this is the salt and the quota.
 class SyncApi {
 public:
-    SyncApi(Storage &storage, const Authenticator &auth, const Clock &clock);
+    SyncApi(Storage &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock);
     void registerRoutes(Router &router);
 
 private:
@@ -20,6 +21,7 @@ private:
 
     Storage &m_storage;
     const Authenticator &m_auth;
+    const WorkspaceAccess &m_access;
     const Clock &m_clock;
 };
 
