@@ -7,7 +7,7 @@
 #include "http/Router.h"
 #include "security/PasswordHasher.h"
 #include "security/TokenSigner.h"
-#include "storage/Storage.h"
+#include "storage/UserStore.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -51,7 +51,7 @@ HttpResponse sessionEnded()
 
 } // namespace
 
-IdentityApi::IdentityApi(Storage &storage, const PasswordHasher &hasher, const TokenSigner &signer,
+IdentityApi::IdentityApi(UserStore &storage, const PasswordHasher &hasher, const TokenSigner &signer,
     const Authenticator &auth, Clock &clock, Settings settings)
     : m_storage(storage)
     , m_hasher(hasher)

@@ -6,7 +6,7 @@
 #include "api/WireFormat.h"
 #include "http/JsonBody.h"
 #include "security/KeyVault.h"
-#include "storage/Storage.h"
+#include "storage/KeyStore.h"
 
 #include <QString>
 #include <sodium.h>
@@ -32,7 +32,7 @@ void wipe(std::string &secret)
 
 } // namespace
 
-KeysApi::KeysApi(Storage &storage, const KeyVault &vault, ProviderProbe &probe, const Authenticator &auth,
+KeysApi::KeysApi(KeyStore &storage, const KeyVault &vault, ProviderProbe &probe, const Authenticator &auth,
     const Clock &clock)
     : m_storage(storage)
     , m_vault(vault)

@@ -4,14 +4,14 @@
 #include "Ids.h"
 #include "api/WireFormat.h"
 #include "http/JsonBody.h"
-#include "storage/Storage.h"
+#include "storage/SyncStore.h"
 
 namespace tw::server {
 
 using Method = HttpMethod;
 
 SyncApi::SyncApi(
-    Storage &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock)
+    SyncStore &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock)
     : m_storage(storage)
     , m_auth(auth)
     , m_access(access)

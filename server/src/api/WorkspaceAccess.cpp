@@ -1,6 +1,6 @@
 #include "WorkspaceAccess.h"
 
-#include "storage/Storage.h"
+#include "storage/WorkspaceStore.h"
 
 namespace tw::server {
 
@@ -35,7 +35,7 @@ const Rule &ruleFor(WorkspaceAction action)
 
 } // namespace
 
-WorkspaceAccess::WorkspaceAccess(Storage &storage)
+WorkspaceAccess::WorkspaceAccess(WorkspaceStore &storage)
     : m_storage(storage)
 {
 }

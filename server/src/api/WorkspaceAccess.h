@@ -8,7 +8,7 @@
 
 namespace tw::server {
 
-class Storage;
+class WorkspaceStore;
 
 // What a caller may ask of a workspace. Each route names its action; the table of who may do
 // what lives in WorkspaceAccess.cpp alone.
@@ -34,7 +34,7 @@ struct Membership {
 // leak; a member whose role may not do the action gets 403 naming who may.
 class WorkspaceAccess {
 public:
-    explicit WorkspaceAccess(Storage &storage);
+    explicit WorkspaceAccess(WorkspaceStore &storage);
 
     // Membership and permission at once.
     Result<Membership> require(
@@ -49,7 +49,7 @@ public:
     static int roleRank(const std::string &role);
 
 private:
-    Storage &m_storage;
+    WorkspaceStore &m_storage;
 };
 
 } // namespace tw::server

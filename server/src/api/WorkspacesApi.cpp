@@ -4,7 +4,7 @@
 #include "Ids.h"
 #include "api/WireFormat.h"
 #include "http/JsonBody.h"
-#include "storage/Storage.h"
+#include "storage/WorkspaceStore.h"
 
 #include <QString>
 
@@ -43,7 +43,7 @@ HttpResponse lastOwner()
 } // namespace
 
 WorkspacesApi::WorkspacesApi(
-    Storage &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock)
+    WorkspaceStore &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock)
     : m_storage(storage)
     , m_auth(auth)
     , m_access(access)

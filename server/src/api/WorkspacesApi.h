@@ -9,14 +9,14 @@
 namespace tw::server {
 
 class Clock;
-class Storage;
+class WorkspaceStore;
 
 // Workspaces, their members and invites. Who may do what is WorkspaceAccess's to say; on top of
 // it, admins cannot touch owners and the last owner stays.
 class WorkspacesApi {
 public:
-    WorkspacesApi(
-        Storage &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock);
+    WorkspacesApi(WorkspaceStore &storage, const Authenticator &auth, const WorkspaceAccess &access,
+        const Clock &clock);
     void registerRoutes(Router &router);
 
 private:
@@ -35,7 +35,7 @@ private:
     // The workspace named in the path.
     static std::string workspaceId(const HttpRequest &request);
 
-    Storage &m_storage;
+    WorkspaceStore &m_storage;
     const Authenticator &m_auth;
     const WorkspaceAccess &m_access;
     const Clock &m_clock;
