@@ -8,6 +8,7 @@
 #include "api/IdentityApi.h"
 #include "api/KeysApi.h"
 #include "api/SyncApi.h"
+#include "api/WorkspaceAccess.h"
 #include "api/WorkspacesApi.h"
 #include "http/HttpFront.h"
 #include "security/KeyVault.h"
@@ -62,20 +63,21 @@ bool Server::start(QString *error)
     m_hasher = std::make_unique<PasswordHasher>();
     m_signer = std::make_unique<TokenSigner>(signingKey);
     m_vault = std::make_unique<KeyVault>(kek);
-    m_auth = std::make_unique<Authenticator>(*m_storage, *m_signer, m_clock);
+    m_auth = std::make_unique<Authenticator>(m_storage->users(), *m_signer, m_clock);
+    m_access = std::make_unique<WorkspaceAccess>(m_storage->workspaces());
     m_probe = new ProviderProbe(m_config.anthropicBaseUrl, m_config.openaiBaseUrl, this);
 
-    m_identity = std::make_unique<IdentityApi>(*m_storage, *m_hasher, *m_signer, *m_auth, m_clock,
+    m_identity = std::make_unique<IdentityApi>(m_storage->users(), *m_hasher, *m_signer, *m_auth, m_clock,
         IdentityApi::Settings { m_config.accessTokenTtlSec, m_config.sessionTtlDays });
     m_identity->registerRoutes(m_router, QString());
     m_identity->registerRoutes(m_router, QStringLiteral("/clerk-proxy"));
     m_agents = std::make_unique<AgentsApi>(*m_catalog, *m_auth);
     m_agents->registerRoutes(m_router);
-    m_keys = std::make_unique<KeysApi>(*m_storage, *m_vault, *m_probe, *m_auth, m_clock);
+    m_keys = std::make_unique<KeysApi>(m_storage->keys(), *m_vault, *m_probe, *m_auth, m_clock);
     m_keys->registerRoutes(m_router);
-    m_workspaces = std::make_unique<WorkspacesApi>(*m_storage, *m_auth, m_clock);
+    m_workspaces = std::make_unique<WorkspacesApi>(m_storage->workspaces(), *m_auth, *m_access, m_clock);
     m_workspaces->registerRoutes(m_router);
-    m_sync = std::make_unique<SyncApi>(*m_storage, *m_auth, m_clock);
+    m_sync = std::make_unique<SyncApi>(m_storage->sync(), *m_auth, *m_access, m_clock);
     m_sync->registerRoutes(m_router);
     if (m_config.devRoutes) {
         m_dev = std::make_unique<DevApi>(m_clock, *m_auth);

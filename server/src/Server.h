@@ -22,6 +22,7 @@ class ProviderProbe;
 class Storage;
 class SyncApi;
 class TokenSigner;
+class WorkspaceAccess;
 class WorkspacesApi;
 
 // The whole server: opens the data folder (database, key files), loads the catalog, wires the
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<KeyVault> m_vault;
     std::unique_ptr<AgentCatalog> m_catalog;
     std::unique_ptr<Authenticator> m_auth;
+    std::unique_ptr<WorkspaceAccess> m_access;
     ProviderProbe *m_probe = nullptr;
     std::unique_ptr<IdentityApi> m_identity;
     std::unique_ptr<AgentsApi> m_agents;

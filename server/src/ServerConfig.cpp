@@ -55,7 +55,8 @@ bool parseBaseUrl(const QString &text, const char *flag, QUrl &out, QString *err
     return true;
 }
 
-// A whole number within [low, high] from flag `name`; false with `error` set otherwise.
+// Reads `option`, if given, as a whole number within [low, high] into `out`; false with `error`
+// set when it is not one.
 bool parseBounded(const QCommandLineParser &parser, const QCommandLineOption &option, long low, long high,
     const char *unit, long *out, QString *error)
 {

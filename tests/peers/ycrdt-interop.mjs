@@ -225,12 +225,10 @@ async function relayPair (name, client, { gc = true } = {}) {
         await cpp.call({ cmd: 'apply', doc: name, update: b64(u) })
       }
     },
-    async compare (what, { sv } = {}) {
+    async compare (what) {
       same(docSnapshot(js, ROOTS), await cppSnapshot(name), `${what}: same contents`)
       same(b64(Y.encodeStateVector(js)), (await cpp.call({ cmd: 'sv', doc: name })).sv, `${what}: same state vector`)
-      const target = sv ? { sv: b64(sv) } : {}
-      same(b64(sv ? Y.encodeStateAsUpdate(js, sv) : Y.encodeStateAsUpdate(js)), (await cpp.call({ cmd: 'encode', doc: name, ...target })).update,
-        `${what}: encodeStateAsUpdate is byte-identical`)
+      same(b64(Y.encodeStateAsUpdate(js)), (await cpp.call({ cmd: 'encode', doc: name })).update, `${what}: encodeStateAsUpdate is byte-identical`)
       same(js.updates, (await cpp.call({ cmd: 'updates', doc: name })).updates, `${what}: the updates it emitted are byte-identical`)
       js.updates.length = 0
     },
@@ -277,7 +275,7 @@ function textInDeletedEntry () {
 
 const agreementCases = [
   ['relay holding only the second of three updates', async () => {
-    const [u1, u2, u3] = helloWorld()
+    const [u1, u2] = helloWorld()
     const relay = await relayPair('relay', 50)
     await relay.deliver(u2)
     await relay.compare('second update only')
@@ -288,21 +286,20 @@ const agreementCases = [
     syncProtocol.readSyncMessage(decoding.createDecoder(encoding.toUint8Array(step1)), jsReply, relay.js, null)
     same(b64(encoding.toUint8Array(jsReply)), (await cpp.call({ cmd: 'sync.handle', doc: 'relay', message: b64(encoding.toUint8Array(step1)) })).reply,
       'sync step 2 of a relay with pending structs is byte-identical')
-    const peer = new Y.Doc()
-    Y.applyUpdate(peer, await relay.state())
-    Y.applyUpdate(peer, u1)
-    same(peer.getText('t').toString(), 'hello world', 'a new peer gets the first update after the relay state')
-    void u3
+    const newcomer = new Y.Doc()
+    Y.applyUpdate(newcomer, await relay.state())
+    Y.applyUpdate(newcomer, u1)
+    same(newcomer.getText('t').toString(), 'hello world', 'a new peer gets the first update after the relay state')
   }],
   ['relay holding only the deletion', async () => {
     const [u1, , u3] = helloWorld()
     const relay = await relayPair('relay', 51)
     await relay.deliver(u3)
     await relay.compare('deletion only')
-    const peer = new Y.Doc()
-    Y.applyUpdate(peer, await relay.state())
-    Y.applyUpdate(peer, u1)
-    same(peer.getText('t').toString(), 'ello', 'a new peer applies the pending deletion')
+    const newcomer = new Y.Doc()
+    Y.applyUpdate(newcomer, await relay.state())
+    Y.applyUpdate(newcomer, u1)
+    same(newcomer.getText('t').toString(), 'ello', 'a new peer applies the pending deletion')
   }],
   ['pending item and its GC copy (gc on)', async () => {
     const s = textInDeletedEntry()

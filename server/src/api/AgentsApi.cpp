@@ -21,8 +21,8 @@ void AgentsApi::registerRoutes(Router &router)
         return response;
     }));
     router.add(
-        Method::Get, "/api/agents/:id", m_auth.guard([this](const HttpRequest &request, const Caller &) {
-            const Json *agent = m_catalog.find(request.param(0).toStdString());
+        Method::Get, "/api/agents/:agent", m_auth.guard([this](const HttpRequest &request, const Caller &) {
+            const Json *agent = m_catalog.find(request.param(u"agent").toStdString());
             return agent ? HttpResponse::json(*agent) : HttpResponse::error(404, "Agent not found.");
         }));
 }

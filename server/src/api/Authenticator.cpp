@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "security/TokenSigner.h"
-#include "storage/Storage.h"
+#include "storage/UserStore.h"
 
 namespace tw::server {
 
@@ -13,7 +13,7 @@ HttpResponse unauthorized()
 }
 } // namespace
 
-Authenticator::Authenticator(Storage &storage, const TokenSigner &signer, const Clock &clock)
+Authenticator::Authenticator(UserStore &storage, const TokenSigner &signer, const Clock &clock)
     : m_storage(storage)
     , m_signer(signer)
     , m_clock(clock)

@@ -11,7 +11,7 @@
 namespace tw::server {
 
 class Clock;
-class Storage;
+class UserStore;
 class TokenSigner;
 
 // Who is calling, once their access token checked out.
@@ -28,7 +28,7 @@ public:
     using UserHandler = std::function<HttpResponse(const HttpRequest &, const Caller &)>;
     using AsyncUserHandler = std::function<void(const HttpRequest &, const Caller &, Reply)>;
 
-    Authenticator(Storage &storage, const TokenSigner &signer, const Clock &clock);
+    Authenticator(UserStore &storage, const TokenSigner &signer, const Clock &clock);
 
     std::optional<Caller> authenticate(const HttpRequest &request) const;
 
@@ -40,7 +40,7 @@ public:
     static QByteArray bearerToken(const HttpRequest &request);
 
 private:
-    Storage &m_storage;
+    UserStore &m_storage;
     const TokenSigner &m_signer;
     const Clock &m_clock;
 };

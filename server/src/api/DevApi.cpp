@@ -17,10 +17,9 @@ void DevApi::registerRoutes(Router &router)
 {
     router.add(
         HttpMethod::Post, "/api/dev/clock", m_auth.guard([this](const HttpRequest &request, const Caller &) {
-            HttpResponse failure;
-            const auto body = JsonBody::parseObject(request, &failure);
+            const auto body = JsonBody::object(request);
             if (!body)
-                return failure;
+                return body.failure();
             FieldReader fields(*body);
             const auto advance = fields.integer("advanceMs", Need::Required);
             if (!fields.ok())

@@ -7,7 +7,7 @@
 #include "http/Router.h"
 #include "security/PasswordHasher.h"
 #include "security/TokenSigner.h"
-#include "storage/Storage.h"
+#include "storage/UserStore.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -51,7 +51,7 @@ HttpResponse sessionEnded()
 
 } // namespace
 
-IdentityApi::IdentityApi(Storage &storage, const PasswordHasher &hasher, const TokenSigner &signer,
+IdentityApi::IdentityApi(UserStore &storage, const PasswordHasher &hasher, const TokenSigner &signer,
     const Authenticator &auth, Clock &clock, Settings settings)
     : m_storage(storage)
     , m_hasher(hasher)
@@ -115,10 +115,9 @@ HttpResponse IdentityApi::startSession(const UserRecord &user, int status)
 
 void IdentityApi::signUp(const HttpRequest &request, Reply reply)
 {
-    HttpResponse failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto body = JsonBody::object(request);
     if (!body)
-        return reply(failure);
+        return reply(body.failure());
     FieldReader fields(*body);
     const auto email = fields.string("email", Need::Required);
     const auto password = fields.string("password", Need::Required);
@@ -160,10 +159,9 @@ void IdentityApi::signUp(const HttpRequest &request, Reply reply)
 
 void IdentityApi::signIn(const HttpRequest &request, Reply reply)
 {
-    HttpResponse failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto body = JsonBody::object(request);
     if (!body)
-        return reply(failure);
+        return reply(body.failure());
     FieldReader fields(*body);
     const auto email = fields.string("email", Need::Required);
     const auto password = fields.string("password", Need::Required);
@@ -252,10 +250,9 @@ HttpResponse IdentityApi::me(const Caller &caller)
 
 HttpResponse IdentityApi::updateMe(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
+        return body.failure();
     auto user = m_storage.userById(caller.userId);
     if (!user)
         return sessionEnded();

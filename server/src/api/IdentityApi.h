@@ -14,7 +14,7 @@ namespace tw::server {
 class Clock;
 class PasswordHasher;
 class Router;
-class Storage;
+class UserStore;
 class TokenSigner;
 struct UserRecord;
 
@@ -28,7 +28,7 @@ public:
         int sessionTtlDays = 30;
     };
 
-    IdentityApi(Storage &storage, const PasswordHasher &hasher, const TokenSigner &signer,
+    IdentityApi(UserStore &storage, const PasswordHasher &hasher, const TokenSigner &signer,
         const Authenticator &auth, Clock &clock, Settings settings);
 
     void registerRoutes(Router &router, const QString &prefix);
@@ -47,7 +47,7 @@ private:
     HttpResponse startSession(const UserRecord &user, int status);
     Json accessToken(const std::string &userId, const std::string &sessionId);
 
-    Storage &m_storage;
+    UserStore &m_storage;
     const PasswordHasher &m_hasher;
     const TokenSigner &m_signer;
     const Authenticator &m_auth;

@@ -6,7 +6,7 @@
 #include "api/WireFormat.h"
 #include "http/JsonBody.h"
 #include "security/KeyVault.h"
-#include "storage/Storage.h"
+#include "storage/KeyStore.h"
 
 #include <QString>
 #include <sodium.h>
@@ -32,7 +32,7 @@ void wipe(std::string &secret)
 
 } // namespace
 
-KeysApi::KeysApi(Storage &storage, const KeyVault &vault, ProviderProbe &probe, const Authenticator &auth,
+KeysApi::KeysApi(KeyStore &storage, const KeyVault &vault, ProviderProbe &probe, const Authenticator &auth,
     const Clock &clock)
     : m_storage(storage)
     , m_vault(vault)
@@ -48,11 +48,11 @@ void KeysApi::registerRoutes(Router &router)
         m_auth.guard([this](const HttpRequest &, const Caller &caller) { return list(caller); }));
     router.add(Method::Post, "/api/keys",
         m_auth.guard([this](const HttpRequest &r, const Caller &caller) { return create(r, caller); }));
-    router.add(Method::Delete, "/api/keys/:id",
+    router.add(Method::Delete, "/api/keys/:keyId",
         m_auth.guard([this](const HttpRequest &r, const Caller &caller) { return remove(r, caller); }));
-    router.add(Method::Patch, "/api/keys/:id",
+    router.add(Method::Patch, "/api/keys/:keyId",
         m_auth.guard([this](const HttpRequest &r, const Caller &caller) { return update(r, caller); }));
-    router.add(Method::Post, "/api/keys/:id/test",
+    router.add(Method::Post, "/api/keys/:keyId/test",
         m_auth.guardAsync([this](const HttpRequest &r, const Caller &caller, Reply reply) {
             test(r, caller, std::move(reply));
         }));
@@ -81,10 +81,9 @@ HttpResponse KeysApi::list(const Caller &caller)
 
 HttpResponse KeysApi::create(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
+        return body.failure();
     FieldReader fields(*body);
     const auto provider = fields.string("provider", Need::Required);
     auto key = fields.string("key", Need::Required);
@@ -126,7 +125,7 @@ HttpResponse KeysApi::create(const HttpRequest &request, const Caller &caller)
 
 HttpResponse KeysApi::remove(const HttpRequest &request, const Caller &caller)
 {
-    const std::string id = request.param(0).toStdString();
+    const std::string id = request.param(u"keyId").toStdString();
     const auto key = m_storage.keyOf(caller.userId, id);
     if (!key)
         return keyNotFound();
@@ -145,11 +144,10 @@ HttpResponse KeysApi::remove(const HttpRequest &request, const Caller &caller)
 
 HttpResponse KeysApi::update(const HttpRequest &request, const Caller &caller)
 {
-    const std::string id = request.param(0).toStdString();
-    HttpResponse failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const std::string id = request.param(u"keyId").toStdString();
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
+        return body.failure();
     FieldReader fields(*body);
     const auto isDefault = fields.boolean("isDefault", Need::Optional);
     const auto label = fields.string("label", Need::Optional);
@@ -170,7 +168,7 @@ HttpResponse KeysApi::update(const HttpRequest &request, const Caller &caller)
 
 void KeysApi::test(const HttpRequest &request, const Caller &caller, Reply reply)
 {
-    const std::string id = request.param(0).toStdString();
+    const std::string id = request.param(u"keyId").toStdString();
     const auto key = m_storage.keyOf(caller.userId, id);
     if (!key) {
         reply(keyNotFound());

@@ -7,14 +7,14 @@ namespace tw::server {
 class Clock;
 class KeyVault;
 class ProviderProbe;
-class Storage;
+class KeyStore;
 
 // The caller's AI-provider keys. The key text is sealed before it is stored and never
 // answered or logged; lists show provider, label, fingerprint, default flag and status.
 // Every route sees only the caller's own keys: another user's key id answers 404.
 class KeysApi {
 public:
-    KeysApi(Storage &storage, const KeyVault &vault, ProviderProbe &probe, const Authenticator &auth,
+    KeysApi(KeyStore &storage, const KeyVault &vault, ProviderProbe &probe, const Authenticator &auth,
         const Clock &clock);
     void registerRoutes(Router &router);
 
@@ -29,7 +29,7 @@ private:
     HttpResponse update(const HttpRequest &request, const Caller &caller);
     void test(const HttpRequest &request, const Caller &caller, Reply reply);
 
-    Storage &m_storage;
+    KeyStore &m_storage;
     const KeyVault &m_vault;
     ProviderProbe &m_probe;
     const Authenticator &m_auth;

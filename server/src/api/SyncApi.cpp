@@ -4,15 +4,17 @@
 #include "Ids.h"
 #include "api/WireFormat.h"
 #include "http/JsonBody.h"
-#include "storage/Storage.h"
+#include "storage/SyncStore.h"
 
 namespace tw::server {
 
 using Method = HttpMethod;
 
-SyncApi::SyncApi(Storage &storage, const Authenticator &auth, const Clock &clock)
+SyncApi::SyncApi(
+    SyncStore &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock)
     : m_storage(storage)
     , m_auth(auth)
+    , m_access(access)
     , m_clock(clock)
 {
 }
@@ -30,26 +32,24 @@ HttpResponse SyncApi::status(const HttpRequest &request, const Caller &caller)
     const std::string workspaceId = request.queryValue(QStringLiteral("workspaceId")).toStdString();
     if (workspaceId.empty())
         return HttpResponse::error(400, "Add the workspace to the address: ?workspaceId=<id>.");
-    if (!m_storage.memberRole(workspaceId, caller.userId))
-        return HttpResponse::error(404, "Workspace not found.");
+    const auto member = m_access.require(workspaceId, caller, WorkspaceAction::View);
+    if (!member)
+        return member.failure();
     return HttpResponse::json(WireFormat::sync(m_storage.syncStatus(workspaceId)));
 }
 
 HttpResponse SyncApi::setup(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
+        return body.failure();
     FieldReader fields(*body);
     const auto workspaceId = fields.string("workspaceId", Need::Required);
     if (!fields.ok())
         return fields.failure();
-    const auto role = m_storage.memberRole(*workspaceId, caller.userId);
-    if (!role)
-        return HttpResponse::error(404, "Workspace not found.");
-    if (*role == "viewer")
-        return HttpResponse::error(403, "Viewers cannot set up sync. Ask a workspace owner or admin.");
+    const auto member = m_access.require(*workspaceId, caller, WorkspaceAction::SetUpSync);
+    if (!member)
+        return member.failure();
     // A second set-up would replace the salt and make every copy already uploaded unreadable,
     // so it is refused; members unlock with the passphrase chosen the first time.
     const std::string salt = Ids::randomHex(16);

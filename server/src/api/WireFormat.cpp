@@ -32,9 +32,10 @@ std::string fullName(const std::string &firstName, const std::string &lastName)
 
 Json user(const UserRecord &user)
 {
-    return Json { { "id", user.id }, { "firstName", user.firstName.empty() ? Json(nullptr) : Json(user.firstName) },
-        { "lastName", user.lastName.empty() ? Json(nullptr) : Json(user.lastName) }, { "primaryEmail", user.email },
-        { "createdAt", isoTime(user.createdAt) } };
+    return Json { { "id", user.id },
+        { "firstName", user.firstName.empty() ? Json(nullptr) : Json(user.firstName) },
+        { "lastName", user.lastName.empty() ? Json(nullptr) : Json(user.lastName) },
+        { "primaryEmail", user.email }, { "createdAt", isoTime(user.createdAt) } };
 }
 
 Json workspace(const WorkspaceRecord &workspace)
@@ -47,8 +48,9 @@ Json workspace(const WorkspaceRecord &workspace)
 Json member(const MemberRecord &member)
 {
     const std::string name = fullName(member.firstName, member.lastName);
-    return Json { { "userId", member.userId }, { "role", member.role }, { "joinedAt", isoTime(member.joinedAt) },
-        { "name", name.empty() ? Json(nullptr) : Json(name) }, { "email", member.email } };
+    return Json { { "userId", member.userId }, { "role", member.role },
+        { "joinedAt", isoTime(member.joinedAt) }, { "name", name.empty() ? Json(nullptr) : Json(name) },
+        { "email", member.email } };
 }
 
 Json invite(const InviteRecord &invite)
@@ -70,8 +72,9 @@ Json providerKey(const ProviderKeyRecord &key)
 
 Json sync(const SyncRecord &sync)
 {
-    Json out { { "configured", sync.configured }, { "enabled", sync.enabled }, { "salt", optionalText(sync.salt) },
-        { "storageUsed", sync.storageUsed }, { "storageLimit", sync.storageLimit } };
+    Json out { { "configured", sync.configured }, { "enabled", sync.enabled },
+        { "salt", optionalText(sync.salt) }, { "storageUsed", sync.storageUsed },
+        { "storageLimit", sync.storageLimit } };
     // Left out rather than null: the client merges field by field and keeps its own time.
     if (sync.lastSyncAt)
         out["lastSyncAt"] = isoTime(*sync.lastSyncAt);

@@ -4,7 +4,7 @@
 #include "Ids.h"
 #include "api/WireFormat.h"
 #include "http/JsonBody.h"
-#include "storage/Storage.h"
+#include "storage/WorkspaceStore.h"
 
 #include <QString>
 
@@ -29,11 +29,6 @@ qint64 characterCount(const std::string &text)
     return QString::fromStdString(text).size();
 }
 
-bool isManager(const std::string &role)
-{
-    return role == "owner" || role == "admin";
-}
-
 HttpResponse workspaceNotFound()
 {
     return HttpResponse::error(404, "Workspace not found.");
@@ -47,24 +42,13 @@ HttpResponse lastOwner()
 
 } // namespace
 
-WorkspacesApi::WorkspacesApi(Storage &storage, const Authenticator &auth, const Clock &clock)
+WorkspacesApi::WorkspacesApi(
+    WorkspaceStore &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock)
     : m_storage(storage)
     , m_auth(auth)
+    , m_access(access)
     , m_clock(clock)
 {
-}
-
-int WorkspacesApi::roleRank(const std::string &role)
-{
-    if (role == "owner")
-        return 3;
-    if (role == "admin")
-        return 2;
-    if (role == "member")
-        return 1;
-    if (role == "viewer")
-        return 0;
-    return -1;
 }
 
 void WorkspacesApi::registerRoutes(Router &router)
@@ -78,23 +62,19 @@ void WorkspacesApi::registerRoutes(Router &router)
         m_auth.guard([this](const HttpRequest &, const Caller &caller) { return list(caller); }));
     router.add(Method::Post, "/api/workspaces", bind(&Self::create));
     router.add(Method::Post, "/api/workspaces/join", bind(&Self::join));
-    router.add(Method::Get, "/api/workspaces/:id", bind(&Self::get));
-    router.add(Method::Patch, "/api/workspaces/:id", bind(&Self::update));
-    router.add(Method::Get, "/api/workspaces/:id/members", bind(&Self::members));
-    router.add(Method::Patch, "/api/workspaces/:id/members/:userId", bind(&Self::updateMember));
-    router.add(Method::Delete, "/api/workspaces/:id/members/:userId", bind(&Self::removeMember));
-    router.add(Method::Post, "/api/workspaces/:id/invites", bind(&Self::createInvite));
-    router.add(Method::Get, "/api/workspaces/:id/invites", bind(&Self::listInvites));
-    router.add(Method::Delete, "/api/workspaces/:id/invites/:inviteId", bind(&Self::revokeInvite));
+    router.add(Method::Get, "/api/workspaces/:workspaceId", bind(&Self::get));
+    router.add(Method::Patch, "/api/workspaces/:workspaceId", bind(&Self::update));
+    router.add(Method::Get, "/api/workspaces/:workspaceId/members", bind(&Self::members));
+    router.add(Method::Patch, "/api/workspaces/:workspaceId/members/:userId", bind(&Self::updateMember));
+    router.add(Method::Delete, "/api/workspaces/:workspaceId/members/:userId", bind(&Self::removeMember));
+    router.add(Method::Post, "/api/workspaces/:workspaceId/invites", bind(&Self::createInvite));
+    router.add(Method::Get, "/api/workspaces/:workspaceId/invites", bind(&Self::listInvites));
+    router.add(Method::Delete, "/api/workspaces/:workspaceId/invites/:invite", bind(&Self::revokeInvite));
 }
 
-std::optional<std::string> WorkspacesApi::callerRole(
-    const HttpRequest &request, const Caller &caller, HttpResponse *failure)
+std::string WorkspacesApi::workspaceId(const HttpRequest &request)
 {
-    auto role = m_storage.memberRole(request.param(0).toStdString(), caller.userId);
-    if (!role)
-        *failure = workspaceNotFound();
-    return role;
+    return request.param(u"workspaceId").toStdString();
 }
 
 HttpResponse WorkspacesApi::list(const Caller &caller)
@@ -107,10 +87,9 @@ HttpResponse WorkspacesApi::list(const Caller &caller)
 
 HttpResponse WorkspacesApi::create(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
+        return body.failure();
     FieldReader fields(*body);
     const auto name = fields.string("name", Need::Required);
     const auto description = fields.string("description", Need::Optional);
@@ -135,10 +114,9 @@ HttpResponse WorkspacesApi::create(const HttpRequest &request, const Caller &cal
 
 HttpResponse WorkspacesApi::join(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
+        return body.failure();
     FieldReader fields(*body);
     const auto code = fields.string("code", Need::Required);
     if (!fields.ok())
@@ -167,25 +145,24 @@ HttpResponse WorkspacesApi::join(const HttpRequest &request, const Caller &calle
 
 HttpResponse WorkspacesApi::get(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    if (!callerRole(request, caller, &failure))
-        return failure;
-    const auto workspace = m_storage.workspace(request.param(0).toStdString());
+    const auto member = m_access.require(workspaceId(request), caller, WorkspaceAction::View);
+    if (!member)
+        return member.failure();
+    const auto workspace = m_storage.workspace(member->workspaceId);
     return workspace ? HttpResponse::json(WireFormat::workspace(*workspace)) : workspaceNotFound();
 }
 
 HttpResponse WorkspacesApi::update(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto role = callerRole(request, caller, &failure);
-    if (!role)
-        return failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto member = m_access.membership(workspaceId(request), caller);
+    if (!member)
+        return member.failure();
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
-    if (!isManager(*role))
-        return HttpResponse::error(403, "Only workspace owners and admins can change the workspace.");
-    auto workspace = m_storage.workspace(request.param(0).toStdString());
+        return body.failure();
+    if (auto refused = WorkspaceAccess::refusal(*member, WorkspaceAction::Edit))
+        return *refused;
+    auto workspace = m_storage.workspace(member->workspaceId);
     if (!workspace)
         return workspaceNotFound();
 
@@ -215,65 +192,66 @@ HttpResponse WorkspacesApi::update(const HttpRequest &request, const Caller &cal
 
 HttpResponse WorkspacesApi::members(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    if (!callerRole(request, caller, &failure))
-        return failure;
+    const auto member = m_access.require(workspaceId(request), caller, WorkspaceAction::View);
+    if (!member)
+        return member.failure();
     Json out = Json::array();
-    for (const MemberRecord &member : m_storage.members(request.param(0).toStdString()))
-        out.push_back(WireFormat::member(member));
+    for (const MemberRecord &record : m_storage.members(member->workspaceId))
+        out.push_back(WireFormat::member(record));
     return HttpResponse::json(out);
 }
 
 HttpResponse WorkspacesApi::updateMember(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto role = callerRole(request, caller, &failure);
-    if (!role)
-        return failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto member = m_access.membership(workspaceId(request), caller);
+    if (!member)
+        return member.failure();
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
+        return body.failure();
     FieldReader fields(*body);
     const auto newRole = fields.string("role", Need::Required);
     if (!fields.ok())
         return fields.failure();
-    if (!isManager(*role))
-        return HttpResponse::error(403, "Only workspace owners and admins can change members' roles.");
-    if (roleRank(*newRole) < 0)
+    if (auto refused = WorkspaceAccess::refusal(*member, WorkspaceAction::ChangeRoles))
+        return *refused;
+    if (WorkspaceAccess::roleRank(*newRole) < 0)
         return HttpResponse::error(400, "The role must be one of owner, admin, member or viewer.");
 
-    const std::string workspaceId = request.param(0).toStdString();
-    const std::string userId = request.param(1).toStdString();
+    const std::string &workspaceId = member->workspaceId;
+    const std::string userId = request.param(u"userId").toStdString();
     const auto targetRole = m_storage.memberRole(workspaceId, userId);
     if (!targetRole)
         return HttpResponse::error(404, "Member not found.");
-    if (*role != "owner" && (*targetRole == "owner" || *newRole == "owner"))
+    // Owners are touched and made by owners only.
+    if (member->role != "owner" && (*targetRole == "owner" || *newRole == "owner"))
         return HttpResponse::error(403, "Only owners can make someone an owner or change an owner's role.");
     if (*targetRole == "owner" && *newRole != "owner" && m_storage.ownerCount(workspaceId) <= 1)
         return lastOwner();
 
     m_storage.setMemberRole(workspaceId, userId, *newRole);
-    for (const MemberRecord &member : m_storage.members(workspaceId))
-        if (member.userId == userId)
-            return HttpResponse::json(WireFormat::member(member));
+    for (const MemberRecord &record : m_storage.members(workspaceId))
+        if (record.userId == userId)
+            return HttpResponse::json(WireFormat::member(record));
     return HttpResponse::error(404, "Member not found.");
 }
 
 HttpResponse WorkspacesApi::removeMember(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto role = callerRole(request, caller, &failure);
-    if (!role)
-        return failure;
-    const std::string workspaceId = request.param(0).toStdString();
-    const std::string userId = request.param(1).toStdString();
-    const bool leaving = userId == caller.userId;
-    if (!leaving && !isManager(*role))
-        return HttpResponse::error(403, "Only workspace owners and admins can remove members.");
+    const auto member = m_access.membership(workspaceId(request), caller);
+    if (!member)
+        return member.failure();
+    const std::string &workspaceId = member->workspaceId;
+    const std::string userId = request.param(u"userId").toStdString();
+    const bool leaving = userId == caller.userId; // anyone may leave
+    if (!leaving) {
+        if (auto refused = WorkspaceAccess::refusal(*member, WorkspaceAction::RemoveMembers))
+            return *refused;
+    }
     const auto targetRole = m_storage.memberRole(workspaceId, userId);
     if (!targetRole)
         return HttpResponse::error(404, "Member not found.");
-    if (!leaving && *role != "owner" && *targetRole == "owner")
+    if (!leaving && member->role != "owner" && *targetRole == "owner")
         return HttpResponse::error(403, "Only owners can remove an owner.");
     if (*targetRole == "owner" && m_storage.ownerCount(workspaceId) <= 1)
         return lastOwner();
@@ -283,13 +261,12 @@ HttpResponse WorkspacesApi::removeMember(const HttpRequest &request, const Calle
 
 HttpResponse WorkspacesApi::createInvite(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto role = callerRole(request, caller, &failure);
-    if (!role)
-        return failure;
-    const auto body = JsonBody::parseObject(request, &failure);
+    const auto member = m_access.membership(workspaceId(request), caller);
+    if (!member)
+        return member.failure();
+    const auto body = JsonBody::object(request);
     if (!body)
-        return failure;
+        return body.failure();
     FieldReader fields(*body);
     const auto inviteRole = fields.string("role", Need::Optional);
     const auto email = fields.string("email", Need::Optional);
@@ -298,8 +275,8 @@ HttpResponse WorkspacesApi::createInvite(const HttpRequest &request, const Calle
     const auto maxUses = fields.integer("maxUses", Need::Optional);
     if (!fields.ok())
         return fields.failure();
-    if (!isManager(*role))
-        return HttpResponse::error(403, "Only workspace owners and admins can invite people.");
+    if (auto refused = WorkspaceAccess::refusal(*member, WorkspaceAction::Invite))
+        return *refused;
 
     InviteRecord invite;
     invite.role = inviteRole.value_or("member");
@@ -323,7 +300,7 @@ HttpResponse WorkspacesApi::createInvite(const HttpRequest &request, const Calle
 
     const std::int64_t now = m_clock.nowMs();
     invite.id = Ids::make("inv");
-    invite.workspaceId = request.param(0).toStdString();
+    invite.workspaceId = member->workspaceId;
     invite.code = Ids::inviteCode();
     invite.inviterId = caller.userId;
     invite.createdAt = now;
@@ -337,33 +314,26 @@ HttpResponse WorkspacesApi::createInvite(const HttpRequest &request, const Calle
 
 HttpResponse WorkspacesApi::listInvites(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto role = callerRole(request, caller, &failure);
-    if (!role)
-        return failure;
-    if (!isManager(*role))
-        return HttpResponse::error(403, "Only workspace owners and admins can see invites.");
+    const auto member = m_access.require(workspaceId(request), caller, WorkspaceAction::SeeInvites);
+    if (!member)
+        return member.failure();
     Json out = Json::array();
-    for (const InviteRecord &invite : m_storage.pendingInvites(request.param(0).toStdString()))
+    for (const InviteRecord &invite : m_storage.pendingInvites(member->workspaceId))
         out.push_back(WireFormat::invite(invite));
     return HttpResponse::json(out);
 }
 
 HttpResponse WorkspacesApi::revokeInvite(const HttpRequest &request, const Caller &caller)
 {
-    HttpResponse failure;
-    const auto role = callerRole(request, caller, &failure);
-    if (!role)
-        return failure;
-    if (!isManager(*role))
-        return HttpResponse::error(403, "Only workspace owners and admins can revoke invites.");
+    const auto member = m_access.require(workspaceId(request), caller, WorkspaceAction::RevokeInvites);
+    if (!member)
+        return member.failure();
     // A freshly created invite is known to the application by its code until it reloads,
     // so either names it.
-    const std::string idOrCode = request.param(1).toStdString();
-    auto invite = m_storage.inviteInWorkspace(request.param(0).toStdString(), idOrCode);
+    const std::string idOrCode = request.param(u"invite").toStdString();
+    auto invite = m_storage.inviteInWorkspace(member->workspaceId, idOrCode);
     if (!invite)
-        invite
-            = m_storage.inviteInWorkspace(request.param(0).toStdString(), Ids::normalizeInviteCode(idOrCode));
+        invite = m_storage.inviteInWorkspace(member->workspaceId, Ids::normalizeInviteCode(idOrCode));
     if (!invite || invite->revoked)
         return HttpResponse::error(404, "Invite not found.");
     m_storage.revokeInvite(invite->id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/Authenticator.h"
+#include "api/WorkspaceAccess.h"
 
 #include <optional>
 #include <string>
@@ -8,18 +9,15 @@
 namespace tw::server {
 
 class Clock;
-class Storage;
+class WorkspaceStore;
 
-// Workspaces, their members and invites. A workspace the caller is not a member of answers
-// 404 like one that does not exist, so its existence does not leak. Owners and admins manage
-// members and invites; admins cannot touch owners; the last owner stays.
+// Workspaces, their members and invites. Who may do what is WorkspaceAccess's to say; on top of
+// it, admins cannot touch owners and the last owner stays.
 class WorkspacesApi {
 public:
-    WorkspacesApi(Storage &storage, const Authenticator &auth, const Clock &clock);
+    WorkspacesApi(WorkspaceStore &storage, const Authenticator &auth, const WorkspaceAccess &access,
+        const Clock &clock);
     void registerRoutes(Router &router);
-
-    // Role order, highest first: owner, admin, member, viewer. -1 for anything else.
-    static int roleRank(const std::string &role);
 
 private:
     HttpResponse list(const Caller &caller);
@@ -34,12 +32,12 @@ private:
     HttpResponse listInvites(const HttpRequest &request, const Caller &caller);
     HttpResponse revokeInvite(const HttpRequest &request, const Caller &caller);
 
-    // The caller's role in the workspace named by the first path parameter, or nothing
-    // (and `failure` set to 404) when they are not a member.
-    std::optional<std::string> callerRole(const HttpRequest &request, const Caller &caller, HttpResponse *failure);
+    // The workspace named in the path.
+    static std::string workspaceId(const HttpRequest &request);
 
-    Storage &m_storage;
+    WorkspaceStore &m_storage;
     const Authenticator &m_auth;
+    const WorkspaceAccess &m_access;
     const Clock &m_clock;
 };
 

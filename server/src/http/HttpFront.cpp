@@ -189,7 +189,8 @@ public:
     // The router's answer, back on the network thread.
     void answer(const HttpResponse &response)
     {
-        if (m_closed)
+        // A second answer to one request would land in the middle of the next exchange.
+        if (m_closed || !std::exchange(m_awaitingAnswer, false))
             return;
         m_network.budget().charge(*this, m_buffer.capacity());
         send(response, m_keepAlive);
@@ -216,7 +217,7 @@ private:
     {
         m_parser.emplace();
         m_parser->header_limit(std::uint32_t(limits().maxHeaderBytes));
-        // The route's limit is known once the header names the route (onHeader).
+        // The route's limit is known once the header names the route (checkHeader).
         m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
         m_requestLineDone = false;
         m_headerChecked = false;
@@ -375,6 +376,7 @@ private:
         m_network.budget().charge(*this, m_buffer.capacity() + std::size_t(m_request.body.size()));
         m_parser.reset();
         m_stream.expires_never();
+        m_awaitingAnswer = true;
         m_network.dispatch(shared_from_this(), std::move(m_request));
     }
 
@@ -460,6 +462,7 @@ private:
     bool m_head = false;
     bool m_http10 = false;
     bool m_keepAlive = true;
+    bool m_awaitingAnswer = false;
     bool m_closed = false;
 };
 

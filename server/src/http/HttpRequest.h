@@ -19,9 +19,17 @@ struct HttpRequest {
     QByteArray body;
     QByteArray authorization; // value of the Authorization header
     QHostAddress remoteAddress;
-    QStringList params; // values of the route's ":name" segments, in order
+    // The route's ":name" segments, by name ("/api/keys/:keyId" gives "keyId").
+    QList<std::pair<QString, QString>> params;
 
-    QString param(int index) const { return params.value(index); }
+    QString param(QStringView name) const
+    {
+        for (const auto &[key, value] : params) {
+            if (key == name)
+                return value;
+        }
+        return {};
+    }
     QString queryValue(const QString &key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
 
     // Reads the request target ("/path?query", or the same after "http://host") into `segments`

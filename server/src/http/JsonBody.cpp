@@ -2,23 +2,17 @@
 
 namespace tw::server {
 
-std::optional<Json> JsonBody::parseObject(const HttpRequest &request, HttpResponse *failure, bool emptyIsObject)
+Result<Json> JsonBody::object(const HttpRequest &request, Empty empty)
 {
-    if (request.body.size() > kMaxBytes) {
-        *failure = HttpResponse::error(413, "The request body is larger than the 1 MiB limit.");
-        return std::nullopt;
-    }
-    if (request.body.trimmed().isEmpty() && emptyIsObject)
+    if (request.body.size() > kMaxBytes)
+        return HttpResponse::error(413, "The request body is larger than the 1 MiB limit.");
+    if (request.body.trimmed().isEmpty() && empty == Empty::IsObject)
         return Json::object();
     Json value = Json::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
-    if (value.is_discarded()) {
-        *failure = HttpResponse::error(400, "The request body is not valid JSON.");
-        return std::nullopt;
-    }
-    if (!value.is_object()) {
-        *failure = HttpResponse::error(400, "The request body must be a JSON object.");
-        return std::nullopt;
-    }
+    if (value.is_discarded())
+        return HttpResponse::error(400, "The request body is not valid JSON.");
+    if (!value.is_object())
+        return HttpResponse::error(400, "The request body must be a JSON object.");
     return value;
 }
 

@@ -2,6 +2,7 @@
 
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
+#include "http/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,10 +16,11 @@ class JsonBody {
 public:
     static constexpr qsizetype kMaxBytes = 1024 * 1024;
 
+    enum class Empty { Refused, IsObject };
+
     // The body as a JSON object. Over 1 MiB fails with 413; malformed JSON or another JSON
-    // type fails with 400. An empty body reads as an empty object when `emptyIsObject`.
-    static std::optional<Json> parseObject(const HttpRequest &request, HttpResponse *failure,
-        bool emptyIsObject = false);
+    // type fails with 400. An empty body reads as an empty object with Empty::IsObject.
+    static Result<Json> object(const HttpRequest &request, Empty empty = Empty::Refused);
 };
 
 enum class Need { Required, Optional };
@@ -27,7 +29,10 @@ enum class Need { Required, Optional };
 // fields and checks once. A JSON null counts as absent.
 class FieldReader {
 public:
-    explicit FieldReader(const Json &object) : m_object(object) { }
+    explicit FieldReader(const Json &object)
+        : m_object(object)
+    {
+    }
 
     bool has(const char *key) const;
     std::optional<std::string> string(const char *key, Need need);

@@ -11,7 +11,7 @@ void Router::add(Method method, const QString &pattern, Handler handler, std::in
         Route { method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler), bodyLimit });
 }
 
-bool Router::matches(const QStringList &pattern, const QStringList &segments, QStringList *params)
+bool Router::matches(const QStringList &pattern, const QStringList &segments, Params *params)
 {
     if (pattern.size() != segments.size())
         return false;
@@ -21,7 +21,7 @@ bool Router::matches(const QStringList &pattern, const QStringList &segments, QS
         if (expected.startsWith(QLatin1Char(':'))) {
             if (segments.at(i).isEmpty())
                 return false;
-            params->append(segments.at(i));
+            params->append({ expected.mid(1), segments.at(i) });
         } else if (expected != segments.at(i)) {
             return false;
         }
@@ -30,7 +30,7 @@ bool Router::matches(const QStringList &pattern, const QStringList &segments, QS
 }
 
 const Router::Route *Router::find(
-    Method method, const QStringList &segments, QStringList *params, bool *pathMatched) const
+    Method method, const QStringList &segments, Params *params, bool *pathMatched) const
 {
     // HEAD is GET without the body.
     const Method wanted = method == Method::Head ? Method::Get : method;
@@ -47,7 +47,7 @@ const Router::Route *Router::find(
 
 std::int64_t Router::bodyLimit(Method method, const QStringList &segments) const
 {
-    QStringList params;
+    Params params;
     bool pathMatched = false;
     const Route *route = find(method, segments, &params, &pathMatched);
     return route ? route->bodyLimit : kDefaultBodyLimit;

@@ -14,7 +14,7 @@ namespace tw::server {
 using Handler = std::function<void(const HttpRequest &request, Reply reply)>;
 
 // Maps a method and a path pattern ("/api/workspaces/:id/members/:userId") to a handler.
-// Segments starting with ":" capture one path segment into HttpRequest::params. A route that
+// Segments starting with ":" capture one path segment under their name (HttpRequest::param). A route that
 // serves GET serves HEAD too (the front leaves the body out).
 //
 // Routes are added before the server listens and never after: the front reads them from its
@@ -46,9 +46,9 @@ private:
     };
     // The route for the request (nullptr if none); `pathMatched` tells a wrong method from an
     // unknown path.
-    const Route *find(
-        Method method, const QStringList &segments, QStringList *params, bool *pathMatched) const;
-    static bool matches(const QStringList &pattern, const QStringList &segments, QStringList *params);
+    using Params = QList<std::pair<QString, QString>>;
+    const Route *find(Method method, const QStringList &segments, Params *params, bool *pathMatched) const;
+    static bool matches(const QStringList &pattern, const QStringList &segments, Params *params);
 
     std::vector<Route> m_routes;
 };

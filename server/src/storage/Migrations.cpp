@@ -105,7 +105,8 @@ void Migrations::apply(SqliteDatabase &db)
     const int version = currentVersion(db);
     if (version > latestVersion())
         throw SqliteError("the database has schema version " + std::to_string(version)
-            + " but this server only knows up to " + std::to_string(latestVersion()) + "; use a newer server");
+            + " but this server only knows up to " + std::to_string(latestVersion())
+            + "; use a newer server");
     for (int step = version; step < latestVersion(); ++step) {
         db.transaction([&] {
             db.exec(kSteps[size_t(step)]);

@@ -31,7 +31,7 @@ public:
         Statement &bindNull(int index);
 
         bool step(); // true while a row is available
-        void run();  // steps to the end, for statements without rows
+        void run(); // steps to the end, for statements without rows
         // Ends a read early; a statement left mid-result would hold the WAL snapshot open.
         void reset();
 
@@ -42,7 +42,11 @@ public:
 
     private:
         friend class SqliteDatabase;
-        Statement(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) { }
+        Statement(sqlite3 *db, sqlite3_stmt *stmt)
+            : m_db(db)
+            , m_stmt(stmt)
+        {
+        }
         void check(int rc) const;
         sqlite3 *m_db;
         sqlite3_stmt *m_stmt;
@@ -54,7 +58,7 @@ public:
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
 
     void open(const std::string &path); // throws SqliteError
-    void exec(const std::string &sql);  // for schema and pragmas only
+    void exec(const std::string &sql); // for schema and pragmas only
 
     // A reset, unbound statement from the cache.
     Statement &prepare(const std::string &sql);
@@ -62,8 +66,7 @@ public:
     std::int64_t changes() const;
 
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT, rolling back when it throws.
-    template <typename F>
-    auto transaction(F &&body)
+    template <typename F> auto transaction(F &&body)
     {
         exec("BEGIN IMMEDIATE");
         try {
