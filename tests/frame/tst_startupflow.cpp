@@ -325,7 +325,7 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     frame::LayoutViewModel *layout = m_run->context->layoutModel();
     QCOMPARE(layout->displayName(), QStringLiteral("Ada"));
     QCOMPARE(layout->navigation()->kind(), frame::PageKind::Dashboard);
-    QCOMPARE(layout->activeWorkspaceName(), QStringLiteral("Acme Corp"));
+    QCOMPARE(layout->workspaces()->activeWorkspaceName(), QStringLiteral("Acme Corp"));
     QVERIFY(m_run->context->layoutActivity().isShown());
     screenshot(QStringLiteral("8-main-layout"));
     QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Docs/welcome-to-tarnwick.md")));
@@ -502,13 +502,13 @@ void StartupFlowTest::workspaceDialogsOfTheLayout()
     QCOMPARE(m_run->item(QStringLiteral("workspaceDialogField"))->property("text").toString(),
         QStringLiteral("nope"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
-    QTRY_COMPARE(layout->joinDialog()->error(), QStringLiteral("Invalid or expired invite code."));
+    QTRY_COMPARE(layout->workspaces()->joinDialog()->error(), QStringLiteral("Invalid or expired invite code."));
     QVERIFY(m_run->item(QStringLiteral("workspaceDialogField")));
     screenshot(QStringLiteral("10-join-error"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Escape);
     QTRY_VERIFY(!m_run->item(QStringLiteral("workspaceDialogField")));
-    QCOMPARE(layout->joinDialog()->text(), QString());
-    QCOMPARE(layout->joinDialog()->error(), QString());
+    QCOMPARE(layout->workspaces()->joinDialog()->text(), QString());
+    QCOMPARE(layout->workspaces()->joinDialog()->error(), QString());
     QCOMPARE(workspaces.activeWorkspaceName(), QStringLiteral("Beta Labs"));
 }
 

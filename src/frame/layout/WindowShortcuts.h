@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class QQuickWindow;
+#include <QQuickWindow>
 
 namespace tw::frame {
 
