@@ -261,6 +261,10 @@ private slots:
         QVERIFY(found.ok());
         QVERIFY(found.value().isEmpty());
         QVERIFY(!await(vault::DocIndex().search("words", "ws1")).ok());
+        // The screenful form follows the same rule.
+        auto screen = await(vault::DocIndex().search("!!! ... ---", "ws1", 10));
+        QVERIFY(screen.ok() && screen.value().isEmpty());
+        QVERIFY(!await(vault::DocIndex().search("words", "ws1", 10)).ok());
     }
 
     void upsertManyIndexesEveryDocument()
