@@ -262,6 +262,10 @@ private slots:
         QVERIFY(found.ok());
         QVERIFY(found.value().isEmpty());
         QVERIFY(!await(vault::DocIndex(unopened).search("words", "ws1")).ok());
+        // The screenful form follows the same rule.
+        auto screen = await(vault::DocIndex(unopened).search("!!! ... ---", "ws1", 10));
+        QVERIFY(screen.ok() && screen.value().isEmpty());
+        QVERIFY(!await(vault::DocIndex(unopened).search("words", "ws1", 10)).ok());
     }
 
     void upsertManyIndexesEveryDocument()
