@@ -49,7 +49,7 @@ using model::VaultDoc;
 
 // A document's search row carries the rowid of its `docs` row, so it is found through the
 // `docs` primary key; matching on the unindexed file_path would scan every search row.
-// initDb re-links databases where this does not hold (linkDocsFtsRowids).
+// Opening the index re-links databases where this does not hold (linkDocsFtsRowids).
 
 Status DocIndex::upsertOn(SqlConnection &c, const VaultDoc &doc)
 {

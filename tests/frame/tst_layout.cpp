@@ -823,8 +823,16 @@ void LayoutTest::everyPageLoads()
     QCOMPARE(shown->property("text").toString(), title);
     QCOMPARE(item(QStringLiteral("backButton"))->isVisible(), row.back == frame::BackShown::Always);
     if (row.back == frame::BackShown::Always) {
+        QQuickItem *back = item(QStringLiteral("backButton"));
+        const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
         click(QStringLiteral("backButton"));
-        QVERIFY(nav()->kind() != kind);
+        QVERIFY2(nav()->kind() != kind,
+            qPrintable(QStringLiteral("back at %1,%2 size %3x%4, focus on %5")
+                           .arg(centre.x())
+                           .arg(centre.y())
+                           .arg(back->width())
+                           .arg(back->height())
+                           .arg(m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName() : "none")));
     }
 }
 
