@@ -107,8 +107,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TemplateFields)
 
 namespace detail {
 // Writes every set member of `changes` into `record`.
-template <typename Changes, typename Record>
-void applyChanges(const Changes &changes, Record &record)
+template <typename Changes, typename Record> void applyChanges(const Changes &changes, Record &record)
 {
     changes.visit([&record](const auto &change, auto, auto field) {
         if (change)
@@ -116,8 +115,7 @@ void applyChanges(const Changes &changes, Record &record)
     });
 }
 // The flags of every set member of `changes`.
-template <typename Fields, typename Changes>
-Fields fieldsOf(const Changes &changes)
+template <typename Fields, typename Changes> Fields fieldsOf(const Changes &changes)
 {
     Fields fields;
     changes.visit([&fields](const auto &change, auto flag, auto) {
@@ -154,8 +152,7 @@ struct TaskChanges {
     Change<QString> updatedAt; // only changes read from a file carry their own time
 
     // Calls `v(member, flag, pointer to the task's field)` for every member.
-    template <typename Visitor>
-    void visit(Visitor &&v) const
+    template <typename Visitor> void visit(Visitor &&v) const
     {
         using T = model::Task;
         v(workflowRunId, TaskField::WorkflowRunId, &T::workflowRunId);
@@ -194,8 +191,7 @@ struct RunChanges {
     NullableChange<QString> areaId;
     Change<QString> updatedAt;
 
-    template <typename Visitor>
-    void visit(Visitor &&v) const
+    template <typename Visitor> void visit(Visitor &&v) const
     {
         using R = model::FlowRun;
         v(name, RunField::Name, &R::name);
@@ -221,8 +217,7 @@ struct ProjectChanges {
     NullableChange<QString> dueDate;
     Change<QString> status;
 
-    template <typename Visitor>
-    void visit(Visitor &&v) const
+    template <typename Visitor> void visit(Visitor &&v) const
     {
         using P = model::Project;
         v(workspaceId, ProjectField::WorkspaceId, &P::workspaceId);
@@ -247,8 +242,7 @@ struct AreaChanges {
     Change<QStringList> memberIds;
     Change<bool> isDefault;
 
-    template <typename Visitor>
-    void visit(Visitor &&v) const
+    template <typename Visitor> void visit(Visitor &&v) const
     {
         using A = model::Area;
         v(name, AreaField::Name, &A::name);
@@ -270,8 +264,7 @@ struct TemplateChanges {
     Change<QList<model::TemplateTask>> tasks;
     Change<QStringList> flowDependsOnTemplateIds;
 
-    template <typename Visitor>
-    void visit(Visitor &&v) const
+    template <typename Visitor> void visit(Visitor &&v) const
     {
         using F = model::FlowTemplate;
         v(workspaceId, TemplateField::WorkspaceId, &F::workspaceId);

@@ -56,8 +56,7 @@ private:
 
 // The record changes a store holds back during a batch: one entry per id, in the order first
 // changed, with the union of the fields changed since.
-template <typename Fields>
-class HeldChanges {
+template <typename Fields> class HeldChanges {
 public:
     void add(const QString &id, Fields fields)
     {
@@ -71,8 +70,7 @@ public:
     }
 
     // Hands every held change to `announce(id, fields)` and forgets them.
-    template <typename Announce>
-    void release(Announce announce)
+    template <typename Announce> void release(Announce announce)
     {
         const QStringList order = std::exchange(m_order, {});
         const QHash<QString, Fields> fields = std::exchange(m_fields, {});
