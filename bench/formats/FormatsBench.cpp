@@ -57,8 +57,8 @@ void makeDocs(const QString &workspaceFolder)
         return;
     QDir().mkpath(docs);
     for (int i = 0; i < kDocCount; ++i) {
-        const vault::FrontMatter header { { "title", QStringLiteral("Notes %1").arg(i) }, { "tags", "[notes, q3]" },
-                                          { "scope", "workspace" } };
+        const vault::FrontMatter header { { "title", QStringLiteral("Notes %1").arg(i) },
+            { "tags", "[notes, q3]" }, { "scope", "workspace" } };
         const auto written = vault::writeNote(
             docs + QStringLiteral("/notes-%1.md").arg(i), docBody(i), header, 1767323045678);
         if (!written)
@@ -108,11 +108,12 @@ void BM_VaultDocFromText(benchmark::State &state)
 {
     QList<QString> texts;
     for (int i = 0; i < kDocCount; ++i)
-        texts.append(vault::noteText(docBody(i), { { "title", QStringLiteral("Notes %1").arg(i) } }, 1767323045678));
+        texts.append(
+            vault::noteText(docBody(i), { { "title", QStringLiteral("Notes %1").arg(i) } }, 1767323045678));
     for (auto _ : state) {
         for (int i = 0; i < kDocCount; ++i)
-            benchmark::DoNotOptimize(vault::vaultDocFromText(QStringLiteral("/v/ws/Docs/x.md"), QStringLiteral("ws-1"),
-                                                             texts[i], QStringLiteral("now")));
+            benchmark::DoNotOptimize(vault::vaultDocFromText(
+                QStringLiteral("/v/ws/Docs/x.md"), QStringLiteral("ws-1"), texts[i], QStringLiteral("now")));
     }
     state.counters["docs"] = kDocCount;
 }

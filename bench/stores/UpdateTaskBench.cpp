@@ -59,7 +59,8 @@ void fill(Stores &stores)
     writer.slug = QStringLiteral("writer");
     model::Skill skill;
     skill.id = QStringLiteral("draft");
-    skill.inputSchema = { { QStringLiteral("topic"), QStringLiteral("Topic"), true, QStringLiteral("text"), {} } };
+    skill.inputSchema
+        = { { QStringLiteral("topic"), QStringLiteral("Topic"), true, QStringLiteral("text"), {} } };
     writer.skills = { skill };
     stores.agents().setPublicAgents({ writer });
 
@@ -76,9 +77,11 @@ void fill(Stores &stores)
 
     QList<model::Task> tasks;
     tasks.reserve(kTasks);
-    tasks.append(makeTask(QStringLiteral("target"), QStringLiteral("run-0"), 0, QStringLiteral("in_progress")));
+    tasks.append(
+        makeTask(QStringLiteral("target"), QStringLiteral("run-0"), 0, QStringLiteral("in_progress")));
     for (int i = 0; i < kDependants; ++i) {
-        model::Task t = makeTask(QStringLiteral("dep-%1").arg(i), QStringLiteral("run-0"), i, QStringLiteral("backlog"));
+        model::Task t = makeTask(
+            QStringLiteral("dep-%1").arg(i), QStringLiteral("run-0"), i, QStringLiteral("backlog"));
         t.parentTaskId = QStringLiteral("target");
         t.dependsOn = { QStringLiteral("target") };
         if (i % 2) {
@@ -95,7 +98,7 @@ void fill(Stores &stores)
     for (int i = tasks.size(); i < kTasks; ++i) {
         const int run = 1 + (i % (kRuns - 1));
         tasks.append(makeTask(QStringLiteral("task-%1").arg(i), QStringLiteral("run-%1").arg(run), i / kRuns,
-                              QStringLiteral("pending")));
+            QStringLiteral("pending")));
     }
     stores.tasks().setTasks(tasks);
 }

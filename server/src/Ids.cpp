@@ -37,10 +37,18 @@ std::string normalizeInviteCode(const std::string &typed)
     std::string code;
     for (char c : QString::fromStdString(typed).trimmed().toUpper().toStdString()) {
         switch (c) {
-        case '-': case ' ': continue;
-        case 'I': case 'L': code.push_back('1'); break;
-        case 'O': code.push_back('0'); break;
-        default: code.push_back(c);
+        case '-':
+        case ' ':
+            continue;
+        case 'I':
+        case 'L':
+            code.push_back('1');
+            break;
+        case 'O':
+            code.push_back('0');
+            break;
+        default:
+            code.push_back(c);
         }
     }
     return code;

@@ -60,7 +60,8 @@ void AppContext::followGate()
     if (shown)
         m_layout.reset();
     else
-        m_layout.shortcuts()->attachWindow(nullptr); // no layout shortcuts or drag strip on the start-up screens
+        m_layout.shortcuts()->attachWindow(
+            nullptr); // no layout shortcuts or drag strip on the start-up screens
     m_layoutActivity.setShown(shown);
 }
 

@@ -11,7 +11,7 @@ namespace tw::app {
 
 void loadApplicationFonts()
 {
-    QDirIterator it(QStringLiteral(":/tarnwick/fonts"), {QStringLiteral("*.otf"), QStringLiteral("*.ttf")});
+    QDirIterator it(QStringLiteral(":/tarnwick/fonts"), { QStringLiteral("*.otf"), QStringLiteral("*.ttf") });
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFontDatabase::addApplicationFont(path) < 0)

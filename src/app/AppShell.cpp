@@ -30,8 +30,8 @@ void configureApplication(const host::StartupConfig &config)
 AppShell::AppShell(const host::StartupConfig &config, const QString &backendBaseUrl)
     : m_config(config)
     , m_theme(&m_preferences, &m_appearance)
-    , m_context(std::make_unique<AppContext>(m_preferences, backendBaseUrl,
-                                             QString::fromUtf8(build::identityPublishableKey)))
+    , m_context(std::make_unique<AppContext>(
+          m_preferences, backendBaseUrl, QString::fromUtf8(build::identityPublishableKey)))
 {
     ui::installUi(m_engine, &m_theme);
     // The root view's one way to the application: the start-up gate chain, its screens, the

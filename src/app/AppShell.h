@@ -28,7 +28,7 @@ public:
     // `backendBaseUrl` is the backend service's address; main passes the build setting, tests the
     // address of their own server.
     explicit AppShell(const host::StartupConfig &config,
-                      const QString &backendBaseUrl = QString::fromUtf8(build::backendBaseUrl));
+        const QString &backendBaseUrl = QString::fromUtf8(build::backendBaseUrl));
     AppShell(const AppShell &) = delete;
     AppShell &operator=(const AppShell &) = delete;
 

@@ -13,7 +13,10 @@ class BackendClient;
 // The backend's agent catalog.
 class AgentsApi {
 public:
-    explicit AgentsApi(BackendClient &client) : m_client(client) {}
+    explicit AgentsApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     QFuture<Reply<QList<CatalogAgent>>> list();
     QFuture<Reply<CatalogAgent>> get(const QString &id);

@@ -35,16 +35,14 @@ Reply<std::optional<Json>> jsonReplyOf(const Reply<HttpAnswer> &reply, const QSt
     }
 }
 
-template <typename T>
-std::shared_ptr<QPromise<T>> startedPromise()
+template <typename T> std::shared_ptr<QPromise<T>> startedPromise()
 {
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
     return promise;
 }
 
-template <typename T>
-void fulfil(QPromise<T> &promise, T value)
+template <typename T> void fulfil(QPromise<T> &promise, T value)
 {
     promise.addResult(std::move(value));
     promise.finish();
@@ -52,7 +50,9 @@ void fulfil(QPromise<T> &promise, T value)
 
 } // namespace
 
-BackendClient::BackendClient(const QString &baseUrl, QObject *parent) : QObject(parent), m_baseUrl(baseUrl)
+BackendClient::BackendClient(const QString &baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(baseUrl)
 {
     while (m_baseUrl.endsWith(u'/'))
         m_baseUrl.chop(1);
@@ -60,20 +60,26 @@ BackendClient::BackendClient(const QString &baseUrl, QObject *parent) : QObject(
     m_network.setCookieJar(nullptr);
 }
 
-BackendClient::BackendClient(QObject *parent) : BackendClient(QString::fromUtf8(build::backendBaseUrl), parent) {}
+BackendClient::BackendClient(QObject *parent)
+    : BackendClient(QString::fromUtf8(build::backendBaseUrl), parent)
+{
+}
 
-void BackendClient::setTokenProvider(TokenProvider provider) { m_tokenProvider = std::move(provider); }
+void BackendClient::setTokenProvider(TokenProvider provider)
+{
+    m_tokenProvider = std::move(provider);
+}
 
 QString BackendClient::pathSegment(const QString &id)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-QFuture<Reply<std::optional<Json>>> BackendClient::requestJson(const QByteArray &method, const QString &path,
-                                                               const std::optional<Json> &body)
+QFuture<Reply<std::optional<Json>>> BackendClient::requestJson(
+    const QByteArray &method, const QString &path, const std::optional<Json> &body)
 {
     auto promise = startedPromise<Reply<std::optional<Json>>>();
-    Outgoing outgoing{method, path, std::nullopt, "application/json", std::nullopt, std::nullopt};
+    Outgoing outgoing { method, path, std::nullopt, "application/json", std::nullopt, std::nullopt };
     if (body)
         outgoing.body = QByteArray::fromStdString(body->dump());
     withToken([this, promise, outgoing](std::optional<QString> token) mutable {
@@ -85,12 +91,12 @@ QFuture<Reply<std::optional<Json>>> BackendClient::requestJson(const QByteArray 
     return promise->future();
 }
 
-QFuture<Reply<std::optional<Json>>> BackendClient::postForm(const QString &path, const FormFile &file,
-                                                            const QString &failureText)
+QFuture<Reply<std::optional<Json>>> BackendClient::postForm(
+    const QString &path, const FormFile &file, const QString &failureText)
 {
     auto promise = startedPromise<Reply<std::optional<Json>>>();
     // No Content-Type of our own: the form sets multipart/form-data with its boundary.
-    Outgoing outgoing{"POST", path, std::nullopt, QByteArray(), std::nullopt, file};
+    Outgoing outgoing { "POST", path, std::nullopt, QByteArray(), std::nullopt, file };
     withToken([this, promise, outgoing, failureText](std::optional<QString> token) mutable {
         outgoing.token = std::move(token);
         send(outgoing, [promise, failureText](const Reply<HttpAnswer> &reply) {
@@ -101,12 +107,12 @@ QFuture<Reply<std::optional<Json>>> BackendClient::postForm(const QString &path,
 }
 
 QFuture<Reply<HttpAnswer>> BackendClient::requestBytes(const QByteArray &method, const QString &path,
-                                                       const QString &token, const std::optional<QByteArray> &body)
+    const QString &token, const std::optional<QByteArray> &body)
 {
     auto promise = startedPromise<Reply<HttpAnswer>>();
     const QByteArray contentType = body ? QByteArray("application/octet-stream") : QByteArray();
-    send(Outgoing{method, path, token, contentType, body, std::nullopt},
-         [promise](const Reply<HttpAnswer> &reply) { fulfil(*promise, reply); });
+    send(Outgoing { method, path, token, contentType, body, std::nullopt },
+        [promise](const Reply<HttpAnswer> &reply) { fulfil(*promise, reply); });
     return promise->future();
 }
 
@@ -142,8 +148,9 @@ void BackendClient::send(const Outgoing &outgoing, std::function<void(const Repl
     // such segments, even percent-encoded); such a request is never sent.
     if (!url.isValid() || url.adjusted(QUrl::NormalizePathSegments) != url) {
         QMetaObject::invokeMethod(
-                this, [done = std::move(done)] { done(CallError::transport(QStringLiteral("Invalid request path"))); },
-                Qt::QueuedConnection);
+            this,
+            [done = std::move(done)] { done(CallError::transport(QStringLiteral("Invalid request path"))); },
+            Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(url);
@@ -164,8 +171,8 @@ void BackendClient::send(const Outgoing &outgoing, std::function<void(const Repl
         QString fileName = outgoing.form->fileName;
         fileName.remove(u'"');
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                               .arg(QString::fromLatin1(outgoing.form->field), fileName));
+            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                .arg(QString::fromLatin1(outgoing.form->field), fileName));
         part.setBody(outgoing.form->data);
         form->append(part);
         reply = m_network.post(request, form);
@@ -188,8 +195,8 @@ void BackendClient::send(const Outgoing &outgoing, std::function<void(const Repl
             done(CallError::transport(reply->errorString()));
             return;
         }
-        done(HttpAnswer{status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                        reply->readAll()});
+        done(HttpAnswer { status.toInt(),
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), reply->readAll() });
     });
 }
 

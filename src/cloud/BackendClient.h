@@ -58,18 +58,18 @@ public:
     // answer, or with no value on 204; fails with an `ApiError` carrying the backend's `error`
     // text (or "Request failed", or the status text when the failure body is not JSON) and the
     // status.
-    QFuture<Reply<std::optional<Json>>> requestJson(const QByteArray &method, const QString &path,
-                                                    const std::optional<Json> &body = std::nullopt);
+    QFuture<Reply<std::optional<Json>>> requestJson(
+        const QByteArray &method, const QString &path, const std::optional<Json> &body = std::nullopt);
 
     // A multipart form POST of one file, with the provider's token. Interpreted like
     // `requestJson`, with `failureText` in place of "Request failed".
-    QFuture<Reply<std::optional<Json>>> postForm(const QString &path, const FormFile &file,
-                                                 const QString &failureText);
+    QFuture<Reply<std::optional<Json>>> postForm(
+        const QString &path, const FormFile &file, const QString &failureText);
 
     // A raw-bytes request with a token handed in by the caller (sync blobs). Fails only when the
     // server was not reached; every HTTP status comes back for the caller to judge.
-    QFuture<Reply<HttpAnswer>> requestBytes(const QByteArray &method, const QString &path, const QString &token,
-                                            const std::optional<QByteArray> &body = std::nullopt);
+    QFuture<Reply<HttpAnswer>> requestBytes(const QByteArray &method, const QString &path,
+        const QString &token, const std::optional<QByteArray> &body = std::nullopt);
 
     // An identifier made safe to stand as one path segment: characters that would end the
     // segment or start a query ("/", "?", "#", "%", spaces...) are percent-encoded; ordinary

@@ -18,7 +18,12 @@ public:
     enum class Kind { Api, Transport, Parse };
 
     CallError() = default;
-    CallError(ApiError error) : m_kind(Kind::Api), m_message(error.message), m_api(std::move(error)) {}
+    CallError(ApiError error)
+        : m_kind(Kind::Api)
+        , m_message(error.message)
+        , m_api(std::move(error))
+    {
+    }
     static CallError transport(QString message) { return CallError(Kind::Transport, std::move(message)); }
     static CallError parse(QString message) { return CallError(Kind::Parse, std::move(message)); }
 
@@ -30,7 +35,11 @@ public:
     const std::optional<ApiError> &apiError() const { return m_api; }
 
 private:
-    CallError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}
+    CallError(Kind kind, QString message)
+        : m_kind(kind)
+        , m_message(std::move(message))
+    {
+    }
 
     Kind m_kind = Kind::Transport;
     QString m_message;

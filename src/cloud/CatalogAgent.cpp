@@ -7,8 +7,8 @@ namespace {
 SkillInputField readInput(const QString &name, const Json &json)
 {
     wire::object(json, "a skill input");
-    return {name, wire::text(json, "label"), wire::boolean(json, "required"), wire::text(json, "type"),
-            wire::optionalText(json, "placeholder")};
+    return { name, wire::text(json, "label"), wire::boolean(json, "required"), wire::text(json, "type"),
+        wire::optionalText(json, "placeholder") };
 }
 
 } // namespace
@@ -32,14 +32,10 @@ CatalogSkill readCatalogSkill(const Json &json)
 CatalogAgent readCatalogAgent(const Json &json)
 {
     wire::object(json, "an agent");
-    return {wire::requiredText(json, "id"),
-            wire::text(json, "slug"),
-            wire::text(json, "name"),
-            wire::text(json, "role"),
-            wire::text(json, "description"),
-            wire::text(json, "areaName"),
-            wire::text(json, "areaColor"),
-            wire::listOf<CatalogSkill>(wire::arrayField(json, "skills"), "skills", readCatalogSkill)};
+    return { wire::requiredText(json, "id"), wire::text(json, "slug"), wire::text(json, "name"),
+        wire::text(json, "role"), wire::text(json, "description"), wire::text(json, "areaName"),
+        wire::text(json, "areaColor"),
+        wire::listOf<CatalogSkill>(wire::arrayField(json, "skills"), "skills", readCatalogSkill) };
 }
 
 } // namespace tw::cloud

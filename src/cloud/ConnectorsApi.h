@@ -16,7 +16,10 @@ class BackendClient;
 // Connected accounts (Google Calendar, Gmail, Slack) and what each provider offers.
 class ConnectorsApi {
 public:
-    explicit ConnectorsApi(BackendClient &client) : m_client(client) {}
+    explicit ConnectorsApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     QFuture<Reply<QList<ConnectorAccount>>> list();
     // Yields the `connectUrl` at which the user authorises an account of `provider` in the browser.

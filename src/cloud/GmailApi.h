@@ -12,7 +12,10 @@ class BackendClient;
 // The connected Gmail account.
 class GmailApi {
 public:
-    explicit GmailApi(BackendClient &client) : m_client(client) {}
+    explicit GmailApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     QFuture<Reply<RecentEmails>> recentEmails(int maxResults = 20);
     QFuture<Reply<void>> send(const OutgoingEmail &email);

@@ -16,7 +16,10 @@ class BackendClient;
 // The connected Google Calendar account.
 class GoogleCalendarApi {
 public:
-    explicit GoogleCalendarApi(BackendClient &client) : m_client(client) {}
+    explicit GoogleCalendarApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     // The events of one day; without a date the backend picks the day (no query is sent).
     QFuture<Reply<QList<CalendarEvent>>> events(const std::optional<QDate> &date = std::nullopt);

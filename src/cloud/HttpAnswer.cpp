@@ -32,7 +32,7 @@ ApiError HttpAnswer::toApiError(const QString &fallback) const
         message = statusText;
     else
         message = errorField(parsed).value_or(QString());
-    return ApiError{message.isEmpty() ? fallback : message, status};
+    return ApiError { message.isEmpty() ? fallback : message, status };
 }
 
 } // namespace tw::cloud

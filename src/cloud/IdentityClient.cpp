@@ -33,8 +33,7 @@ qint64 epochMs(const QString &iso)
     return time.isValid() ? time.toMSecsSinceEpoch() : 0;
 }
 
-template <typename T>
-QFuture<T> ready(T value)
+template <typename T> QFuture<T> ready(T value)
 {
     return QtFuture::makeReadyFuture(std::move(value));
 }
@@ -152,14 +151,15 @@ void IdentityClient::refreshAccessToken(std::function<void(Refresh)> done)
         finish(Refresh::SessionEnded);
         return;
     }
-    send("POST", QStringLiteral("/auth/token"), sessionToken, std::nullopt, [this, finish](const Answer &answer) {
-        if (answer.status == 200 && takeAccessToken(answer.body))
-            finish(Refresh::Ok);
-        else if (answer.status == 401)
-            finish(Refresh::SessionEnded);
-        else
-            finish(Refresh::Unreachable);
-    });
+    send("POST", QStringLiteral("/auth/token"), sessionToken, std::nullopt,
+        [this, finish](const Answer &answer) {
+            if (answer.status == 200 && takeAccessToken(answer.body))
+                finish(Refresh::Ok);
+            else if (answer.status == 401)
+                finish(Refresh::SessionEnded);
+            else
+                finish(Refresh::Unreachable);
+        });
 }
 
 QFuture<std::optional<QString>> IdentityClient::sessionToken()
@@ -184,7 +184,8 @@ QFuture<host::Status> IdentityClient::signIn(const QString &email, const QString
 {
     auto promise = std::make_shared<QPromise<host::Status>>();
     promise->start();
-    const QJsonObject body { { QStringLiteral("email"), email.trimmed() }, { QStringLiteral("password"), password } };
+    const QJsonObject body { { QStringLiteral("email"), email.trimmed() },
+        { QStringLiteral("password"), password } };
     send("POST", QStringLiteral("/auth/sign-in"), {}, body, [this, promise](const Answer &answer) {
         if (answer.status == 200 && adoptSession(answer.body))
             promise->addResult(host::Status());
@@ -199,7 +200,8 @@ QFuture<host::Status> IdentityClient::signUp(const QString &email, const QString
 {
     auto promise = std::make_shared<QPromise<host::Status>>();
     promise->start();
-    const QJsonObject body { { QStringLiteral("email"), email.trimmed() }, { QStringLiteral("password"), password } };
+    const QJsonObject body { { QStringLiteral("email"), email.trimmed() },
+        { QStringLiteral("password"), password } };
     send("POST", QStringLiteral("/auth/sign-up"), {}, body, [this, promise](const Answer &answer) {
         if ((answer.status == 200 || answer.status == 201) && adoptSession(answer.body))
             promise->addResult(host::Status());
@@ -218,16 +220,18 @@ QFuture<host::Status> IdentityClient::signOut()
         return ready(host::Status());
     auto promise = std::make_shared<QPromise<host::Status>>();
     promise->start();
-    send("POST", QStringLiteral("/auth/sign-out"), sessionToken, std::nullopt, [promise](const Answer &answer) {
-        promise->addResult(answer.status == 204 || answer.status == 200 || answer.status == 401
-                               ? host::Status()
-                               : host::Status::failure(failureText(answer)));
-        promise->finish();
-    });
+    send("POST", QStringLiteral("/auth/sign-out"), sessionToken, std::nullopt,
+        [promise](const Answer &answer) {
+            promise->addResult(answer.status == 204 || answer.status == 200 || answer.status == 401
+                    ? host::Status()
+                    : host::Status::failure(failureText(answer)));
+            promise->finish();
+        });
     return promise->future();
 }
 
-QFuture<host::Status> IdentityClient::updateName(const QString &firstName, const std::optional<QString> &lastName)
+QFuture<host::Status> IdentityClient::updateName(
+    const QString &firstName, const std::optional<QString> &lastName)
 {
     auto promise = std::make_shared<QPromise<host::Status>>();
     promise->start();
@@ -236,7 +240,8 @@ QFuture<host::Status> IdentityClient::updateName(const QString &firstName, const
         body.insert(QStringLiteral("lastName"), *lastName);
     sessionToken().then(this, [this, promise, body](const std::optional<QString> &token) {
         if (!token) {
-            promise->addResult(host::Status::failure(QStringLiteral("Your session has ended. Sign in again.")));
+            promise->addResult(
+                host::Status::failure(QStringLiteral("Your session has ended. Sign in again.")));
             promise->finish();
             return;
         }
@@ -261,8 +266,8 @@ bool IdentityClient::adoptSession(const QJsonObject &body)
     if (!user || text(session, "token").isEmpty() || !takeAccessToken(body))
         return false;
     const QJsonObject stored { { QStringLiteral("sessionId"), text(session, "id") },
-                              { QStringLiteral("sessionToken"), text(session, "token") },
-                              { QStringLiteral("sessionExpiresAt"), text(session, "expiresAt") } };
+        { QStringLiteral("sessionToken"), text(session, "token") },
+        { QStringLiteral("sessionExpiresAt"), text(session, "expiresAt") } };
     m_state.setValue(sessionKey, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
     setUser(std::move(user));
     return true;
@@ -307,8 +312,8 @@ void IdentityClient::setUser(std::optional<IdentityUser> user)
 {
     const bool same = user.has_value() == m_user.has_value()
         && (!user
-            || (user->id == m_user->id && user->firstName == m_user->firstName && user->lastName == m_user->lastName
-                && user->primaryEmail == m_user->primaryEmail));
+            || (user->id == m_user->id && user->firstName == m_user->firstName
+                && user->lastName == m_user->lastName && user->primaryEmail == m_user->primaryEmail));
     m_user = std::move(user);
     if (!same)
         emit userChanged();
@@ -323,7 +328,7 @@ QString IdentityClient::failureText(const Answer &answer)
 }
 
 void IdentityClient::send(const QByteArray &method, const QString &path, const QString &bearer,
-                          const std::optional<QJsonObject> &body, std::function<void(const Answer &)> done)
+    const std::optional<QJsonObject> &body, std::function<void(const Answer &)> done)
 {
     QNetworkRequest request(QUrl(m_address + path));
     request.setRawHeader("Accept", "application/json");

@@ -94,7 +94,7 @@ private:
     enum class Refresh { Ok, SessionEnded, Unreachable };
 
     void send(const QByteArray &method, const QString &path, const QString &bearer,
-              const std::optional<QJsonObject> &body, std::function<void(const Answer &)> done);
+        const std::optional<QJsonObject> &body, std::function<void(const Answer &)> done);
     void load();
     void retryLoad();
     void fetchUser(std::function<void(const Answer &)> done);

@@ -39,7 +39,10 @@ struct InputsRequest {
 // Suggested values for a skill's inputs, written by an AI with the user's key.
 class InputsApi {
 public:
-    explicit InputsApi(BackendClient &client) : m_client(client) {}
+    explicit InputsApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     // Yields the suggested text for each input key, in the order the backend sent.
     QFuture<Reply<tw::model::InputValues>> run(const InputsRequest &request);

@@ -15,12 +15,15 @@ class BackendClient;
 // The user's AI-provider keys.
 class KeysApi {
 public:
-    explicit KeysApi(BackendClient &client) : m_client(client) {}
+    explicit KeysApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     QFuture<Reply<QList<ProviderKey>>> list();
     // Stores a key; `key` is sent trimmed. The answer is not read: callers list again.
-    QFuture<Reply<void>> create(const QString &provider, const QString &key,
-                                const std::optional<QString> &label = std::nullopt);
+    QFuture<Reply<void>> create(
+        const QString &provider, const QString &key, const std::optional<QString> &label = std::nullopt);
     // The `delete` operation (a C++ keyword, hence the name).
     QFuture<Reply<void>> remove(const QString &id);
     // Asks the backend to try the key; yields its `valid` answer.

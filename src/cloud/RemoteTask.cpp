@@ -12,12 +12,12 @@ Json RemoteTaskRequest::toJson() const
         files.push_back(model::json::from(file));
         totalTokens += file.tokenEstimate;
     }
-    Json body = {{"agentId", wire::utf8(agentId)},
-                 {"taskType", wire::utf8(taskType)},
-                 {"title", wire::utf8(title)},
-                 {"input",
-                  {{"userProvided", model::json::fromInputs(userProvided)}, {"context", {{"files", files}, {"totalTokenEstimate", totalTokens}}}}},
-                 {"executionMode", "byok"}};
+    Json body = { { "agentId", wire::utf8(agentId) }, { "taskType", wire::utf8(taskType) },
+        { "title", wire::utf8(title) },
+        { "input",
+            { { "userProvided", model::json::fromInputs(userProvided) },
+                { "context", { { "files", files }, { "totalTokenEstimate", totalTokens } } } } },
+        { "executionMode", "byok" } };
     if (userApiKeyId)
         body["userApiKeyId"] = wire::utf8(*userApiKeyId);
     return body;
@@ -26,14 +26,9 @@ Json RemoteTaskRequest::toJson() const
 RemoteTask RemoteTask::fromJson(const Json &json)
 {
     wire::object(json, "a task");
-    RemoteTask task{wire::requiredText(json, "id"),
-                    wire::text(json, "taskType"),
-                    wire::text(json, "createdAt"),
-                    wire::text(json, "status"),
-                    wire::number(json, "progress"),
-                    wire::optionalText(json, "result"),
-                    std::nullopt,
-                    wire::optionalText(json, "completedAt")};
+    RemoteTask task { wire::requiredText(json, "id"), wire::text(json, "taskType"),
+        wire::text(json, "createdAt"), wire::text(json, "status"), wire::number(json, "progress"),
+        wire::optionalText(json, "result"), std::nullopt, wire::optionalText(json, "completedAt") };
     // The failure arrives as {"message": ...}; a bare text is taken as the message.
     const auto error = json.find("error");
     if (error != json.end() && error->is_string())

@@ -34,8 +34,8 @@ QFuture<int> SessionPersistence::restore()
         const QJsonDocument document = QJsonDocument::fromJson(saved.value()->toUtf8(), &error);
         if (!document.isObject()) {
             qCWarning(lcCloud, "[tw] clerk session restore failed: %s",
-                     qPrintable(error.error != QJsonParseError::NoError ? error.errorString()
-                                                                        : QStringLiteral("not a JSON object")));
+                qPrintable(error.error != QJsonParseError::NoError ? error.errorString()
+                                                                   : QStringLiteral("not a JSON object")));
             return 0;
         }
         const QJsonObject entries = document.object();

@@ -12,7 +12,10 @@ class BackendClient;
 // The connected Slack account.
 class SlackApi {
 public:
-    explicit SlackApi(BackendClient &client) : m_client(client) {}
+    explicit SlackApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     // The channels as the backend lists them; no part of the application reads them.
     QFuture<Reply<Json>> channels();

@@ -9,7 +9,10 @@ namespace tw::cloud {
 
 namespace {
 
-QString manifestPath(const SyncScope &scope) { return "/api/sync/manifest?" + scope.query(); }
+QString manifestPath(const SyncScope &scope)
+{
+    return "/api/sync/manifest?" + scope.query();
+}
 
 QString filePath(const QString &fileId, const SyncScope &scope)
 {
@@ -30,78 +33,86 @@ QFuture<Reply<T>> interpret(QFuture<Reply<HttpAnswer>> call, Read read, Failure 
     });
 }
 
-ApiError statusError(const QString &text, const HttpAnswer &answer) { return ApiError{text, answer.status}; }
+ApiError statusError(const QString &text, const HttpAnswer &answer)
+{
+    return ApiError { text, answer.status };
+}
 
 ApiError backendErrorOr(const QString &text, const HttpAnswer &answer)
 {
-    return ApiError{answer.jsonErrorText().value_or(text), answer.status};
+    return ApiError { answer.jsonErrorText().value_or(text), answer.status };
 }
 
 } // namespace
 
 QFuture<Reply<SyncServerStatus>> SyncApi::status(const QString &workspaceId)
 {
-    const QString path = "/api/sync/status?workspaceId=" + QString::fromLatin1(QUrl::toPercentEncoding(workspaceId));
+    const QString path
+        = "/api/sync/status?workspaceId=" + QString::fromLatin1(QUrl::toPercentEncoding(workspaceId));
     return mapJson<SyncServerStatus>(m_client.requestJson("GET", path), SyncServerStatus::fromJson);
 }
 
 QFuture<Reply<QString>> SyncApi::setup(const QString &workspaceId)
 {
     return mapJson<QString>(m_client.requestJson("POST", QStringLiteral("/api/sync/setup"),
-                                                 Json{{"workspaceId", wire::utf8(workspaceId)}}),
-                            [](const Json &json) { return wire::requiredText(json, "salt"); });
+                                Json { { "workspaceId", wire::utf8(workspaceId) } }),
+        [](const Json &json) { return wire::requiredText(json, "salt"); });
 }
 
 QFuture<Reply<std::optional<QByteArray>>> SyncApi::readManifest(const SyncScope &scope, const QString &token)
 {
     return interpret<std::optional<QByteArray>>(
-            m_client.requestBytes("GET", manifestPath(scope), token),
-            [](const HttpAnswer &answer) {
-                return answer.status == 204 ? std::optional<QByteArray>() : std::optional<QByteArray>(answer.body);
-            },
-            [](const HttpAnswer &answer) {
-                return statusError(QStringLiteral("Failed to fetch manifest: %1").arg(answer.status), answer);
-            });
+        m_client.requestBytes("GET", manifestPath(scope), token),
+        [](const HttpAnswer &answer) {
+            return answer.status == 204 ? std::optional<QByteArray>()
+                                        : std::optional<QByteArray>(answer.body);
+        },
+        [](const HttpAnswer &answer) {
+            return statusError(QStringLiteral("Failed to fetch manifest: %1").arg(answer.status), answer);
+        });
 }
 
-QFuture<Reply<void>> SyncApi::writeManifest(const SyncScope &scope, const QString &token, const QByteArray &blob)
+QFuture<Reply<void>> SyncApi::writeManifest(
+    const SyncScope &scope, const QString &token, const QByteArray &blob)
 {
     return interpret<void>(
-            m_client.requestBytes("PUT", manifestPath(scope), token, blob), [](const HttpAnswer &) { return Reply<void>(); },
-            [](const HttpAnswer &answer) {
-                return statusError(QStringLiteral("Failed to push manifest: %1").arg(answer.status), answer);
-            });
+        m_client.requestBytes("PUT", manifestPath(scope), token, blob),
+        [](const HttpAnswer &) { return Reply<void>(); },
+        [](const HttpAnswer &answer) {
+            return statusError(QStringLiteral("Failed to push manifest: %1").arg(answer.status), answer);
+        });
 }
 
-QFuture<Reply<void>> SyncApi::writeFile(const QString &fileId, const SyncScope &scope, const QString &token,
-                                        const QByteArray &blob)
+QFuture<Reply<void>> SyncApi::writeFile(
+    const QString &fileId, const SyncScope &scope, const QString &token, const QByteArray &blob)
 {
     return interpret<void>(
-            m_client.requestBytes("PUT", filePath(fileId, scope), token, blob),
-            [](const HttpAnswer &) { return Reply<void>(); },
-            [](const HttpAnswer &answer) {
-                return backendErrorOr(QStringLiteral("Upload failed: %1").arg(answer.status), answer);
-            });
+        m_client.requestBytes("PUT", filePath(fileId, scope), token, blob),
+        [](const HttpAnswer &) { return Reply<void>(); },
+        [](const HttpAnswer &answer) {
+            return backendErrorOr(QStringLiteral("Upload failed: %1").arg(answer.status), answer);
+        });
 }
 
-QFuture<Reply<QByteArray>> SyncApi::readFile(const QString &fileId, const SyncScope &scope, const QString &token)
+QFuture<Reply<QByteArray>> SyncApi::readFile(
+    const QString &fileId, const SyncScope &scope, const QString &token)
 {
     return interpret<QByteArray>(
-            m_client.requestBytes("GET", filePath(fileId, scope), token),
-            [](const HttpAnswer &answer) { return answer.body; },
-            [](const HttpAnswer &answer) {
-                return statusError(QStringLiteral("Download failed (%1)").arg(answer.status), answer);
-            });
+        m_client.requestBytes("GET", filePath(fileId, scope), token),
+        [](const HttpAnswer &answer) { return answer.body; },
+        [](const HttpAnswer &answer) {
+            return statusError(QStringLiteral("Download failed (%1)").arg(answer.status), answer);
+        });
 }
 
 QFuture<Reply<void>> SyncApi::deleteFile(const QString &fileId, const SyncScope &scope, const QString &token)
 {
     return interpret<void>(
-            m_client.requestBytes("DELETE", filePath(fileId, scope), token),
-            [](const HttpAnswer &) { return Reply<void>(); },
-            [](const HttpAnswer &answer) {
-                return backendErrorOr(QStringLiteral("Delete failed: %1").arg(answer.status), answer);
-            });
+        m_client.requestBytes("DELETE", filePath(fileId, scope), token),
+        [](const HttpAnswer &) { return Reply<void>(); },
+        [](const HttpAnswer &answer) {
+            return backendErrorOr(QStringLiteral("Delete failed: %1").arg(answer.status), answer);
+        });
 }
 
 } // namespace tw::cloud

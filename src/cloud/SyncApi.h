@@ -18,7 +18,10 @@ class BackendClient;
 // token handed in by the caller. `fileId` is the hex SHA-256 of a file's relative path.
 class SyncApi {
 public:
-    explicit SyncApi(BackendClient &client) : m_client(client) {}
+    explicit SyncApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     QFuture<Reply<SyncServerStatus>> status(const QString &workspaceId);
     // Sets sync up for a workspace; yields its key-derivation salt (hex).
@@ -30,8 +33,8 @@ public:
     // Failures read "Failed to push manifest: {status}".
     QFuture<Reply<void>> writeManifest(const SyncScope &scope, const QString &token, const QByteArray &blob);
     // Failures carry the backend's `error`, else "Upload failed: {status}".
-    QFuture<Reply<void>> writeFile(const QString &fileId, const SyncScope &scope, const QString &token,
-                                   const QByteArray &blob);
+    QFuture<Reply<void>> writeFile(
+        const QString &fileId, const SyncScope &scope, const QString &token, const QByteArray &blob);
     // Failures read "Download failed ({status})"; the sync run names the file's path after it.
     QFuture<Reply<QByteArray>> readFile(const QString &fileId, const SyncScope &scope, const QString &token);
     // Failures carry the backend's `error`, else "Delete failed: {status}".

@@ -7,9 +7,9 @@ namespace tw::cloud {
 SyncServerStatus SyncServerStatus::fromJson(const Json &json)
 {
     wire::object(json, "the sync status");
-    return {wire::optionalBoolean(json, "configured"), wire::optionalBoolean(json, "enabled"),
-            wire::optionalText(json, "salt"),          wire::optionalInteger(json, "storageUsed"),
-            wire::optionalInteger(json, "storageLimit"), wire::optionalText(json, "lastSyncAt")};
+    return { wire::optionalBoolean(json, "configured"), wire::optionalBoolean(json, "enabled"),
+        wire::optionalText(json, "salt"), wire::optionalInteger(json, "storageUsed"),
+        wire::optionalInteger(json, "storageLimit"), wire::optionalText(json, "lastSyncAt") };
 }
 
 QString SyncScope::query() const

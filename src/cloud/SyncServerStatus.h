@@ -33,7 +33,10 @@ public:
     QString query() const;
 
 private:
-    explicit SyncScope(std::optional<QString> workspaceId) : m_workspaceId(std::move(workspaceId)) {}
+    explicit SyncScope(std::optional<QString> workspaceId)
+        : m_workspaceId(std::move(workspaceId))
+    {
+    }
     std::optional<QString> m_workspaceId;
 };
 

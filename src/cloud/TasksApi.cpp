@@ -7,14 +7,17 @@ namespace tw::cloud {
 
 namespace {
 
-QString taskPath(const QString &id) { return "/api/tasks/" + BackendClient::pathSegment(id); }
+QString taskPath(const QString &id)
+{
+    return "/api/tasks/" + BackendClient::pathSegment(id);
+}
 
 } // namespace
 
 QFuture<Reply<QString>> TasksApi::create(const RemoteTaskRequest &request)
 {
     return mapJson<QString>(m_client.requestJson("POST", QStringLiteral("/api/tasks"), request.toJson()),
-                            [](const Json &json) { return wire::requiredText(json, "taskId"); });
+        [](const Json &json) { return wire::requiredText(json, "taskId"); });
 }
 
 QFuture<Reply<RemoteTask>> TasksApi::get(const QString &id)
@@ -24,7 +27,8 @@ QFuture<Reply<RemoteTask>> TasksApi::get(const QString &id)
 
 QFuture<Reply<QList<RemoteTask>>> TasksApi::list(bool undeliveredOnly)
 {
-    const QString path = undeliveredOnly ? QStringLiteral("/api/tasks?undelivered=true") : QStringLiteral("/api/tasks");
+    const QString path
+        = undeliveredOnly ? QStringLiteral("/api/tasks?undelivered=true") : QStringLiteral("/api/tasks");
     return mapJson<QList<RemoteTask>>(m_client.requestJson("GET", path), [](const Json &json) {
         return wire::listOf<RemoteTask>(json, "the task list", RemoteTask::fromJson);
     });

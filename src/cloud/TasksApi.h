@@ -13,7 +13,10 @@ class BackendClient;
 // Remote agent tasks: create, poll, acknowledge delivery.
 class TasksApi {
 public:
-    explicit TasksApi(BackendClient &client) : m_client(client) {}
+    explicit TasksApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     // Yields the new task's id (`taskId`).
     QFuture<Reply<QString>> create(const RemoteTaskRequest &request);

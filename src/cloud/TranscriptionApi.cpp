@@ -13,10 +13,10 @@ QString TranscriptionApi::fileNameFor(const QString &mediaType)
 
 QFuture<Reply<QString>> TranscriptionApi::audio(const QByteArray &recording, const QString &mediaType)
 {
-    const BackendClient::FormFile file{"audio", fileNameFor(mediaType), mediaType, recording};
+    const BackendClient::FormFile file { "audio", fileNameFor(mediaType), mediaType, recording };
     return mapJson<QString>(
-            m_client.postForm(QStringLiteral("/api/transcribe"), file, QStringLiteral("Transcription failed")),
-            [](const Json &json) { return wire::requiredText(json, "text"); });
+        m_client.postForm(QStringLiteral("/api/transcribe"), file, QStringLiteral("Transcription failed")),
+        [](const Json &json) { return wire::requiredText(json, "text"); });
 }
 
 } // namespace tw::cloud

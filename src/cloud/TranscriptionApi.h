@@ -13,7 +13,10 @@ class BackendClient;
 // Speech to text for recordings made in the application.
 class TranscriptionApi {
 public:
-    explicit TranscriptionApi(BackendClient &client) : m_client(client) {}
+    explicit TranscriptionApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     // Sends the recording as the form file "audio", named "recording.mp4" when `mediaType`
     // contains "mp4" and "recording.webm" otherwise. Yields the transcript (`text`); a failure

@@ -10,16 +10,16 @@ namespace {
 
 [[noreturn]] void wrongType(const char *key, const char *expected)
 {
-    throw WireFormatError(std::string("Unexpected answer from the backend: field \"") + key + "\" is not "
-                          + expected);
+    throw WireFormatError(
+        std::string("Unexpected answer from the backend: field \"") + key + "\" is not " + expected);
 }
 
 // The field's value, or null when the object has no such field.
 const Json *field(const Json &object, const char *key)
 {
     if (!object.is_object())
-        throw WireFormatError(std::string("Unexpected answer from the backend: expected an object with \"") + key
-                              + "\"");
+        throw WireFormatError(
+            std::string("Unexpected answer from the backend: expected an object with \"") + key + "\"");
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return nullptr;
@@ -31,7 +31,8 @@ const Json *field(const Json &object, const char *key)
 const Json &object(const Json &value, const char *what)
 {
     if (!value.is_object())
-        throw WireFormatError(std::string("Unexpected answer from the backend: ") + what + " is not an object");
+        throw WireFormatError(
+            std::string("Unexpected answer from the backend: ") + what + " is not an object");
     return value;
 }
 
@@ -63,13 +64,17 @@ std::optional<QString> optionalText(const Json &object, const char *key)
     return fromUtf8(value->get_ref<const std::string &>());
 }
 
-QString text(const Json &object, const char *key) { return optionalText(object, key).value_or(QString()); }
+QString text(const Json &object, const char *key)
+{
+    return optionalText(object, key).value_or(QString());
+}
 
 QString requiredText(const Json &object, const char *key)
 {
     auto value = optionalText(object, key);
     if (!value)
-        throw WireFormatError(std::string("Unexpected answer from the backend: field \"") + key + "\" is missing");
+        throw WireFormatError(
+            std::string("Unexpected answer from the backend: field \"") + key + "\" is missing");
     return *value;
 }
 

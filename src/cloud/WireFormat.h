@@ -42,8 +42,7 @@ double number(const Json &object, const char *key, double fallback = 0);
 std::optional<QStringList> optionalTextList(const Json &object, const char *key);
 
 // Every element of a JSON array read with `read`.
-template <typename T, typename Read>
-QList<T> listOf(const Json &value, const char *what, Read read)
+template <typename T, typename Read> QList<T> listOf(const Json &value, const char *what, Read read)
 {
     QList<T> items;
     for (const Json &item : array(value, what))
@@ -52,8 +51,14 @@ QList<T> listOf(const Json &value, const char *what, Read read)
 }
 
 // Text between QString and the UTF-8 strings the JSON library holds.
-inline std::string utf8(const QString &text) { return text.toStdString(); }
-inline QString fromUtf8(const std::string &text) { return QString::fromStdString(text); }
+inline std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+inline QString fromUtf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 } // namespace wire
 } // namespace tw::cloud

@@ -15,13 +15,16 @@ class BackendClient;
 // Team workspaces, their members and invites.
 class WorkspacesApi {
 public:
-    explicit WorkspacesApi(BackendClient &client) : m_client(client) {}
+    explicit WorkspacesApi(BackendClient &client)
+        : m_client(client)
+    {
+    }
 
     // The user's workspaces.
     QFuture<Reply<QList<WorkspaceRecord>>> list();
     QFuture<Reply<WorkspaceRecord>> get(const QString &id);
-    QFuture<Reply<WorkspaceRecord>> create(const QString &name,
-                                           const std::optional<QString> &description = std::nullopt);
+    QFuture<Reply<WorkspaceRecord>> create(
+        const QString &name, const std::optional<QString> &description = std::nullopt);
     QFuture<Reply<WorkspaceRecord>> update(const QString &id, const Json &fields);
     // Joins with an invite code; an unknown or expired code fails with an `ApiError`.
     QFuture<Reply<WorkspaceRecord>> join(const QString &code);

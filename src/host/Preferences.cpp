@@ -5,7 +5,7 @@ namespace tw::host {
 Preferences::Preferences(QObject *parent)
     : QObject(parent)
     , m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("com.tarnwick.app"),
-                 QStringLiteral("Tarnwick"))
+          QStringLiteral("Tarnwick"))
 {
 }
 

@@ -8,10 +8,12 @@
 namespace tw::host {
 
 // The outcome of a host operation: a value, or an error with a message a person can read.
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
-    Result(T value) : m_value(std::move(value)) {}
+    Result(T value)
+        : m_value(std::move(value))
+    {
+    }
     static Result failure(QString message) { return Result(std::move(message), 0); }
 
     bool ok() const { return m_value.has_value(); }
@@ -21,13 +23,15 @@ public:
     const QString &error() const { return m_error; }
 
 private:
-    Result(QString error, int) : m_error(std::move(error)) {}
+    Result(QString error, int)
+        : m_error(std::move(error))
+    {
+    }
     std::optional<T> m_value;
     QString m_error;
 };
 
-template <>
-class Result<void> {
+template <> class Result<void> {
 public:
     Result() = default;
     static Result failure(QString message)

@@ -32,10 +32,18 @@ StartupConfig assembleStartupConfig()
     config.updatePublicKey = QString::fromUtf8(build::updatePublicKey);
 
     config.grantedOperations = {
-        QStringLiteral("fs"),       QStringLiteral("path"),    QStringLiteral("sql"),
-        QStringLiteral("opener"),   QStringLiteral("updater"), QStringLiteral("process"),
-        QStringLiteral("event"),    QStringLiteral("window:read"), QStringLiteral("window:start-dragging"),
-        QStringLiteral("notification"), QStringLiteral("store"), QStringLiteral("app"),
+        QStringLiteral("fs"),
+        QStringLiteral("path"),
+        QStringLiteral("sql"),
+        QStringLiteral("opener"),
+        QStringLiteral("updater"),
+        QStringLiteral("process"),
+        QStringLiteral("event"),
+        QStringLiteral("window:read"),
+        QStringLiteral("window:start-dragging"),
+        QStringLiteral("notification"),
+        QStringLiteral("store"),
+        QStringLiteral("app"),
     };
     return config;
 }

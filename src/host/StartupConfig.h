@@ -12,8 +12,8 @@ struct WindowConfig {
     QString label = QStringLiteral("main");
     QString title = QStringLiteral("Tarnwick");
     bool titleHidden = true;
-    QSize initialSize{1280, 800};
-    QSize minimumSize{900, 600};
+    QSize initialSize { 1280, 800 };
+    QSize minimumSize { 900, 600 };
     bool resizable = true;
     bool decorations = true;
 };
@@ -23,8 +23,8 @@ struct StartupConfig {
     QString version;
     QString bundleIdentifier;
     WindowConfig window;
-    QString updateEndpoint;      // update service base URL + "/updates/latest.json"
-    QString updatePublicKey;     // Base64 text of the minisign public-key file
+    QString updateEndpoint; // update service base URL + "/updates/latest.json"
+    QString updatePublicKey; // Base64 text of the minisign public-key file
     QStringList grantedOperations;
 };
 

@@ -58,16 +58,46 @@ void Theme::reapply()
     emit changed();
 }
 
-QColor Theme::background() const { return m_dark ? hsl(217, 33, 18) : hsl(38, 33, 97); }
-QColor Theme::foreground() const { return m_dark ? hsl(38, 33, 97) : hsl(215, 25, 27); }
-QColor Theme::card() const { return m_dark ? hsl(217, 30, 23) : hsl(36, 30, 92); }
-QColor Theme::muted() const { return m_dark ? hsl(217, 25, 22) : hsl(36, 30, 92); }
-QColor Theme::accent() const { return m_dark ? hsl(217, 25, 26) : hsl(36, 30, 92); }
-QColor Theme::mutedForeground() const { return m_dark ? hsl(215, 20, 65) : hsl(215, 16, 47); }
-QColor Theme::primary() const { return m_dark ? hsl(158, 64, 52) : hsl(161, 94, 30); }
-QColor Theme::primaryForeground() const { return m_dark ? hsl(222, 47, 8) : QColor(Qt::white); }
-QColor Theme::destructive() const { return m_dark ? hsl(17, 88, 50) : hsl(17, 88, 40); }
-QColor Theme::border() const { return m_dark ? hsl(217, 20, 27) : hsl(36, 20, 88); }
+QColor Theme::background() const
+{
+    return m_dark ? hsl(217, 33, 18) : hsl(38, 33, 97);
+}
+QColor Theme::foreground() const
+{
+    return m_dark ? hsl(38, 33, 97) : hsl(215, 25, 27);
+}
+QColor Theme::card() const
+{
+    return m_dark ? hsl(217, 30, 23) : hsl(36, 30, 92);
+}
+QColor Theme::muted() const
+{
+    return m_dark ? hsl(217, 25, 22) : hsl(36, 30, 92);
+}
+QColor Theme::accent() const
+{
+    return m_dark ? hsl(217, 25, 26) : hsl(36, 30, 92);
+}
+QColor Theme::mutedForeground() const
+{
+    return m_dark ? hsl(215, 20, 65) : hsl(215, 16, 47);
+}
+QColor Theme::primary() const
+{
+    return m_dark ? hsl(158, 64, 52) : hsl(161, 94, 30);
+}
+QColor Theme::primaryForeground() const
+{
+    return m_dark ? hsl(222, 47, 8) : QColor(Qt::white);
+}
+QColor Theme::destructive() const
+{
+    return m_dark ? hsl(17, 88, 50) : hsl(17, 88, 40);
+}
+QColor Theme::border() const
+{
+    return m_dark ? hsl(217, 20, 27) : hsl(36, 20, 88);
+}
 
 namespace {
 // The engine property that carries the theme an engine's views use (see installUi).
@@ -84,7 +114,8 @@ Theme *Theme::create(QQmlEngine *engine, QJSEngine *)
 {
     auto *theme = engine->property(engineThemeProperty).value<Theme *>();
     if (!theme)
-        qCCritical(lcUi, "No theme was provided to this QML engine: call tw::ui::installUi before loading views");
+        qCCritical(
+            lcUi, "No theme was provided to this QML engine: call tw::ui::installUi before loading views");
     return theme;
 }
 

@@ -69,8 +69,9 @@ Line lineAt(const QString &text, qsizetype from)
     if (end < 0)
         end = text.size();
     qsizetype last = end;
-    while (last > from && (text[last - 1] == QLatin1Char('\r') || text[last - 1] == QLatin1Char(' ')
-                              || text[last - 1] == QLatin1Char('\t')))
+    while (last > from
+        && (text[last - 1] == QLatin1Char('\r') || text[last - 1] == QLatin1Char(' ')
+            || text[last - 1] == QLatin1Char('\t')))
         --last;
     const bool fence = last - from == 3 && QStringView(text).sliced(from, 3) == QLatin1String("---");
     return { end, fence };
@@ -104,7 +105,8 @@ FrontMatter readFrontMatter(const QString &text)
     const auto block = findHeaderBlock(text);
     if (!block)
         return header;
-    const QStringView lines = QStringView(text).sliced(block->linesBegin, block->linesEnd - block->linesBegin);
+    const QStringView lines
+        = QStringView(text).sliced(block->linesBegin, block->linesEnd - block->linesBegin);
     for (QStringView line : lines.tokenize(QLatin1Char('\n'))) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon < 0)

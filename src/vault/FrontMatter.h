@@ -70,7 +70,10 @@ QString jsonText(const nlohmann::ordered_json &value);
 // A JSON array of strings, compact: ["a","b"].
 QString jsonStringList(const QStringList &items);
 // "true" or "false".
-inline QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+inline QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 // Parses a JSON array of strings; nothing when `text` is not valid JSON or not an array of
 // strings. Readers use it for `dependsOn`, `dependsOnRunIds` and `flowDependsOnTemplateIds`.

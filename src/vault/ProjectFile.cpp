@@ -1,7 +1,7 @@
 #include "vault/ProjectFile.h"
 
-#include "vault/FrontMatter.h"
 #include "vault/DocumentFiles.h"
+#include "vault/FrontMatter.h"
 #include "vault/VaultLayout.h"
 
 namespace tw::vault {
@@ -165,8 +165,8 @@ QFuture<Status> moveProjectFile(host::FileService &files, const QString &oldScop
         [=] { return moveProjectFile(oldScopeFolder, newScopeFolder, project, areaNames, writtenAt); });
 }
 
-QFuture<Status> deleteProjectFolder(host::FileService &files, const QString &scopeFolder,
-                                    const model::Project &project)
+QFuture<Status> deleteProjectFolder(
+    host::FileService &files, const QString &scopeFolder, const model::Project &project)
 {
     return files.run([=] { return deleteProjectFolder(scopeFolder, project); });
 }

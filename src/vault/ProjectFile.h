@@ -15,7 +15,8 @@ namespace tw::vault {
 
 // The file's text. `areaNames` are the names of the project's areas (empty ones are left
 // out); `writtenAt` becomes `updatedAt`, the time of writing.
-QString projectFileText(const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
+QString projectFileText(
+    const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
 
 // The folder and file name of a project: the slug of its name, or of its id when the name
 // has none (a name of punctuation only), so that no project writes into Projects itself.
@@ -54,7 +55,7 @@ QFuture<host::Status> renameProjectFile(host::FileService &files, const QString 
 QFuture<host::Status> moveProjectFile(host::FileService &files, const QString &oldScopeFolder,
     const QString &newScopeFolder, const model::Project &project, const QStringList &areaNames,
     const QString &writtenAt);
-QFuture<host::Status> deleteProjectFolder(host::FileService &files, const QString &scopeFolder,
-                                          const model::Project &project);
+QFuture<host::Status> deleteProjectFolder(
+    host::FileService &files, const QString &scopeFolder, const model::Project &project);
 
 } // namespace tw::vault

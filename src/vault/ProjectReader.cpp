@@ -114,8 +114,8 @@ ProjectChanges readProjectChanges(const QString &scopeFolder, const QList<model:
     return changes;
 }
 
-QFuture<ProjectChanges> readProjectChanges(QThreadPool *pool, const QString &scopeFolder,
-                                           const QList<model::Project> &known)
+QFuture<ProjectChanges> readProjectChanges(
+    QThreadPool *pool, const QString &scopeFolder, const QList<model::Project> &known)
 {
     return QtConcurrent::run(pool, [=] { return readProjectChanges(scopeFolder, known); });
 }

@@ -23,7 +23,7 @@ struct ProjectUpdate {
 
 struct ProjectChanges {
     QList<ProjectUpdate> updates; // changed known projects, then projects found only on disk
-    QStringList deletions;        // ids of known projects whose folder is gone
+    QStringList deletions; // ids of known projects whose folder is gone
 
     bool operator==(const ProjectChanges &) const = default;
 };
@@ -32,8 +32,8 @@ struct ProjectChanges {
 // vault's Personal folder) with the known projects of that scope. No Projects folder: no
 // changes. Synchronous; the overload runs it on `pool`.
 ProjectChanges readProjectChanges(const QString &scopeFolder, const QList<model::Project> &known);
-QFuture<ProjectChanges> readProjectChanges(QThreadPool *pool, const QString &scopeFolder,
-                                           const QList<model::Project> &known);
+QFuture<ProjectChanges> readProjectChanges(
+    QThreadPool *pool, const QString &scopeFolder, const QList<model::Project> &known);
 
 // The personal projects page's pick-up: every sub-folder of {personal folder}/Projects whose
 // {folder}.md is a project file with an id not in `knownIds` becomes a personal project,

@@ -17,10 +17,11 @@ QChar runChecklistMark(const QString &taskStatus)
     return QLatin1Char(' ');
 }
 
-QString runFileText(const model::FlowRun &run, const RunFileContext &context, QList<model::Task> topLevelTasks)
+QString runFileText(
+    const model::FlowRun &run, const RunFileContext &context, QList<model::Task> topLevelTasks)
 {
     std::stable_sort(topLevelTasks.begin(), topLevelTasks.end(),
-                     [](const model::Task &a, const model::Task &b) { return a.order < b.order; });
+        [](const model::Task &a, const model::Task &b) { return a.order < b.order; });
     QStringList taskIds;
     taskIds.reserve(topLevelTasks.size());
     for (const model::Task &task : topLevelTasks)
@@ -31,7 +32,8 @@ QString runFileText(const model::FlowRun &run, const RunFileContext &context, QL
         { QStringLiteral("type"), QStringLiteral("flow-run") },
         { QStringLiteral("name"), run.name },
         { QStringLiteral("templateId"), run.templateId },
-        { QStringLiteral("templateName"), context.templateName.isEmpty() ? run.templateId : context.templateName },
+        { QStringLiteral("templateName"),
+            context.templateName.isEmpty() ? run.templateId : context.templateName },
         { QStringLiteral("projectId"), run.projectId },
         { QStringLiteral("projectName"), context.projectName },
         { QStringLiteral("status"), run.status },
@@ -59,14 +61,13 @@ QString runFileName(const model::FlowRun &run)
 }
 
 host::Result<QString> writeRunFile(const QString &projectFolder, const model::FlowRun &run,
-                                   const RunFileContext &context, const QList<model::Task> &topLevelTasks)
+    const RunFileContext &context, const QList<model::Task> &topLevelTasks)
 {
     return writeDocumentFile(projectFolder, runFileName(run), runFileText(run, context, topLevelTasks));
 }
 
 QFuture<host::Result<QString>> writeRunFile(host::FileService &files, const QString &projectFolder,
-                                            const model::FlowRun &run, const RunFileContext &context,
-                                            const QList<model::Task> &topLevelTasks)
+    const model::FlowRun &run, const RunFileContext &context, const QList<model::Task> &topLevelTasks)
 {
     return files.run([=] { return writeRunFile(projectFolder, run, context, topLevelTasks); });
 }

@@ -19,7 +19,8 @@ struct RunFileContext {
 
 // The file's text. `topLevelTasks` are the run's tasks without a parent, in any order: the
 // file lists them (ids in the header, a checklist in the body) sorted by `order`.
-QString runFileText(const model::FlowRun &run, const RunFileContext &context, QList<model::Task> topLevelTasks);
+QString runFileText(
+    const model::FlowRun &run, const RunFileContext &context, QList<model::Task> topLevelTasks);
 
 // The checklist mark of a task status: x for completed, / for in progress, a space otherwise.
 QChar runChecklistMark(const QString &taskStatus);
@@ -29,9 +30,8 @@ QString runFileName(const model::FlowRun &run);
 
 // Makes `projectFolder` when missing and overwrites the run's file; returns its path.
 host::Result<QString> writeRunFile(const QString &projectFolder, const model::FlowRun &run,
-                                   const RunFileContext &context, const QList<model::Task> &topLevelTasks);
+    const RunFileContext &context, const QList<model::Task> &topLevelTasks);
 QFuture<host::Result<QString>> writeRunFile(host::FileService &files, const QString &projectFolder,
-                                            const model::FlowRun &run, const RunFileContext &context,
-                                            const QList<model::Task> &topLevelTasks);
+    const model::FlowRun &run, const RunFileContext &context, const QList<model::Task> &topLevelTasks);
 
 } // namespace tw::vault

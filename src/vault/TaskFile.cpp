@@ -83,7 +83,8 @@ QString taskFileText(const model::Task &task)
         for (const auto &[name, value] : *task.inputs) {
             const QString trimmed = value.trimmed();
             if (!trimmed.isEmpty())
-                lines << QLatin1String("**") + inputLabel(name) + QLatin1String("**") << QString() << trimmed << QString();
+                lines << QLatin1String("**") + inputLabel(name) + QLatin1String("**") << QString() << trimmed
+                      << QString();
         }
     }
     if (isSet(task.output))
@@ -96,8 +97,8 @@ host::Result<QString> writeTaskFile(const QString &tasksFolder, const model::Tas
     return writeDocumentFile(tasksFolder, taskFileName(task.id, task.title), taskFileText(task));
 }
 
-QFuture<host::Result<QString>> writeTaskFile(host::FileService &files, const QString &tasksFolder,
-                                             const model::Task &task)
+QFuture<host::Result<QString>> writeTaskFile(
+    host::FileService &files, const QString &tasksFolder, const model::Task &task)
 {
     return files.run([=] { return writeTaskFile(tasksFolder, task); });
 }

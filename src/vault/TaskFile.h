@@ -25,7 +25,7 @@ QString inputLabel(const QString &inputName);
 
 // Makes `tasksFolder` when missing and overwrites the task's file; returns the path written.
 host::Result<QString> writeTaskFile(const QString &tasksFolder, const model::Task &task);
-QFuture<host::Result<QString>> writeTaskFile(host::FileService &files, const QString &tasksFolder,
-                                             const model::Task &task);
+QFuture<host::Result<QString>> writeTaskFile(
+    host::FileService &files, const QString &tasksFolder, const model::Task &task);
 
 } // namespace tw::vault

@@ -88,7 +88,7 @@ QString templateFileText(const model::FlowTemplate &flow, const TemplateFileName
         lines << QStringLiteral("## Tasks") << QString();
         QList<model::TemplateTask> ordered = flow.tasks;
         std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const model::TemplateTask &a, const model::TemplateTask &b) { return a.order < b.order; });
+            [](const model::TemplateTask &a, const model::TemplateTask &b) { return a.order < b.order; });
         QHash<QString, int> blockNumbers;
         for (int i = 0; i < ordered.size(); ++i)
             blockNumbers.insert(ordered[i].id, i + 1);
@@ -127,13 +127,14 @@ QString templateFileName(const QString &templateName, const QString &templateId)
     return (slug.isEmpty() ? folderSlug(templateId) : slug) + QLatin1String(".md");
 }
 
-QString templateFilePath(const QString &workspaceFolder, const QString &templateName, const QString &templateId)
+QString templateFilePath(
+    const QString &workspaceFolder, const QString &templateName, const QString &templateId)
 {
     return workspaceFolder + QLatin1String("/Flows/") + templateFileName(templateName, templateId);
 }
 
 host::Result<QString> writeTemplateFile(const QString &workspaceFolder, const model::FlowTemplate &flow,
-                                        const TemplateFileNames &names, const QString &oldName)
+    const TemplateFileNames &names, const QString &oldName)
 {
     if (!oldName.isNull()) {
         const QString oldPath = templateFilePath(workspaceFolder, oldName, flow.id);
@@ -143,12 +144,11 @@ host::Result<QString> writeTemplateFile(const QString &workspaceFolder, const mo
         }
     }
     return writeDocumentFile(workspaceFolder + QLatin1String("/Flows"), templateFileName(flow.name, flow.id),
-                             templateFileText(flow, names));
+        templateFileText(flow, names));
 }
 
 QFuture<host::Result<QString>> writeTemplateFile(host::FileService &files, const QString &workspaceFolder,
-                                                 const model::FlowTemplate &flow, const TemplateFileNames &names,
-                                                 const QString &oldName)
+    const model::FlowTemplate &flow, const TemplateFileNames &names, const QString &oldName)
 {
     return files.run([=] { return writeTemplateFile(workspaceFolder, flow, names, oldName); });
 }
@@ -158,8 +158,8 @@ host::Status deleteTemplateFile(const QString &workspaceFolder, const model::Flo
     return removeIfPresent(templateFilePath(workspaceFolder, flow.name, flow.id), false);
 }
 
-QFuture<host::Status> deleteTemplateFile(host::FileService &files, const QString &workspaceFolder,
-                                         const model::FlowTemplate &flow)
+QFuture<host::Status> deleteTemplateFile(
+    host::FileService &files, const QString &workspaceFolder, const model::FlowTemplate &flow)
 {
     return files.run([=] { return deleteTemplateFile(workspaceFolder, flow); });
 }

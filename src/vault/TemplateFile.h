@@ -18,7 +18,7 @@ namespace tw::vault {
 // Display names for the people-readable body; an id without a name shows as the id itself.
 struct TemplateFileNames {
     QHash<QString, QString> agents; // agent slug -> agent name
-    QHash<QString, QString> users;  // user id -> name
+    QHash<QString, QString> users; // user id -> name
 };
 
 // The `tasks` header value: the tasks in stored order, each with id, title, description,
@@ -30,18 +30,18 @@ QString templateFileText(const model::FlowTemplate &flow, const TemplateFileName
 
 // The template's file name: the slug of its name, or of its id when the name has none.
 QString templateFileName(const QString &templateName, const QString &templateId);
-QString templateFilePath(const QString &workspaceFolder, const QString &templateName, const QString &templateId);
+QString templateFilePath(
+    const QString &workspaceFolder, const QString &templateName, const QString &templateId);
 
 // Makes Flows when missing and overwrites the file. When `oldName` is given and its slug
 // differs from the current name's, the file under the old name is removed first.
 host::Result<QString> writeTemplateFile(const QString &workspaceFolder, const model::FlowTemplate &flow,
-                                        const TemplateFileNames &names, const QString &oldName = {});
+    const TemplateFileNames &names, const QString &oldName = {});
 QFuture<host::Result<QString>> writeTemplateFile(host::FileService &files, const QString &workspaceFolder,
-                                                 const model::FlowTemplate &flow, const TemplateFileNames &names,
-                                                 const QString &oldName = {});
+    const model::FlowTemplate &flow, const TemplateFileNames &names, const QString &oldName = {});
 // Removes the template's file when it exists.
 host::Status deleteTemplateFile(const QString &workspaceFolder, const model::FlowTemplate &flow);
-QFuture<host::Status> deleteTemplateFile(host::FileService &files, const QString &workspaceFolder,
-                                         const model::FlowTemplate &flow);
+QFuture<host::Status> deleteTemplateFile(
+    host::FileService &files, const QString &workspaceFolder, const model::FlowTemplate &flow);
 
 } // namespace tw::vault

@@ -35,7 +35,8 @@ QString nonEmptyOr(const QString &value, const QString &fallback)
 }
 
 // The file does not hold a task's area override; keep the one the known task has.
-QList<model::TemplateTask> withKnownAreas(QList<model::TemplateTask> tasks, const QList<model::TemplateTask> &known)
+QList<model::TemplateTask> withKnownAreas(
+    QList<model::TemplateTask> tasks, const QList<model::TemplateTask> &known)
 {
     QHash<QString, std::optional<QString>> areas;
     for (const model::TemplateTask &task : known)

@@ -11,8 +11,8 @@ namespace tw::vault {
 
 // A document as the index takes it, built from a file's text: title, preview, body, tags,
 // and the header's times (`updatedAt` falls back to `createdAt`, both to `now`). No project id.
-model::VaultDoc vaultDocFromText(const QString &filePath, const QString &workspaceId, const QString &text,
-                                 const QString &now);
+model::VaultDoc vaultDocFromText(
+    const QString &filePath, const QString &workspaceId, const QString &text, const QString &now);
 
 // Every ".md" file directly in {workspace folder}/Docs as a document. A Docs folder that
 // cannot be listed gives no documents; a file that cannot be read is skipped. Missing times are

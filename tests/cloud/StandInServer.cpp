@@ -8,15 +8,24 @@ namespace {
 QByteArray standardReason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    default:
+        return "Status";
     }
 }
 
@@ -38,7 +47,8 @@ bool StandInServer::Request::hasHeader(const QByteArray &name) const
     return false;
 }
 
-StandInServer::StandInServer(QObject *parent) : QObject(parent)
+StandInServer::StandInServer(QObject *parent)
+    : QObject(parent)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -49,11 +59,14 @@ StandInServer::StandInServer(QObject *parent) : QObject(parent)
     });
 }
 
-QString StandInServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+QString StandInServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+}
 
 void StandInServer::answer(int status, const QByteArray &body, const QByteArray &reason)
 {
-    m_script.enqueue(Response{status, body, reason, "application/json"});
+    m_script.enqueue(Response { status, body, reason, "application/json" });
 }
 
 void StandInServer::release()
@@ -85,7 +98,7 @@ void StandInServer::read(QTcpSocket *socket)
             continue;
         const QByteArray name = lines[i].left(colon).trimmed().toLower();
         const QByteArray value = lines[i].mid(colon + 1).trimmed();
-        request.headers.append({name, value});
+        request.headers.append({ name, value });
         if (name == "content-length")
             length = value.toLongLong();
     }
@@ -97,20 +110,20 @@ void StandInServer::read(QTcpSocket *socket)
     request.body = buffer.mid(headerEnd + 4, length);
     m_requests.append(request);
     if (m_holding)
-        m_held.append({socket, request});
+        m_held.append({ socket, request });
     else
         respond(socket, request);
 }
 
 void StandInServer::respond(QTcpSocket *socket, const Request &request)
 {
-    Response response{599, "{\"error\":\"nothing scripted\"}", {}, "application/json"};
+    Response response { 599, "{\"error\":\"nothing scripted\"}", {}, "application/json" };
     if (!m_script.isEmpty())
         response = m_script.dequeue();
     else if (m_echo)
-        response = Response{200, "{\"target\":\"" + request.target + "\"}", {}, "application/json"};
+        response = Response { 200, "{\"target\":\"" + request.target + "\"}", {}, "application/json" };
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                     + (response.reason.isEmpty() ? standardReason(response.status) : response.reason) + "\r\n";
+        + (response.reason.isEmpty() ? standardReason(response.status) : response.reason) + "\r\n";
     if (response.status != 204) {
         out += "Content-Type: " + response.contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";

@@ -39,7 +39,7 @@ void tst_BackendClient::sendsJsonHeadersAndBody()
     server.answer(200, "{\"ok\":true}");
     server.answer(200, "[]");
 
-    const Json body = {{"zeta", 1}, {"alpha", "text"}};
+    const Json body = { { "zeta", 1 }, { "alpha", "text" } };
     const auto posted = await(client.requestJson("POST", "/api/things", body));
     QVERIFY(posted.ok());
     QCOMPARE(server.last().method, "POST");
@@ -148,20 +148,21 @@ void tst_BackendClient::mapsAnswers_data()
                                     << R"({"b":1,"a":2})";
     QTest::newRow("created list") << 201 << QByteArray() << QByteArray("[1,2]") << -1 << "[1,2]";
     QTest::newRow("204 is no value") << 204 << QByteArray() << QByteArray() << -1 << "none";
-    QTest::newRow("success not JSON") << 200 << QByteArray() << QByteArray("<html>") << parse << "parse_error";
+    QTest::newRow("success not JSON")
+        << 200 << QByteArray() << QByteArray("<html>") << parse << "parse_error";
     QTest::newRow("success empty body") << 200 << QByteArray() << QByteArray() << parse << "parse_error";
-    QTest::newRow("JSON error text") << 404 << QByteArray() << QByteArray(R"({"error":"Invite not found"})") << api
-                                     << "Invite not found";
+    QTest::newRow("JSON error text") << 404 << QByteArray() << QByteArray(R"({"error":"Invite not found"})")
+                                     << api << "Invite not found";
     QTest::newRow("JSON without error") << 500 << QByteArray() << QByteArray("{}") << api << "Request failed";
-    QTest::newRow("empty error text") << 400 << QByteArray() << QByteArray(R"({"error":""})") << api
-                                      << "Request failed";
+    QTest::newRow("empty error text")
+        << 400 << QByteArray() << QByteArray(R"({"error":""})") << api << "Request failed";
     QTest::newRow("error not text") << 400 << QByteArray() << QByteArray(R"({"error":{"code":1}})") << api
                                     << "Request failed";
     QTest::newRow("JSON list body") << 400 << QByteArray() << QByteArray("[]") << api << "Request failed";
-    QTest::newRow("not JSON: status text") << 502 << QByteArray("Bad Gateway") << QByteArray("<html>oops</html>")
-                                           << api << "Bad Gateway";
-    QTest::newRow("empty body: status text") << 503 << QByteArray("Service Unavailable") << QByteArray() << api
-                                             << "Service Unavailable";
+    QTest::newRow("not JSON: status text")
+        << 502 << QByteArray("Bad Gateway") << QByteArray("<html>oops</html>") << api << "Bad Gateway";
+    QTest::newRow("empty body: status text")
+        << 503 << QByteArray("Service Unavailable") << QByteArray() << api << "Service Unavailable";
     QTest::newRow("redirect is a failure") << 302 << QByteArray("Found") << QByteArray() << api << "Found";
 }
 
@@ -259,14 +260,14 @@ void tst_BackendClient::independentRequestsInFlightTogether()
     server.hold();
     BackendClient client(server.baseUrl());
     QList<QFuture<Reply<std::optional<Json>>>> calls;
-    for (const char *path : {"/api/one", "/api/two", "/api/three"})
+    for (const char *path : { "/api/one", "/api/two", "/api/three" })
         calls.append(client.requestJson("GET", QString::fromLatin1(path)));
     // All three reach the server before any is answered.
     QVERIFY(QTest::qWaitFor([&] { return server.requests().size() == 3; }, 20000));
     server.release();
 
     QThread *uiThread = QThread::currentThread();
-    const QStringList expected{"/api/one", "/api/two", "/api/three"};
+    const QStringList expected { "/api/one", "/api/two", "/api/three" };
     for (qsizetype i = 0; i < calls.size(); ++i) {
         bool onUiThread = false;
         auto seen = calls[i].then(this, [&onUiThread, uiThread](const Reply<std::optional<Json>> &reply) {

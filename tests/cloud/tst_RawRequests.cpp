@@ -55,7 +55,8 @@ void tst_RawRequests::transcriptionSendsOneAudioFile()
     // No token provider: no Authorization, and no Content-Type but the form's own.
     QVERIFY(!request.hasHeader("authorization"));
     QVERIFY(request.header("content-type").startsWith("multipart/form-data; boundary="));
-    QVERIFY(request.body.contains("Content-Disposition: form-data; name=\"audio\"; filename=\"" + fileName + "\""));
+    QVERIFY(request.body.contains(
+        "Content-Disposition: form-data; name=\"audio\"; filename=\"" + fileName + "\""));
     QVERIFY(request.body.contains(audio));
     QCOMPARE(request.body.count("Content-Disposition"), 1);
 }
@@ -64,7 +65,8 @@ void tst_RawRequests::transcriptionCarriesProviderToken()
 {
     StandInServer server;
     BackendClient client(server.baseUrl());
-    client.setTokenProvider([] { return QtFuture::makeReadyFuture(std::optional<QString>(QStringLiteral("tok"))); });
+    client.setTokenProvider(
+        [] { return QtFuture::makeReadyFuture(std::optional<QString>(QStringLiteral("tok"))); });
     server.answer(200, R"({"text":""})");
     QVERIFY(await(client.transcription().audio("x", "audio/webm")).ok());
     QCOMPARE(server.last().header("authorization"), "Bearer tok");
@@ -106,8 +108,9 @@ void tst_RawRequests::syncScopesQuery_data()
     QTest::addColumn<QString>("workspaceId");
     QTest::addColumn<QByteArray>("query");
     QTest::newRow("workspace") << false << "ws_1" << QByteArray("scope=workspace&workspaceId=ws_1");
-    QTest::newRow("workspace id encoded") << false << "a&scope=personal é"
-                                          << QByteArray("scope=workspace&workspaceId=a%26scope%3Dpersonal%20%C3%A9");
+    QTest::newRow("workspace id encoded")
+        << false << "a&scope=personal é"
+        << QByteArray("scope=workspace&workspaceId=a%26scope%3Dpersonal%20%C3%A9");
     QTest::newRow("personal") << true << QString() << QByteArray("scope=personal");
 }
 
@@ -190,10 +193,13 @@ void tst_RawRequests::syncFailures_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("manifest read") << "readManifest" << 500 << QByteArray(R"({"error":"boom"})")
                                    << "Failed to fetch manifest: 500";
-    QTest::newRow("manifest write") << "writeManifest" << 403 << QByteArray("{}") << "Failed to push manifest: 403";
+    QTest::newRow("manifest write") << "writeManifest" << 403 << QByteArray("{}")
+                                    << "Failed to push manifest: 403";
     QTest::newRow("file write, backend message")
-            << "writeFile" << 413 << QByteArray(R"({"error":"Storage quota exceeded"})") << "Storage quota exceeded";
-    QTest::newRow("file write, no message") << "writeFile" << 502 << QByteArray("<html>") << "Upload failed: 502";
+        << "writeFile" << 413 << QByteArray(R"({"error":"Storage quota exceeded"})")
+        << "Storage quota exceeded";
+    QTest::newRow("file write, no message")
+        << "writeFile" << 502 << QByteArray("<html>") << "Upload failed: 502";
     QTest::newRow("file read") << "readFile" << 404 << QByteArray(R"({"error":"Not found"})")
                                << "Download failed (404)";
     QTest::newRow("file delete") << "deleteFile" << 404 << QByteArray() << "Delete failed: 404";

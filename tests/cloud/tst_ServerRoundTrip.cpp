@@ -41,12 +41,12 @@ void tst_ServerRoundTrip::cleanupTestCase()
     m_server.stop();
 }
 
-std::unique_ptr<BackendClient> tst_ServerRoundTrip::signedInClient(const QString &email, const QString &firstName)
+std::unique_ptr<BackendClient> tst_ServerRoundTrip::signedInClient(
+    const QString &email, const QString &firstName)
 {
     auto client = std::make_unique<BackendClient>(m_baseUrl);
-    const Json account = {{"email", email.toStdString()},
-                          {"password", "correct horse battery"},
-                          {"firstName", firstName.toStdString()}};
+    const Json account = { { "email", email.toStdString() }, { "password", "correct horse battery" },
+        { "firstName", firstName.toStdString() } };
     const auto session = await(client->requestJson("POST", "/auth/sign-up", account));
     if (!session.ok() || !session.value())
         qFatal("sign-up failed: %s", qPrintable(session.error().message()));
@@ -62,7 +62,7 @@ void tst_ServerRoundTrip::agentsAndKeys()
     QVERIFY2(agents.ok(), qPrintable(agents.error().message()));
     QVERIFY(!agents.value().isEmpty());
     const auto assistant = std::find_if(agents.value().begin(), agents.value().end(),
-                                        [](const CatalogAgent &a) { return a.slug == "personal-assistant"; });
+        [](const CatalogAgent &a) { return a.slug == "personal-assistant"; });
     QVERIFY(assistant != agents.value().end());
     QVERIFY(!assistant->skills.isEmpty());
 
@@ -79,14 +79,14 @@ void tst_ServerRoundTrip::agentsAndKeys()
     QVERIFY(keys.ok());
     QCOMPARE(keys.value().size(), 2);
     const auto work = std::find_if(keys.value().begin(), keys.value().end(),
-                                   [](const ProviderKey &k) { return k.label == QStringLiteral("Work"); });
+        [](const ProviderKey &k) { return k.label == QStringLiteral("Work"); });
     QVERIFY(work != keys.value().end());
     QVERIFY(work->isDefault); // a provider's first key
     QVERIFY(!work->keyFingerprint.contains("sk-ant-test-123456"));
     const QString workId = work->id;
     const QString otherId = keys.value()[0].id == workId ? keys.value()[1].id : keys.value()[0].id;
 
-    QVERIFY(await(client->keys().update(otherId, {{"isDefault", true}})).ok());
+    QVERIFY(await(client->keys().update(otherId, { { "isDefault", true } })).ok());
     keys = await(client->keys().list());
     for (const ProviderKey &key : keys.value())
         QCOMPARE(key.isDefault, key.id == otherId);
@@ -111,12 +111,12 @@ void tst_ServerRoundTrip::workspacesMembersAndInvites()
     QCOMPARE(listed.value().size(), 1);
     QCOMPARE(listed.value().first().id, workspace.id);
 
-    const auto renamed = await(owner->workspaces().update(workspace.id, {{"name", "Acme Ltd"}}));
+    const auto renamed = await(owner->workspaces().update(workspace.id, { { "name", "Acme Ltd" } }));
     QVERIFY(renamed.ok());
     QCOMPARE(renamed.value().name, "Acme Ltd");
 
-    const auto invite = await(owner->workspaces().createInvite(
-            workspace.id, InviteRequest{"member", QStringLiteral("joiner@example.test"), QStringLiteral("Jo"), 604800}));
+    const auto invite = await(owner->workspaces().createInvite(workspace.id,
+        InviteRequest { "member", QStringLiteral("joiner@example.test"), QStringLiteral("Jo"), 604800 }));
     QVERIFY2(invite.ok(), qPrintable(invite.error().message()));
     QCOMPARE(invite.value().role, "member");
     QCOMPARE(invite.value().recipientName, QStringLiteral("Jo"));
@@ -134,7 +134,7 @@ void tst_ServerRoundTrip::workspacesMembersAndInvites()
     QVERIFY(members.ok());
     QCOMPARE(members.value().size(), 2);
     const auto jo = std::find_if(members.value().begin(), members.value().end(),
-                                 [](const MemberRecord &m) { return m.email == "joiner@example.test"; });
+        [](const MemberRecord &m) { return m.email == "joiner@example.test"; });
     QVERIFY(jo != members.value().end());
     QCOMPARE(jo->role, "member");
     const QString joId = jo->userId;
@@ -146,7 +146,8 @@ void tst_ServerRoundTrip::workspacesMembersAndInvites()
             QCOMPARE(member.role, "admin");
 
     // A revoked invite is gone from the list.
-    const auto spare = await(owner->workspaces().createInvite(workspace.id, InviteRequest{"viewer", {}, {}, 3600}));
+    const auto spare
+        = await(owner->workspaces().createInvite(workspace.id, InviteRequest { "viewer", {}, {}, 3600 }));
     QVERIFY(spare.ok());
     const auto open = await(owner->workspaces().listInvites(workspace.id));
     QCOMPARE(open.value().size(), 1);

@@ -238,32 +238,19 @@ void LayoutTest::shortcuts_data()
     QTest::addColumn<bool>("shift");
     QTest::addColumn<PageKind>("page");
     QTest::addColumn<QString>("flagName");
-    QTest::newRow("⌘⇧H") << int(Qt::Key_H) << true << PageKind::Dashboard
-                         << "";
-    QTest::newRow("⌘⇧P") << int(Qt::Key_P) << true << PageKind::Projects
-                         << "";
-    QTest::newRow("⌘⇧W") << int(Qt::Key_W) << true << PageKind::FlowTemplates
-                         << "";
-    QTest::newRow("⌘⇧T") << int(Qt::Key_T) << true << PageKind::Teammates
-                         << "";
-    QTest::newRow("⌘⇧D") << int(Qt::Key_D) << true << PageKind::Docs
-                         << "";
-    QTest::newRow("⌘⇧B") << int(Qt::Key_B) << true << PageKind::BusinessContext
-                         << "";
-    QTest::newRow("⌘,") << int(Qt::Key_Comma) << false << PageKind::Settings
-                        << "";
-    QTest::newRow("⌘T") << int(Qt::Key_T) << false << PageKind::Areas
-                        << "newTaskOpen";
-    QTest::newRow("⌘K") << int(Qt::Key_K) << false << PageKind::Areas
-                        << "paletteOpen";
-    QTest::newRow("⌘/") << int(Qt::Key_Slash) << false << PageKind::Areas
-                        << "shortcutSheetOpen";
-    QTest::newRow("⌘[") << int(Qt::Key_BracketLeft) << false << PageKind::Areas
-                        << "sidebarCollapsed";
-    QTest::newRow("⌘⇧[") << int(Qt::Key_BracketLeft) << true << PageKind::Areas
-                         << "sidebarCollapsed";
-    QTest::newRow("⌘⇧K") << int(Qt::Key_K) << true << PageKind::Areas
-                         << "";
+    QTest::newRow("⌘⇧H") << int(Qt::Key_H) << true << PageKind::Dashboard << "";
+    QTest::newRow("⌘⇧P") << int(Qt::Key_P) << true << PageKind::Projects << "";
+    QTest::newRow("⌘⇧W") << int(Qt::Key_W) << true << PageKind::FlowTemplates << "";
+    QTest::newRow("⌘⇧T") << int(Qt::Key_T) << true << PageKind::Teammates << "";
+    QTest::newRow("⌘⇧D") << int(Qt::Key_D) << true << PageKind::Docs << "";
+    QTest::newRow("⌘⇧B") << int(Qt::Key_B) << true << PageKind::BusinessContext << "";
+    QTest::newRow("⌘,") << int(Qt::Key_Comma) << false << PageKind::Settings << "";
+    QTest::newRow("⌘T") << int(Qt::Key_T) << false << PageKind::Areas << "newTaskOpen";
+    QTest::newRow("⌘K") << int(Qt::Key_K) << false << PageKind::Areas << "paletteOpen";
+    QTest::newRow("⌘/") << int(Qt::Key_Slash) << false << PageKind::Areas << "shortcutSheetOpen";
+    QTest::newRow("⌘[") << int(Qt::Key_BracketLeft) << false << PageKind::Areas << "sidebarCollapsed";
+    QTest::newRow("⌘⇧[") << int(Qt::Key_BracketLeft) << true << PageKind::Areas << "sidebarCollapsed";
+    QTest::newRow("⌘⇧K") << int(Qt::Key_K) << true << PageKind::Areas << "";
 }
 
 void LayoutTest::shortcuts()
@@ -436,7 +423,8 @@ void LayoutTest::badgeAndPanel()
     QVERIFY(badge->isVisible());
     QCOMPARE(m_model->notifications()->unreadBadge(), QStringLiteral("99+"));
     frame::NotificationsPanelModel *panel = m_model->notifications();
-    QCOMPARE(panel->data(panel->index(0, 0), panel->roleNames().key("age")).toString(), QStringLiteral("30m ago"));
+    QCOMPARE(
+        panel->data(panel->index(0, 0), panel->roleNames().key("age")).toString(), QStringLiteral("30m ago"));
 
     click(QStringLiteral("bellButton"));
     QTRY_VERIFY(m_model->overlays()->notificationsOpen());
@@ -582,24 +570,30 @@ void LayoutTest::pageChangeResets()
     QCOMPARE(layout.navigation()->kind(), PageKind::Dashboard);
     QVERIFY(!layout.navigation()->previous());
 
-    layout.navigation()->navigate(PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-1") } });
+    layout.navigation()->navigate(
+        PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-1") } });
     QCOMPARE(layout.navigation()->headerViews(), QStringList({ "board", "list", "doc" }));
     layout.navigation()->setHeaderView(QStringLiteral("list"));
     layout.navigation()->setScrolled(true);
-    layout.navigation()->navigate(PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-2") } });
+    layout.navigation()->navigate(
+        PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-2") } });
     QCOMPARE(layout.navigation()->headerView(), QStringLiteral("list")); // still a run page
     QVERIFY(!layout.navigation()->scrolled());
-    layout.navigation()->navigate(PageKind::Project, { { QStringLiteral("projectId"), QStringLiteral("p") } });
+    layout.navigation()->navigate(
+        PageKind::Project, { { QStringLiteral("projectId"), QStringLiteral("p") } });
     QCOMPARE(layout.navigation()->headerView(), QString()); // a project page offers no views
     QCOMPARE(layout.navigation()->previous()->kind, PageKind::FlowRun);
-    layout.navigation()->navigate(PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-1") } });
+    layout.navigation()->navigate(
+        PageKind::FlowRun, { { QStringLiteral("runId"), QStringLiteral("run-1") } });
     QCOMPARE(layout.navigation()->headerView(), QStringLiteral("board"));
-    layout.navigation()->navigate(PageKind::Project, { { QStringLiteral("projectId"), QStringLiteral("p") } });
+    layout.navigation()->navigate(
+        PageKind::Project, { { QStringLiteral("projectId"), QStringLiteral("p") } });
     layout.navigation()->navigate(PageKind::Projects);
     QVERIFY(layout.navigation()->backVisible());
     layout.navigation()->goBack();
     QCOMPARE(layout.navigation()->kind(), PageKind::Project);
-    QCOMPARE(layout.navigation()->params().value(QStringLiteral("projectId")).toString(), QStringLiteral("p"));
+    QCOMPARE(
+        layout.navigation()->params().value(QStringLiteral("projectId")).toString(), QStringLiteral("p"));
 
     // The new-task dialog's presets and the run it defaults to.
     layout.overlays()->openNewTask(QStringLiteral("pending"), QStringLiteral("personal"));
@@ -774,7 +768,8 @@ void LayoutTest::projectTitleRenamesItsFolder()
 
     frame::LayoutViewModel layout(stores, nullptr, nullptr);
     layout.navigation()->navigate(PageKind::Project, { { QStringLiteral("projectId"), project.id } });
-    QCOMPARE(layout.navigation()->commitTitle(QStringLiteral(" Launch Plan ")), QStringLiteral("Launch Plan"));
+    QCOMPARE(
+        layout.navigation()->commitTitle(QStringLiteral(" Launch Plan ")), QStringLiteral("Launch Plan"));
     QVERIFY(stores.pendingWrites().waitForIdle(10000));
     QCOMPARE(stores.projects().findProject(project.id)->name, QStringLiteral("Launch Plan"));
     model::Project renamed = project;
@@ -804,7 +799,8 @@ void LayoutTest::everyPageLoads()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
     nav()->navigate(PageKind::Overview);
     nav()->navigate(kind,
-        { { QStringLiteral("projectId"), QStringLiteral("proj-1") }, { QStringLiteral("taskId"), QStringLiteral("task-1") } });
+        { { QStringLiteral("projectId"), QStringLiteral("proj-1") },
+            { QStringLiteral("taskId"), QStringLiteral("task-1") } });
     QCOMPARE(nav()->kind(), kind);
 
     auto *host = qobject_cast<QQuickItem *>(item(QStringLiteral("pageHost")));
@@ -818,7 +814,8 @@ void LayoutTest::everyPageLoads()
     const QString title = nav()->headerTitle();
     if (row.title == frame::TitleSource::Fixed)
         QCOMPARE(title, QString::fromUtf8(row.titleText));
-    QQuickItem *shown = item(row.titleEditable ? QStringLiteral("titleField") : QStringLiteral("headerTitle"));
+    QQuickItem *shown
+        = item(row.titleEditable ? QStringLiteral("titleField") : QStringLiteral("headerTitle"));
     QVERIFY(shown);
     QCOMPARE(shown->property("text").toString(), title);
     QCOMPARE(item(QStringLiteral("backButton"))->isVisible(), row.back == frame::BackShown::Always);
@@ -827,12 +824,13 @@ void LayoutTest::everyPageLoads()
         const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
         click(QStringLiteral("backButton"));
         QVERIFY2(nav()->kind() != kind,
-            qPrintable(QStringLiteral("back at %1,%2 size %3x%4, focus on %5")
-                           .arg(centre.x())
-                           .arg(centre.y())
-                           .arg(back->width())
-                           .arg(back->height())
-                           .arg(m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName() : "none")));
+            qPrintable(
+                QStringLiteral("back at %1,%2 size %3x%4, focus on %5")
+                    .arg(centre.x())
+                    .arg(centre.y())
+                    .arg(back->width())
+                    .arg(back->height())
+                    .arg(m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName() : "none")));
     }
 }
 

@@ -1,12 +1,12 @@
 // Start-up pieces without a window: the gate chain's decision, the identity service's address,
 // the keychain with its file fallback, the saving and restoring of the sign-in session, and the
 // rules of the screens' view models.
+#include "Await.h"
 #include "cloud/BackendClient.h"
 #include "cloud/IdentityClient.h"
 #include "cloud/IdentityState.h"
-#include "Await.h"
-#include "frame/startup/NameViewModel.h"
 #include "cloud/SessionPersistence.h"
+#include "frame/startup/NameViewModel.h"
 #include "frame/startup/StartupGate.h"
 #include "frame/startup/VaultSetupViewModel.h"
 #include "frame/startup/WorkspaceOnboardingViewModel.h"
@@ -17,11 +17,11 @@
 #include "model/stores/VaultStore.h"
 #include "model/stores/WorkspaceStore.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -46,14 +46,17 @@ protected:
     QFuture<SecretAnswer> readSecret() override
     {
         if (!m_available)
-            return QtFuture::makeReadyFuture(SecretAnswer { SecretAnswer::Unavailable, QStringLiteral("no service") });
-        return QtFuture::makeReadyFuture(item ? SecretAnswer { SecretAnswer::Found, *item } : SecretAnswer {});
+            return QtFuture::makeReadyFuture(
+                SecretAnswer { SecretAnswer::Unavailable, QStringLiteral("no service") });
+        return QtFuture::makeReadyFuture(
+            item ? SecretAnswer { SecretAnswer::Found, *item } : SecretAnswer {});
     }
     QFuture<SecretAnswer> writeSecret(const QString &secret) override
     {
         ++writes;
         if (!m_available)
-            return QtFuture::makeReadyFuture(SecretAnswer { SecretAnswer::Unavailable, QStringLiteral("no service") });
+            return QtFuture::makeReadyFuture(
+                SecretAnswer { SecretAnswer::Unavailable, QStringLiteral("no service") });
         item = secret;
         return QtFuture::makeReadyFuture(SecretAnswer { SecretAnswer::Found, {} });
     }
@@ -61,7 +64,6 @@ protected:
 private:
     bool m_available;
 };
-
 
 QString readAll(const QString &path)
 {
@@ -102,15 +104,23 @@ void StartupTest::gateDecides_data()
     QTest::addColumn<bool>("listed");
     QTest::addColumn<bool>("active");
     QTest::addColumn<int>("gate");
-    QTest::newRow("identity loading hides everything") << false << true << "Ada" << true << true << true << true << int(Gate::IdentityLoading);
+    QTest::newRow("identity loading hides everything")
+        << false << true << "Ada" << true << true << true << true << int(Gate::IdentityLoading);
     QTest::newRow("signed out") << true << false << "" << true << true << true << true << int(Gate::SignIn);
-    QTest::newRow("no first name") << true << true << "" << false << false << false << false << int(Gate::Name);
-    QTest::newRow("blank first name") << true << true << "   " << true << true << true << true << int(Gate::Name);
-    QTest::newRow("no vault") << true << true << "Ada" << false << true << true << true << int(Gate::VaultSetup);
-    QTest::newRow("index not opened") << true << true << "Ada" << true << false << true << true << int(Gate::Loading);
-    QTest::newRow("workspaces not listed") << true << true << "Ada" << true << true << false << false << int(Gate::Loading);
-    QTest::newRow("no active workspace") << true << true << "Ada" << true << true << true << false << int(Gate::Onboarding);
-    QTest::newRow("everything holds") << true << true << "Ada" << true << true << true << true << int(Gate::Main);
+    QTest::newRow("no first name") << true << true << "" << false << false << false << false
+                                   << int(Gate::Name);
+    QTest::newRow("blank first name")
+        << true << true << "   " << true << true << true << true << int(Gate::Name);
+    QTest::newRow("no vault") << true << true << "Ada" << false << true << true << true
+                              << int(Gate::VaultSetup);
+    QTest::newRow("index not opened")
+        << true << true << "Ada" << true << false << true << true << int(Gate::Loading);
+    QTest::newRow("workspaces not listed")
+        << true << true << "Ada" << true << true << false << false << int(Gate::Loading);
+    QTest::newRow("no active workspace")
+        << true << true << "Ada" << true << true << true << false << int(Gate::Onboarding);
+    QTest::newRow("everything holds")
+        << true << true << "Ada" << true << true << true << true << int(Gate::Main);
 }
 
 void StartupTest::gateDecides()
@@ -123,7 +133,8 @@ void StartupTest::gateDecides()
     QFETCH(bool, listed);
     QFETCH(bool, active);
     QFETCH(int, gate);
-    const frame::StartupGate::Inputs inputs { loaded, signedIn, firstName, vault, indexOpened, listed, active };
+    const frame::StartupGate::Inputs inputs { loaded, signedIn, firstName, vault, indexOpened, listed,
+        active };
     QCOMPARE(int(frame::StartupGate::decide(inputs)), gate);
 }
 
@@ -131,10 +142,14 @@ void StartupTest::identityAddress_data()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("address");
-    QTest::newRow("localhost is reached directly") << "http://localhost:8787" << "http://localhost:8787";
-    QTest::newRow("a hosted backend goes through the proxy") << "https://api.example.com" << "https://api.example.com/clerk-proxy";
-    QTest::newRow("loopback by number uses the proxy") << "http://127.0.0.1:9000" << "http://127.0.0.1:9000/clerk-proxy";
-    QTest::newRow("trailing slash") << "https://api.example.com/" << "https://api.example.com/clerk-proxy";
+    QTest::newRow("localhost is reached directly") << "http://localhost:8787"
+                                                   << "http://localhost:8787";
+    QTest::newRow("a hosted backend goes through the proxy") << "https://api.example.com"
+                                                             << "https://api.example.com/clerk-proxy";
+    QTest::newRow("loopback by number uses the proxy") << "http://127.0.0.1:9000"
+                                                       << "http://127.0.0.1:9000/clerk-proxy";
+    QTest::newRow("trailing slash") << "https://api.example.com/"
+                                    << "https://api.example.com/clerk-proxy";
 }
 
 void StartupTest::identityAddress()
@@ -162,10 +177,11 @@ void StartupTest::keychainFallsBackToAPrivateFile()
     FakeKeychain keychain(file, false);
     QVERIFY(!await(keychain.read()).value().has_value()); // nothing anywhere: no failure
     QVERIFY(await(keychain.write(QStringLiteral("{\"__clerk_client\":\"s\"}"))).ok());
-    struct stat info {};
+    struct stat info { };
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
-    QCOMPARE(await(keychain.read()).value().value_or(QString()), QStringLiteral("{\"__clerk_client\":\"s\"}"));
+    QCOMPARE(
+        await(keychain.read()).value().value_or(QString()), QStringLiteral("{\"__clerk_client\":\"s\"}"));
 }
 
 void StartupTest::keychainItemReplacesTheFile()
@@ -195,7 +211,8 @@ void StartupTest::sessionSaveSkipsEmptyAndNeverBlanksTheCopy()
     QVERIFY(await(session.save()).ok());
     const QJsonObject saved = QJsonDocument::fromJson(readAll(file).toUtf8()).object();
     QCOMPARE(saved.keys(), QStringList { QStringLiteral("__clerk_client") });
-    QCOMPARE(saved.value(QStringLiteral("__clerk_client")).toString(), QStringLiteral("{\"sessionToken\":\"t\"}"));
+    QCOMPARE(
+        saved.value(QStringLiteral("__clerk_client")).toString(), QStringLiteral("{\"sessionToken\":\"t\"}"));
 
     // With no entry left that has a value, nothing is written and the copy keeps its content.
     const QString before = readAll(file);
@@ -246,9 +263,9 @@ void StartupTest::sessionRestore()
     cloud::SessionPersistence session(state, keychain);
     if (!log.isEmpty())
         QTest::ignoreMessage(log.contains(QLatin1String("failed")) ? QtWarningMsg : QtInfoMsg,
-                             // Literal text but for "*"; a wildcard would read "[tw]" as a set.
-                             QRegularExpression(QRegularExpression::escape(log).replace(
-                                 QStringLiteral("\\*"), QStringLiteral(".*"))));
+            // Literal text but for "*"; a wildcard would read "[tw]" as a set.
+            QRegularExpression(
+                QRegularExpression::escape(log).replace(QStringLiteral("\\*"), QStringLiteral(".*"))));
     QTest::failOnWarning(QRegularExpression(QStringLiteral("sessionToken")));
     QCOMPARE(await(session.restore()), restored);
     QCOMPARE(state.entries().size(), restored);
@@ -307,10 +324,12 @@ void StartupTest::vaultPathRules_data()
     QTest::addColumn<QString>("resolved");
     QTest::addColumn<bool>("canCreate");
     const QString home = host::HostPaths::homeFolder();
-    QTest::newRow("absolute, trimmed") << "  /tmp/v  " << "/tmp/v" << true;
+    QTest::newRow("absolute, trimmed") << "  /tmp/v  "
+                                       << "/tmp/v" << true;
     QTest::newRow("tilde") << "~/Documents/Tarnwick" << home + "/Documents/Tarnwick" << true;
     QTest::newRow("tilde alone") << "~" << home << true;
-    QTest::newRow("blank") << "   " << "" << false;
+    QTest::newRow("blank") << "   "
+                           << "" << false;
 }
 
 void StartupTest::vaultPathRules()

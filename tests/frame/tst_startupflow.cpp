@@ -502,7 +502,8 @@ void StartupFlowTest::workspaceDialogsOfTheLayout()
     QCOMPARE(m_run->item(QStringLiteral("workspaceDialogField"))->property("text").toString(),
         QStringLiteral("nope"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
-    QTRY_COMPARE(layout->workspaces()->joinDialog()->error(), QStringLiteral("Invalid or expired invite code."));
+    QTRY_COMPARE(
+        layout->workspaces()->joinDialog()->error(), QStringLiteral("Invalid or expired invite code."));
     QVERIFY(m_run->item(QStringLiteral("workspaceDialogField")));
     screenshot(QStringLiteral("10-join-error"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Escape);

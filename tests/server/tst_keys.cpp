@@ -40,7 +40,8 @@ private slots:
             ++m_providerCalls;
             const bool anthropic = header(request, "x-api-key") == QByteArray::fromStdString(kAnthropicValid)
                 && header(request, "anthropic-version") == "2023-06-01";
-            const bool openai = header(request, "authorization") == "Bearer " + QByteArray::fromStdString(kOpenAiValid);
+            const bool openai
+                = header(request, "authorization") == "Bearer " + QByteArray::fromStdString(kOpenAiValid);
             if (anthropic || openai)
                 return QHttpServerResponse(QByteArray(R"({"data":[]})"), QHttpServerResponse::StatusCode::Ok);
             return QHttpServerResponse(QByteArray(R"({"error":"invalid x-api-key"})"),
@@ -61,7 +62,8 @@ private slots:
     {
         const auto user = m_api->signUp(QStringLiteral("Keyholder"));
         const ApiReply created = m_api->send("POST", "/api/keys",
-            Json { { "provider", "anthropic" }, { "key", "  " + kAnthropicValid + "\n" }, { "label", "Work" } },
+            Json {
+                { "provider", "anthropic" }, { "key", "  " + kAnthropicValid + "\n" }, { "label", "Work" } },
             user.accessToken);
         TW_COMPARE(created.status, 201);
         QVERIFY(!created.body.contains(QByteArray::fromStdString(kAnthropicValid)));
@@ -100,7 +102,9 @@ private slots:
     {
         const auto user = m_api->signUp(QStringLiteral("Many"));
         const auto add = [&](const std::string &provider, const std::string &key) {
-            return m_api->send("POST", "/api/keys", Json { { "provider", provider }, { "key", key } }, user.accessToken)
+            return m_api
+                ->send(
+                    "POST", "/api/keys", Json { { "provider", provider }, { "key", key } }, user.accessToken)
                 .json["id"]
                 .get<std::string>();
         };
@@ -113,16 +117,28 @@ private slots:
                 out[key["id"]] = key["isDefault"];
             return out;
         };
-        TW_COMPARE(defaults(), (std::map<std::string, bool> { { first, true }, { second, false }, { openai, true } }));
+        TW_COMPARE(defaults(),
+            (std::map<std::string, bool> { { first, true }, { second, false }, { openai, true } }));
 
-        TW_COMPARE(m_api->send("PATCH", QString::fromStdString("/api/keys/" + second), Json { { "isDefault", true } },
-                     user.accessToken).status, 200);
-        TW_COMPARE(defaults(), (std::map<std::string, bool> { { first, false }, { second, true }, { openai, true } }));
-        TW_COMPARE(m_api->send("PATCH", QString::fromStdString("/api/keys/" + second), Json { { "isDefault", "yes" } },
-                     user.accessToken).status, 400);
+        TW_COMPARE(m_api
+                       ->send("PATCH", QString::fromStdString("/api/keys/" + second),
+                           Json { { "isDefault", true } }, user.accessToken)
+                       .status,
+            200);
+        TW_COMPARE(defaults(),
+            (std::map<std::string, bool> { { first, false }, { second, true }, { openai, true } }));
+        TW_COMPARE(m_api
+                       ->send("PATCH", QString::fromStdString("/api/keys/" + second),
+                           Json { { "isDefault", "yes" } }, user.accessToken)
+                       .status,
+            400);
 
         // Deleting the default hands it on within the provider.
-        TW_COMPARE(m_api->send("DELETE", QString::fromStdString("/api/keys/" + second), QByteArray(), user.accessToken).status, 204);
+        TW_COMPARE(m_api
+                       ->send("DELETE", QString::fromStdString("/api/keys/" + second), QByteArray(),
+                           user.accessToken)
+                       .status,
+            204);
         TW_COMPARE(defaults(), (std::map<std::string, bool> { { first, true }, { openai, true } }));
     }
 
@@ -130,8 +146,11 @@ private slots:
     {
         const auto owner = m_api->signUp(QStringLiteral("Owner"));
         const auto other = m_api->signUp(QStringLiteral("Other"));
-        const std::string id = m_api->send("POST", "/api/keys", Json { { "provider", "openai" }, { "key", kOpenAiValid } },
-            owner.accessToken).json["id"];
+        const std::string id
+            = m_api
+                  ->send("POST", "/api/keys", Json { { "provider", "openai" }, { "key", kOpenAiValid } },
+                      owner.accessToken)
+                  .json["id"];
         const QString path = QString::fromStdString("/api/keys/" + id);
         TW_COMPARE(m_api->send("GET", "/api/keys", QByteArray(), other.accessToken).json.size(), size_t(0));
         TW_COMPARE(m_api->send("PATCH", path, Json { { "isDefault", true } }, other.accessToken).status, 404);
@@ -146,11 +165,14 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("status");
-        QTest::newRow("anthropic, valid") << "anthropic" << QString::fromStdString(kAnthropicValid) << true << "active";
-        QTest::newRow("anthropic, revoked") << "anthropic" << QString::fromStdString(kAnthropicRevoked) << false << "invalid";
-        QTest::newRow("openai, valid") << "openai" << QString::fromStdString(kOpenAiValid) << true << "active";
-        QTest::newRow("openai given an anthropic key") << "openai" << QString::fromStdString(kAnthropicValid) << false
-                                                       << "invalid";
+        QTest::newRow("anthropic, valid")
+            << "anthropic" << QString::fromStdString(kAnthropicValid) << true << "active";
+        QTest::newRow("anthropic, revoked")
+            << "anthropic" << QString::fromStdString(kAnthropicRevoked) << false << "invalid";
+        QTest::newRow("openai, valid")
+            << "openai" << QString::fromStdString(kOpenAiValid) << true << "active";
+        QTest::newRow("openai given an anthropic key")
+            << "openai" << QString::fromStdString(kAnthropicValid) << false << "invalid";
     }
 
     void testCallsTheProvider()
@@ -160,15 +182,21 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(QString, status);
         const auto user = m_api->signUp(QStringLiteral("Tester"));
-        const std::string id = m_api->send("POST", "/api/keys",
-            Json { { "provider", provider.toStdString() }, { "key", key.toStdString() } }, user.accessToken).json["id"];
+        const std::string id
+            = m_api
+                  ->send("POST", "/api/keys",
+                      Json { { "provider", provider.toStdString() }, { "key", key.toStdString() } },
+                      user.accessToken)
+                  .json["id"];
         const int callsBefore = m_providerCalls;
         // The stand-in runs on this thread: the request must not block the event loop here.
-        const ApiReply reply = m_api->send("POST", QString::fromStdString("/api/keys/" + id + "/test"), QByteArray(), user.accessToken);
+        const ApiReply reply = m_api->send(
+            "POST", QString::fromStdString("/api/keys/" + id + "/test"), QByteArray(), user.accessToken);
         TW_COMPARE(reply.status, 200);
         TW_COMPARE(reply.json["valid"], valid);
         TW_COMPARE(m_providerCalls, callsBefore + 1);
-        TW_COMPARE(m_api->send("GET", "/api/keys", QByteArray(), user.accessToken).json[0]["status"], status.toStdString());
+        TW_COMPARE(m_api->send("GET", "/api/keys", QByteArray(), user.accessToken).json[0]["status"],
+            status.toStdString());
     }
 
     void unreachableProviderIsNotAnInvalidKey()
@@ -182,9 +210,12 @@ private slots:
         QVERIFY2(server.start(&error), qPrintable(error));
         ApiClient api(server.baseUrl());
         const auto user = api.signUp(QStringLiteral("Offline"));
-        const std::string id = api.send("POST", "/api/keys", Json { { "provider", "anthropic" }, { "key", kAnthropicValid } },
-            user.accessToken).json["id"];
-        const ApiReply reply = api.send("POST", QString::fromStdString("/api/keys/" + id + "/test"), QByteArray(), user.accessToken);
+        const std::string id
+            = api.send("POST", "/api/keys", Json { { "provider", "anthropic" }, { "key", kAnthropicValid } },
+                     user.accessToken)
+                  .json["id"];
+        const ApiReply reply = api.send(
+            "POST", QString::fromStdString("/api/keys/" + id + "/test"), QByteArray(), user.accessToken);
         TW_COMPARE(reply.status, 502);
         QVERIFY(reply.error().find("Could not check the key") != std::string::npos);
         TW_COMPARE(api.send("GET", "/api/keys", QByteArray(), user.accessToken).json[0]["status"], "active");
@@ -203,9 +234,11 @@ private slots:
             ++files;
             for (const std::string &key : { kAnthropicValid, kAnthropicRevoked, kOpenAiValid }) {
                 QVERIFY2(!content.contains(QByteArray::fromStdString(key)), qPrintable(file.fileName()));
-                QVERIFY2(!content.contains(QByteArray::fromStdString(key).toBase64()), qPrintable(file.fileName()));
+                QVERIFY2(!content.contains(QByteArray::fromStdString(key).toBase64()),
+                    qPrintable(file.fileName()));
             }
-            QVERIFY2((file.permissions() & (QFile::ReadOther | QFile::ReadGroup)) == 0, qPrintable(file.fileName()));
+            QVERIFY2((file.permissions() & (QFile::ReadOther | QFile::ReadGroup)) == 0,
+                qPrintable(file.fileName()));
         }
         QVERIFY(files >= 3);
     }

@@ -30,19 +30,25 @@ private slots:
         QTest::addColumn<int>("status");
         const QString members = QString::fromStdString("/api/workspaces/" + m_workspace);
         const QByteArray big = "{\"name\":\"" + QByteArray(1024 * 1024, 'x') + "\"}";
-        QTest::newRow("malformed JSON") << QByteArray("POST") << "/api/workspaces" << QByteArray(R"({"name": "x",)") << 400;
-        QTest::newRow("not an object") << QByteArray("POST") << "/api/workspaces" << QByteArray(R"(["Acme"])") << 400;
+        QTest::newRow("malformed JSON")
+            << QByteArray("POST") << "/api/workspaces" << QByteArray(R"({"name": "x",)") << 400;
+        QTest::newRow("not an object")
+            << QByteArray("POST") << "/api/workspaces" << QByteArray(R"(["Acme"])") << 400;
         QTest::newRow("empty body") << QByteArray("POST") << "/api/workspaces" << QByteArray() << 400;
-        QTest::newRow("name is a number") << QByteArray("POST") << "/api/workspaces" << QByteArray(R"({"name":42})") << 400;
+        QTest::newRow("name is a number")
+            << QByteArray("POST") << "/api/workspaces" << QByteArray(R"({"name":42})") << 400;
         QTest::newRow("description is an object") << QByteArray("POST") << "/api/workspaces"
                                                   << QByteArray(R"({"name":"A","description":{}})") << 400;
-        QTest::newRow("expiresIn is text") << QByteArray("POST") << members + "/invites"
-                                           << QByteArray(R"({"expiresIn":"7 days"})") << 400;
-        QTest::newRow("expiresIn negative") << QByteArray("POST") << members + "/invites"
-                                            << QByteArray(R"({"expiresIn":-5})") << 400;
-        QTest::newRow("invite role owner") << QByteArray("POST") << members + "/invites" << QByteArray(R"({"role":"owner"})") << 400;
-        QTest::newRow("code is null") << QByteArray("POST") << "/api/workspaces/join" << QByteArray(R"({"code":null})") << 400;
-        QTest::newRow("invalid UTF-8") << QByteArray("POST") << "/api/workspaces" << QByteArray("{\"name\":\"\xff\xfe\"}") << 400;
+        QTest::newRow("expiresIn is text")
+            << QByteArray("POST") << members + "/invites" << QByteArray(R"({"expiresIn":"7 days"})") << 400;
+        QTest::newRow("expiresIn negative")
+            << QByteArray("POST") << members + "/invites" << QByteArray(R"({"expiresIn":-5})") << 400;
+        QTest::newRow("invite role owner")
+            << QByteArray("POST") << members + "/invites" << QByteArray(R"({"role":"owner"})") << 400;
+        QTest::newRow("code is null")
+            << QByteArray("POST") << "/api/workspaces/join" << QByteArray(R"({"code":null})") << 400;
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("POST") << "/api/workspaces" << QByteArray("{\"name\":\"\xff\xfe\"}") << 400;
         QTest::newRow("over 1 MiB") << QByteArray("POST") << "/api/workspaces" << big << 413;
         QTest::newRow("over 1 MiB, sign-up") << QByteArray("POST") << "/auth/sign-up" << big << 413;
         QTest::newRow("unknown route") << QByteArray("GET") << "/api/nothing-here" << QByteArray() << 404;
@@ -59,7 +65,8 @@ private slots:
         TW_COMPARE(reply.status, status);
         QVERIFY2(!reply.error().empty(), reply.body.constData());
         QVERIFY(m_server.isRunning());
-        TW_COMPARE(m_api->send("GET", "/api/workspaces", QByteArray(), m_account.accessToken).json.size(), size_t(1));
+        TW_COMPARE(m_api->send("GET", "/api/workspaces", QByteArray(), m_account.accessToken).json.size(),
+            size_t(1));
     }
 
     void unauthenticatedComesBeforeTheBody()
@@ -78,7 +85,8 @@ private slots:
                      "Content-Length: 1073741824\r\n\r\n");
         const QByteArray chunk(1024 * 1024, 'x');
         QByteArray answer;
-        for (int i = 0; i < 200 && answer.isEmpty() && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        for (int i = 0; i < 200 && answer.isEmpty() && socket.state() == QAbstractSocket::ConnectedState;
+             ++i) {
             socket.write(chunk);
             socket.waitForBytesWritten(1000);
             socket.waitForReadyRead(1);
@@ -115,7 +123,8 @@ private slots:
             if (agent["slug"] == "personal-assistant")
                 assistant = &agent;
         }
-        for (const char *area : { "Marketing", "Operations", "Finance", "Design", "Product", "Business Analyst" })
+        for (const char *area :
+            { "Marketing", "Operations", "Finance", "Design", "Product", "Business Analyst" })
             QVERIFY2(areas.count(area), area);
         TW_COMPARE(areas.size(), size_t(7));
         QVERIFY(assistant);
@@ -138,9 +147,14 @@ private slots:
 
         // By backend id and by slug alike.
         const std::string id = (*assistant)["id"];
-        TW_COMPARE(m_api->send("GET", QString::fromStdString("/api/agents/" + id), QByteArray(), m_account.accessToken).json["slug"],
+        TW_COMPARE(m_api
+                       ->send("GET", QString::fromStdString("/api/agents/" + id), QByteArray(),
+                           m_account.accessToken)
+                       .json["slug"],
             "personal-assistant");
-        TW_COMPARE(m_api->send("GET", "/api/agents/personal-assistant", QByteArray(), m_account.accessToken).json["id"], id);
+        TW_COMPARE(m_api->send("GET", "/api/agents/personal-assistant", QByteArray(), m_account.accessToken)
+                       .json["id"],
+            id);
         TW_COMPARE(m_api->send("GET", "/api/agents/nobody", QByteArray(), m_account.accessToken).status, 404);
     }
 

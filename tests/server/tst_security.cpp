@@ -50,7 +50,7 @@ private slots:
         const std::string sealed = vault.seal("sk-secret-value", "key_1");
         QVERIFY(sealed.find("sk-secret-value") == std::string::npos);
         QCOMPARE(vault.open(sealed, "key_1").value_or(""), "sk-secret-value");
-        QVERIFY(!vault.open(sealed, "key_2"));                          // copied onto another row
+        QVERIFY(!vault.open(sealed, "key_2")); // copied onto another row
         QVERIFY(!KeyVault(QByteArray(32, 'x')).open(sealed, "key_1")); // another KEK
         QVERIFY(!vault.open("v1:!!!", "key_1"));
         QVERIFY(!vault.open("v2:" + sealed.substr(3), "key_1"));
@@ -65,7 +65,7 @@ private slots:
             limiter.recordFailure("a", 100 * i);
         }
         QCOMPARE(limiter.retryAfterMs("a", 250), 750); // the first failure leaves the window at 1000
-        QCOMPARE(limiter.retryAfterMs("b", 250), 0);   // keys are separate
+        QCOMPARE(limiter.retryAfterMs("b", 250), 0); // keys are separate
         QCOMPARE(limiter.retryAfterMs("a", 1000), 0);
         limiter.recordFailure("c", 0);
         limiter.clear("c");

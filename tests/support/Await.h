@@ -13,4 +13,3 @@ template <typename T> T await(QFuture<T> future)
         qFatal("future was cancelled");
     return future.result();
 }
-

@@ -36,4 +36,3 @@ bool clickItem(QQuickWindow *window, QQuickItem *item)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     return true;
 }
-

@@ -13,4 +13,3 @@ QQuickItem *findVisibleItem(QQuickItem *root, const QString &name);
 
 // Clicks the middle of `item` in `window`; false when the item is missing or hidden.
 bool clickItem(QQuickWindow *window, QQuickItem *item);
-

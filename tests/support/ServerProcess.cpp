@@ -72,4 +72,3 @@ void ServerProcess::resume()
     if (m_process.processId() > 0)
         ::kill(pid_t(m_process.processId()), SIGCONT);
 }
-

@@ -35,4 +35,3 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
-

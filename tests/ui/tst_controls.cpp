@@ -43,19 +43,21 @@ void ControlsTest::themeFollowsPreference()
     QFETCH(QString, preference);
     QFETCH(bool, systemDark);
     QFETCH(bool, dark);
-    QCOMPARE(tw::ui::Theme::resolveDark(preference.isNull() ? QStringLiteral("system") : preference, systemDark),
-             dark);
+    QCOMPARE(
+        tw::ui::Theme::resolveDark(preference.isNull() ? QStringLiteral("system") : preference, systemDark),
+        dark);
 }
 
 void ControlsTest::everyIconDraws()
 {
-    QDirIterator it(QStringLiteral(":/tarnwick/icons"), {QStringLiteral("*.svg")});
+    QDirIterator it(QStringLiteral(":/tarnwick/icons"), { QStringLiteral("*.svg") });
     int count = 0;
     tw::ui::IconProvider provider;
     while (it.hasNext()) {
         const QString name = QFileInfo(it.next()).baseName();
         QSize size;
-        const QImage image = provider.requestImage(name + QStringLiteral("?color=%23ff0000"), &size, QSize(32, 32));
+        const QImage image
+            = provider.requestImage(name + QStringLiteral("?color=%23ff0000"), &size, QSize(32, 32));
         bool painted = false;
         for (int y = 0; y < image.height() && !painted; ++y)
             for (int x = 0; x < image.width() && !painted; ++x)
@@ -64,7 +66,8 @@ void ControlsTest::everyIconDraws()
         ++count;
     }
     QVERIFY(count > 20);
-    QVERIFY(tw::ui::IconProvider::coloredSvg(QStringLiteral("../secret"), QStringLiteral("#000000")).isEmpty());
+    QVERIFY(
+        tw::ui::IconProvider::coloredSvg(QStringLiteral("../secret"), QStringLiteral("#000000")).isEmpty());
 }
 
 void ControlsTest::galleryRendersInBothThemes()
@@ -87,7 +90,7 @@ void ControlsTest::galleryRendersInBothThemes()
 
     QSignalSpy changed(&theme, &tw::ui::Theme::changed);
     QDir().mkpath(QStringLiteral(TW_SCREENSHOT_DIR));
-    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString mode : { QStringLiteral("light"), QStringLiteral("dark") }) {
         theme.setPreference(mode);
         QCOMPARE(theme.dark(), mode == QLatin1String("dark"));
         QTest::qWait(50);

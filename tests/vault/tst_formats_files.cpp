@@ -89,13 +89,15 @@ void TestFormatsFiles::createNeverOverwrites()
 void TestFormatsFiles::renameMovesFolderAndFile()
 {
     QVERIFY(saveProjectFile(ws(), project("Launch"), {}, kWrittenAt).ok());
-    QVERIFY(writeRunFile(ws() + "/Projects/launch", model::FlowRun { "run-1", "", "proj-1", "Tasks" }, {}, {}).ok());
+    QVERIFY(writeRunFile(ws() + "/Projects/launch", model::FlowRun { "run-1", "", "proj-1", "Tasks" }, {}, {})
+                .ok());
 
     QVERIFY(renameProjectFile(ws(), "Launch", project("Big Launch"), {}, kWrittenAt).ok());
     QVERIFY(!exists(ws() + "/Projects/launch"));
     QVERIFY(exists(ws() + "/Projects/big-launch/tasks.md"));
     QVERIFY(!exists(ws() + "/Projects/big-launch/launch.md"));
-    QCOMPARE(readFrontMatter(readAll(ws() + "/Projects/big-launch/big-launch.md")).value("name"), "Big Launch");
+    QCOMPARE(
+        readFrontMatter(readAll(ws() + "/Projects/big-launch/big-launch.md")).value("name"), "Big Launch");
 
     // Without an old folder the rename still writes the file under the new name.
     QVERIFY(renameProjectFile(ws(), "Ghost", project("Big Launch 2"), {}, kWrittenAt).ok());

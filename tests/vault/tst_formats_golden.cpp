@@ -88,7 +88,7 @@ model::FlowRun run()
 QList<model::Task> runTasks()
 {
     return { runTask(2, "Publish", "pending", 2), runTask(0, "Write copy", "completed", 0),
-             runTask(3, "Announce", "review", 3), runTask(1, "Review copy", "in_progress", 1) };
+        runTask(3, "Announce", "review", 3), runTask(1, "Review copy", "in_progress", 1) };
 }
 
 model::FlowTemplate flowTemplate()
@@ -164,8 +164,9 @@ model::Task fullTask()
     t.assigneeId = "copywriter";
     t.skillId = "write-copy";
     t.inputs = model::InputValues { { "targetAudience", "  Small teams  " }, { "notes", "   " },
-                                    { "Url", "https://example.com" } };
-    t.contextFiles = QList<model::ContextFile> { { "Business Context/company.md", "We make \"tools\".\nFor people.", 7 } };
+        { "Url", "https://example.com" } };
+    t.contextFiles = QList<model::ContextFile> { { "Business Context/company.md",
+        "We make \"tools\".\nFor people.", 7 } };
     t.requiresReview = true;
     t.reviewerId = "user_9";
     t.tags = { "launch", "q3" };
@@ -197,9 +198,9 @@ model::Task minimalTask()
 FrontMatter resavedHeader()
 {
     // A header as read back from a document, saved again with a new title and scope.
-    return { { "id", "doc-1" },        { "type", "doc" },        { "title", "Plan" },
-             { "tags", "[a, b]" },     { "createdAt", kCreated }, { "updatedAt", kUpdated },
-             { "scope", "personal" },  { "custom", "kept: as is" } };
+    return { { "id", "doc-1" }, { "type", "doc" }, { "title", "Plan" }, { "tags", "[a, b]" },
+        { "createdAt", kCreated }, { "updatedAt", kUpdated }, { "scope", "personal" },
+        { "custom", "kept: as is" } };
 }
 
 QString golden(const QString &name)
@@ -238,7 +239,8 @@ void TestFormatsGolden::writesExactText_data()
     QTest::addColumn<QString>("text");
 
     const QStringList areaNames { "Marketing", "", "Sales" };
-    QTest::newRow("project, every key") << "project-full.md" << projectFileText(fullProject(), areaNames, kNow);
+    QTest::newRow("project, every key")
+        << "project-full.md" << projectFileText(fullProject(), areaNames, kNow);
     QTest::newRow("project, optional keys left out")
         << "project-minimal.md" << projectFileText(minimalProject(), { "", "" }, kNow);
     QTest::newRow("run with checklist")
@@ -249,18 +251,22 @@ void TestFormatsGolden::writesExactText_data()
     plain.name = "Tasks";
     plain.status = "completed";
     plain.dependsOnRunIds.clear();
-    QTest::newRow("run without tasks") << "run-empty.md" << runFileText(plain, { {}, fullProject().name }, {});
+    QTest::newRow("run without tasks")
+        << "run-empty.md" << runFileText(plain, { {}, fullProject().name }, {});
     QTest::newRow("template") << "template.md" << templateFileText(flowTemplate(), templateNames());
     QTest::newRow("template without tasks") << "template-bare.md" << templateFileText(bareTemplate(), {});
     QTest::newRow("task, every key") << "task-full.md" << taskFileText(fullTask());
     QTest::newRow("task, optional keys left out") << "task-minimal.md" << taskFileText(minimalTask());
-    QTest::newRow("new note")
-        << "note.md"
-        << noteText("Body line one.\n", { { "scope", "workspace" }, { "projectId", "proj-1767000000000" } }, kNowMs);
+    QTest::newRow("new note") << "note.md"
+                              << noteText("Body line one.\n",
+                                     { { "scope", "workspace" }, { "projectId", "proj-1767000000000" } },
+                                     kNowMs);
     FrontMatter header = resavedHeader();
-    QTest::newRow("note saved again, type forced") << "note-resaved.md" << noteText("# Plan\n", header, kNowMs);
+    QTest::newRow("note saved again, type forced")
+        << "note-resaved.md" << noteText("# Plan\n", header, kNowMs);
     QString personal = personalDocText("2026-01-02 Daily briefing.md", "## Today\nNothing urgent.\n", kNowMs);
-    personal.replace(QRegularExpression("^id: [0-9A-Z]{26}$", QRegularExpression::MultilineOption), "id: ULID");
+    personal.replace(
+        QRegularExpression("^id: [0-9A-Z]{26}$", QRegularExpression::MultilineOption), "id: ULID");
     QTest::newRow("personal document") << "personal-doc.md" << personal;
     QTest::newRow("welcome note") << "welcome.md" << welcomeNoteText(kNow);
 }
@@ -353,8 +359,8 @@ void TestFormatsGolden::taskAndRunHeadersReadBack()
     const FrontMatter runHeader = readFrontMatter(runFileText(run(), {}, runTasks()));
     QCOMPARE(runHeader.value("templateName"), run().templateId);
     QCOMPARE(parseJsonStringList(runHeader.value("taskIds")),
-             std::optional<QStringList>({ "task-1767000000002-0", "task-1767000000002-1", "task-1767000000002-2",
-                                          "task-1767000000002-3" }));
+        std::optional<QStringList>({ "task-1767000000002-0", "task-1767000000002-1", "task-1767000000002-2",
+            "task-1767000000002-3" }));
 
     const auto written = writeTaskFile(vaultRoot() + "/acme/Tasks", task);
     QVERIFY2(written.ok(), qPrintable(written.error()));

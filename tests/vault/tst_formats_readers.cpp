@@ -136,8 +136,10 @@ void TestFormatsReaders::docScanTimesFallBack_data()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QString>("updatedAt");
     QTest::addColumn<QString>("createdAt");
-    QTest::newRow("both") << QByteArray("createdAt: c\nupdatedAt: u\n") << "u" << "c";
-    QTest::newRow("created only") << QByteArray("createdAt: c\n") << "c" << "c";
+    QTest::newRow("both") << QByteArray("createdAt: c\nupdatedAt: u\n") << "u"
+                          << "c";
+    QTest::newRow("created only") << QByteArray("createdAt: c\n") << "c"
+                                  << "c";
     QTest::newRow("updated only") << QByteArray("updatedAt: u\n") << "u" << kNow;
     QTest::newRow("blank values") << QByteArray("createdAt: \nupdatedAt:\n") << kNow << kNow;
     QTest::newRow("none") << QByteArray() << kNow << kNow;
@@ -186,9 +188,9 @@ void TestFormatsReaders::projectChanges_data()
 
     const ProjectChanges none;
     QTest::newRow("folder gone") << QByteArray() << ProjectChanges { {}, { "proj-1" } };
-    QTest::newRow("same as record")
-        << QByteArray("---\nid: proj-1\ntype: project\nname: Alpha\ndescription: About it\nstatus: active\n---\n")
-        << none;
+    QTest::newRow("same as record") << QByteArray(
+        "---\nid: proj-1\ntype: project\nname: Alpha\ndescription: About it\nstatus: active\n---\n")
+                                    << none;
     QTest::newRow("no header") << QByteArray("# Alpha\n") << none;
     QTest::newRow("other id") << QByteArray("---\nid: proj-2\ntype: project\nname: Beta\n---\n") << none;
     QTest::newRow("other type") << QByteArray("---\nid: proj-1\ntype: note\nname: Beta\n---\n") << none;
@@ -217,10 +219,12 @@ void TestFormatsReaders::projectChanges()
 void TestFormatsReaders::projectsFoundOnlyOnDisk()
 {
     const QString projects = ws() + "/Projects/";
-    put(projects + "alpha/alpha.md", "---\nid: proj-1\ntype: project\nname: Alpha\ndescription: About it\n---\n");
+    put(projects + "alpha/alpha.md",
+        "---\nid: proj-1\ntype: project\nname: Alpha\ndescription: About it\n---\n");
     put(projects + "beta/beta.md", "---\nid: proj-2\ntype: project\n---\n");
     put(projects + "copy/copy.md", "---\nid: proj-1\ntype: project\nname: Copy of alpha\n---\n");
-    put(projects + "gamma/gamma.md", "---\nid: proj-3\ntype: project\nname: Gamma\ndescription: G\nstatus: paused\n---\n");
+    put(projects + "gamma/gamma.md",
+        "---\nid: proj-3\ntype: project\nname: Gamma\ndescription: G\nstatus: paused\n---\n");
     put(projects + "gamma-again/gamma-again.md", "---\nid: proj-3\ntype: project\nname: Gamma again\n---\n");
     put(projects + "notes/notes.md", "---\nid: doc-1\ntype: note\n---\n");
     put(projects + "odd/other-name.md", "---\nid: proj-4\ntype: project\n---\n");
@@ -289,20 +293,21 @@ void TestFormatsReaders::templateChanges_data()
                              << "Launch v2" << 1 << up;
     model::FlowTemplate emptied = flow("tmpl-1", "Launch");
     emptied.tasks.clear();
-    QTest::newRow("tasks emptied") << templateFileText(emptied, {}).toUtf8() << false << true << "Launch" << 0 << up;
-    QTest::newRow("unparseable tasks keep the record's")
-        << QByteArray(same).replace("tasks: [", "tasks: [oops") << false << false << "" << 0 << QStringList {};
+    QTest::newRow("tasks emptied") << templateFileText(emptied, {}).toUtf8() << false << true << "Launch" << 0
+                                   << up;
+    QTest::newRow("unparseable tasks keep the record's") << QByteArray(same).replace("tasks: [",
+        "tasks: [oops") << false << false << "" << 0 << QStringList {};
     QTest::newRow("tasks not a list keep the record's")
-        << QByteArray(same).replace("tasks: [", "tasks: {\"a\":[").replace("}]\n---", "}]}\n---") << false << false
-        << "" << 0 << QStringList {};
+        << QByteArray(same).replace("tasks: [", "tasks: {\"a\":[").replace("}]\n---", "}]}\n---") << false
+        << false << "" << 0 << QStringList {};
     QTest::newRow("unparseable dependencies keep the record's")
         << QByteArray(same).replace("flowDependsOnTemplateIds: [", "flowDependsOnTemplateIds: [tmpl") << false
         << false << "" << 0 << QStringList {};
     QTest::newRow("dependencies changed")
-        << QByteArray(same).replace("[\"tmpl-up\"]", "[\"tmpl-a\",\"tmpl-b\"]") << false << true << "Launch" << 1
-        << QStringList { "tmpl-a", "tmpl-b" };
-    QTest::newRow("other id") << QByteArray(same).replace("id: tmpl-1", "id: tmpl-9") << false << false << "" << 0
-                              << QStringList {};
+        << QByteArray(same).replace("[\"tmpl-up\"]", "[\"tmpl-a\",\"tmpl-b\"]") << false << true << "Launch"
+        << 1 << QStringList { "tmpl-a", "tmpl-b" };
+    QTest::newRow("other id") << QByteArray(same).replace("id: tmpl-1", "id: tmpl-9") << false << false << ""
+                              << 0 << QStringList {};
     QTest::newRow("no header") << QByteArray("# Launch\n") << false << false << "" << 0 << QStringList {};
 }
 
@@ -339,8 +344,9 @@ void TestFormatsReaders::templatesFoundOnlyOnDisk()
     put(flows + "copied-launch.md", templateFileText(flow("tmpl-1", "Copied"), {}).toUtf8());
     put(flows + "broken-json.md",
         "---\r\nid: tmpl-2\r\ntype: flow-template\r\ntasks: [{\r\nflowDependsOnTemplateIds: nope\r\n---\r\n");
-    put(flows + "named.md", "---\nid: tmpl-3\ntype: flow-template\nname: Named\ndescription: D\ncreatedAt: c\n"
-                            "tasks: [{\"id\":\"t\",\"title\":\"T\",\"order\":0}]\n---\n");
+    put(flows + "named.md",
+        "---\nid: tmpl-3\ntype: flow-template\nname: Named\ndescription: D\ncreatedAt: c\n"
+        "tasks: [{\"id\":\"t\",\"title\":\"T\",\"order\":0}]\n---\n");
     put(flows + "note.md", "---\nid: doc-1\ntype: note\n---\n");
     QDir().mkpath(flows + "folder.md");
 

@@ -36,24 +36,28 @@ void TestFrontMatter::readsHeader_data()
     QTest::addColumn<FrontMatter>("expected");
 
     QTest::newRow("no header") << "# Title\nkey: value\n" << FrontMatter {};
-    QTest::newRow("split at first colon") << "---\ntitle: Q3: plan\n---\n" << FrontMatter { { "title", "Q3: plan" } };
+    QTest::newRow("split at first colon") << "---\ntitle: Q3: plan\n---\n"
+                                          << FrontMatter { { "title", "Q3: plan" } };
     QTest::newRow("values trimmed, kept as strings")
         << "---\nid:   x-1  \ntags: [a, b]\nflag: \"true\"\n---\nbody"
         << FrontMatter { { "id", "x-1" }, { "tags", "[a, b]" }, { "flag", "\"true\"" } };
     QTest::newRow("CRLF") << "---\r\nid: a\r\ntype: note\r\n---\r\nbody\r\n"
                           << FrontMatter { { "id", "a" }, { "type", "note" } };
-    QTest::newRow("byte-order mark") << QString(QChar(0xFEFF)) + "---\nid: a\n---\n" << FrontMatter { { "id", "a" } };
+    QTest::newRow("byte-order mark") << QString(QChar(0xFEFF)) + "---\nid: a\n---\n"
+                                     << FrontMatter { { "id", "a" } };
     QTest::newRow("never closes") << "---\nid: a\ntype: note\n" << FrontMatter {};
     QTest::newRow("fence only") << "---" << FrontMatter {};
     QTest::newRow("empty header") << "---\n---\nbody" << FrontMatter {};
     QTest::newRow("not at start") << "\n---\nid: a\n---\n" << FrontMatter {};
     QTest::newRow("four dashes are no fence") << "----\nid: a\n----\n" << FrontMatter {};
     QTest::newRow("indented line is its own key")
-        << "---\ntasks:\n  agentSlug: writer\n---\n" << FrontMatter { { "tasks", "" }, { "agentSlug", "writer" } };
+        << "---\ntasks:\n  agentSlug: writer\n---\n"
+        << FrontMatter { { "tasks", "" }, { "agentSlug", "writer" } };
     QTest::newRow("lines without colon or key ignored")
         << "---\ndescription: first\nsecond line\n: orphan\nthird: with colon\n---\n"
         << FrontMatter { { "description", "first" }, { "third", "with colon" } };
-    QTest::newRow("closing fence with trailing blanks") << "---\nid: a\n---  \nbody" << FrontMatter { { "id", "a" } };
+    QTest::newRow("closing fence with trailing blanks")
+        << "---\nid: a\n---  \nbody" << FrontMatter { { "id", "a" } };
     QTest::newRow("closing fence at end of text") << "---\nid: a\n---" << FrontMatter { { "id", "a" } };
 }
 
@@ -77,13 +81,20 @@ void TestFrontMatter::body_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("written file") << "---\nid: a\n---\n\n# T\n" << "\n# T\n";
-    QTest::newRow("no header") << "# T\n\ntext" << "# T\n\ntext";
-    QTest::newRow("CRLF") << "---\r\nid: a\r\n---\r\nbody" << "body";
-    QTest::newRow("header only") << "---\nid: a\n---" << "";
-    QTest::newRow("header never closes") << "---\nid: a\nbody" << "---\nid: a\nbody";
-    QTest::newRow("rule later in body kept") << "---\nid: a\n---\ntext\n---\nmore" << "text\n---\nmore";
-    QTest::newRow("byte-order mark, no header") << QString(QChar(0xFEFF)) + "text" << "text";
+    QTest::newRow("written file") << "---\nid: a\n---\n\n# T\n"
+                                  << "\n# T\n";
+    QTest::newRow("no header") << "# T\n\ntext"
+                               << "# T\n\ntext";
+    QTest::newRow("CRLF") << "---\r\nid: a\r\n---\r\nbody"
+                          << "body";
+    QTest::newRow("header only") << "---\nid: a\n---"
+                                 << "";
+    QTest::newRow("header never closes") << "---\nid: a\nbody"
+                                         << "---\nid: a\nbody";
+    QTest::newRow("rule later in body kept") << "---\nid: a\n---\ntext\n---\nmore"
+                                             << "text\n---\nmore";
+    QTest::newRow("byte-order mark, no header") << QString(QChar(0xFEFF)) + "text"
+                                                << "text";
 }
 
 void TestFrontMatter::body()
@@ -98,12 +109,24 @@ void TestFrontMatter::title_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("header title") << "---\ntitle:  Plan \n---\n# Heading\n" << "a.md" << "Plan";
-    QTest::newRow("blank title falls to heading") << "---\ntitle:   \n---\n\n# Heading  \n" << "a.md" << "Heading";
-    QTest::newRow("level-2 heading is not a title") << "## Sub\n#Tight\n# Real\n" << "a.md" << "Real";
-    QTest::newRow("file name") << "plain text" << "weekly-notes.md" << "weekly notes";
-    QTest::newRow("path") << "" << "/v/ws/Docs/q3-plan-v2.md" << "q3 plan v2";
-    QTest::newRow("CRLF heading") << "# Title\r\nmore" << "a.md" << "Title";
+    QTest::newRow("header title") << "---\ntitle:  Plan \n---\n# Heading\n"
+                                  << "a.md"
+                                  << "Plan";
+    QTest::newRow("blank title falls to heading") << "---\ntitle:   \n---\n\n# Heading  \n"
+                                                  << "a.md"
+                                                  << "Heading";
+    QTest::newRow("level-2 heading is not a title") << "## Sub\n#Tight\n# Real\n"
+                                                    << "a.md"
+                                                    << "Real";
+    QTest::newRow("file name") << "plain text"
+                               << "weekly-notes.md"
+                               << "weekly notes";
+    QTest::newRow("path") << ""
+                          << "/v/ws/Docs/q3-plan-v2.md"
+                          << "q3 plan v2";
+    QTest::newRow("CRLF heading") << "# Title\r\nmore"
+                                  << "a.md"
+                                  << "Title";
 }
 
 void TestFrontMatter::title()
@@ -118,13 +141,16 @@ void TestFrontMatter::preview_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("headings dropped")
-        << "\n# Title\n\n## Part\nFirst line.\n### Deep\n  Second  \n" << "First line. Second";
-    QTest::newRow("emphasis and code marks")
-        << "**bold** and __under__ and *it* and _it_ and `code`" << "bold and under and it and it and code";
-    QTest::newRow("leading block removed") << "---\nid: a\n---\nText" << "Text";
-    QTest::newRow("hash without space stays") << "#tag here" << "#tag here";
-    QTest::newRow("empty") << "\n\n  \n" << "";
+    QTest::newRow("headings dropped") << "\n# Title\n\n## Part\nFirst line.\n### Deep\n  Second  \n"
+                                      << "First line. Second";
+    QTest::newRow("emphasis and code marks") << "**bold** and __under__ and *it* and _it_ and `code`"
+                                             << "bold and under and it and it and code";
+    QTest::newRow("leading block removed") << "---\nid: a\n---\nText"
+                                           << "Text";
+    QTest::newRow("hash without space stays") << "#tag here"
+                                              << "#tag here";
+    QTest::newRow("empty") << "\n\n  \n"
+                           << "";
 }
 
 void TestFrontMatter::preview()
@@ -171,7 +197,7 @@ void TestFrontMatter::tags()
 void TestFrontMatter::writesHeaderAndReadsItBack()
 {
     const FrontMatter header { { "id", "a" }, { "title", "Q3: plan" }, { "tags", bracketList({ "x", "y" }) },
-                               { "done", boolText(false) } };
+        { "done", boolText(false) } };
     const QString text = frontMatterText(header);
     QCOMPARE(text, "---\nid: a\ntitle: Q3: plan\ntags: [x, y]\ndone: false\n---\n");
     QCOMPARE(readFrontMatter(text + "\nbody").entries(), header.entries());

@@ -61,14 +61,15 @@ std::optional<std::string> AgentCatalog::check(const Json &agents)
         for (const char *key : { "id", "slug", "name", "role", "description", "areaName", "areaColor" })
             if (!isText(agent, key))
                 return where + " needs a text \"" + key + "\"";
-        if (!ids.insert(agent["id"].get<std::string>()).second || !slugs.insert(agent["slug"].get<std::string>()).second)
+        if (!ids.insert(agent["id"].get<std::string>()).second
+            || !slugs.insert(agent["slug"].get<std::string>()).second)
             return where + " repeats an id or slug";
         const auto skills = agent.find("skills");
         if (skills == agent.end() || !skills->is_array())
             return where + " needs a \"skills\" list";
         for (size_t s = 0; s < skills->size(); ++s)
-            if (auto problem = checkSkill((*skills)[s], where + " (" + agent["slug"].get<std::string>() + ") skill "
-                        + std::to_string(s + 1)))
+            if (auto problem = checkSkill((*skills)[s],
+                    where + " (" + agent["slug"].get<std::string>() + ") skill " + std::to_string(s + 1)))
                 return problem;
     }
     return std::nullopt;
@@ -88,7 +89,8 @@ bool AgentCatalog::load(const QString &path, QString *error)
         return false;
     }
     if (const auto problem = check(agents)) {
-        *error = QStringLiteral("the agent catalog %1 is not usable: %2").arg(path, QString::fromStdString(*problem));
+        *error = QStringLiteral("the agent catalog %1 is not usable: %2")
+                     .arg(path, QString::fromStdString(*problem));
         return false;
     }
     m_agents = std::move(agents);

@@ -45,7 +45,8 @@ QByteArray SecretFile::loadOrCreate(const QString &path, int size, QString *erro
         return secret;
     }
     if (errno != EEXIST) {
-        *error = QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error
+            = QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
 

@@ -51,7 +51,8 @@ QByteArray TokenSigner::sign(const Claims &claims, std::int64_t issuedAtSec) con
     static const QByteArray header = QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(kBase64Url);
     const nlohmann::ordered_json payload = { { "sub", claims.userId }, { "sid", claims.sessionId },
         { "iat", issuedAtSec }, { "exp", claims.expiresAtSec } };
-    const QByteArray signingInput = header + '.' + QByteArray::fromStdString(payload.dump()).toBase64(kBase64Url);
+    const QByteArray signingInput
+        = header + '.' + QByteArray::fromStdString(payload.dump()).toBase64(kBase64Url);
     return signingInput + '.' + mac(signingInput).toBase64(kBase64Url);
 }
 
@@ -72,7 +73,8 @@ std::optional<TokenSigner::Claims> TokenSigner::verify(const QByteArray &token, 
     const QByteArray signingInput = parts[0] + '.' + parts[1];
     if (crypto_auth_hmacsha256_verify(reinterpret_cast<const unsigned char *>(signature->constData()),
             reinterpret_cast<const unsigned char *>(signingInput.constData()), quint64(signingInput.size()),
-            reinterpret_cast<const unsigned char *>(m_key.constData())) != 0)
+            reinterpret_cast<const unsigned char *>(m_key.constData()))
+        != 0)
         return std::nullopt;
 
     const auto payload = decodeObject(parts[1]);

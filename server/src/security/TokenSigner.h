@@ -13,7 +13,7 @@ namespace tw::server {
 class TokenSigner {
 public:
     struct Claims {
-        std::string userId;    // "sub"
+        std::string userId; // "sub"
         std::string sessionId; // "sid"
         std::int64_t expiresAtSec = 0;
     };

@@ -14,7 +14,6 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-
 namespace tw::cloud {
 class BackendClient;
 class SyncState;
@@ -41,7 +40,8 @@ class LayoutViewModel : public QObject {
     Q_PROPERTY(tw::frame::SyncIndicator *sync READ sync CONSTANT)
     Q_PROPERTY(tw::stores::Stores *stores READ stores CONSTANT)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
-    Q_PROPERTY(bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
+    Q_PROPERTY(
+        bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
     Q_PROPERTY(bool personalGroupOpen READ personalGroupOpen WRITE setPersonalGroupOpen NOTIFY sidebarChanged)
     Q_PROPERTY(QVariantList navEntries READ navEntries CONSTANT)
     Q_PROPERTY(QString searchShortcut READ searchShortcut CONSTANT)

@@ -14,7 +14,8 @@ NavigationModel::NavigationModel(stores::Stores &stores, QObject *parent)
     connect(&stores.projects(), &stores::ProjectStore::projectChanged, this, &NavigationModel::titleChanged);
     connect(
         &stores.vault(), &stores::VaultStore::currentNoteTitleChanged, this, &NavigationModel::titleChanged);
-    connect(&stores.workspaces(), &stores::WorkspaceStore::membersReset, this, &NavigationModel::titleChanged);
+    connect(
+        &stores.workspaces(), &stores::WorkspaceStore::membersReset, this, &NavigationModel::titleChanged);
 }
 
 void NavigationModel::setSignedInUser(const SignedInUser &user)
@@ -139,7 +140,8 @@ PageFacts NavigationModel::facts() const
     case PageKind::Project:
         if (const auto *project = m_stores.projects().findProject(m_page.projectId)) {
             facts.recordName = project->name;
-            facts.project = PageFacts::ProjectFacts { projectIsPersonal(project->id), project->areaIds.value(0) };
+            facts.project
+                = PageFacts::ProjectFacts { projectIsPersonal(project->id), project->areaIds.value(0) };
         }
         break;
     case PageKind::Area:
@@ -197,6 +199,5 @@ QString NavigationModel::commitTitle(const QString &text)
     emit titleChanged();
     return title;
 }
-
 
 } // namespace tw::frame

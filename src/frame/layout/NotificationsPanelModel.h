@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-
 namespace tw::stores {
 class Stores;
 }

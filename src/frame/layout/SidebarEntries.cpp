@@ -7,18 +7,18 @@ const QList<SidebarEntry> &sidebarEntries()
     static const QList<SidebarEntry> entries {
         { QString(), QStringLiteral("Home"), PageKind::Dashboard, QStringLiteral("house"),
             QStringLiteral("H") },
-        { QStringLiteral("Workspace"), QStringLiteral("Overview"), PageKind::Overview,
-            QStringLiteral("grid"), QStringLiteral("O") },
+        { QStringLiteral("Workspace"), QStringLiteral("Overview"), PageKind::Overview, QStringLiteral("grid"),
+            QStringLiteral("O") },
         { QStringLiteral("Workspace"), QStringLiteral("Projects"), PageKind::Projects,
             QStringLiteral("folder"), QStringLiteral("P") },
-        { QStringLiteral("Workspace"), QStringLiteral("Docs"), PageKind::Docs,
-            QStringLiteral("notebook"), QStringLiteral("D") },
+        { QStringLiteral("Workspace"), QStringLiteral("Docs"), PageKind::Docs, QStringLiteral("notebook"),
+            QStringLiteral("D") },
         { QStringLiteral("Workspace"), QStringLiteral("Business"), PageKind::BusinessContext,
             QStringLiteral("building"), QStringLiteral("B") },
         { QStringLiteral("Workspace"), QStringLiteral("Flows"), PageKind::FlowTemplates,
             QStringLiteral("arrows"), QStringLiteral("W") },
-        { QStringLiteral("Workspace"), QStringLiteral("Areas"), PageKind::Areas,
-            QStringLiteral("grid"), QString() },
+        { QStringLiteral("Workspace"), QStringLiteral("Areas"), PageKind::Areas, QStringLiteral("grid"),
+            QString() },
         { QStringLiteral("Workspace"), QStringLiteral("Teammates"), PageKind::Teammates,
             QStringLiteral("people"), QStringLiteral("T") },
         { QStringLiteral("Personal"), QStringLiteral("My docs"), PageKind::PersonalDocs,
@@ -48,6 +48,5 @@ QString entryTooltip(const SidebarEntry &entry)
         return entry.label;
     return entry.label + QStringLiteral(" (") + shortcutLabel(entry.keys) + QLatin1Char(')');
 }
-
 
 } // namespace tw::frame

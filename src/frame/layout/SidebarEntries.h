@@ -25,5 +25,4 @@ QString shortcutLabel(const QString &keys);
 // The collapsed entry's tooltip: "Label (⌘⇧H)", or the label alone without a shortcut.
 QString entryTooltip(const SidebarEntry &entry);
 
-
 } // namespace tw::frame

@@ -3,8 +3,8 @@
 #include "frame/layout/ShortcutMap.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QPointF>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>

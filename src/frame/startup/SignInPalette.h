@@ -71,7 +71,10 @@ signals:
     void changed();
 
 private:
-    QColor pick(const char *light, const char *dark) const { return QColor(QLatin1String(m_dark ? dark : light)); }
+    QColor pick(const char *light, const char *dark) const
+    {
+        return QColor(QLatin1String(m_dark ? dark : light));
+    }
     bool m_dark = false;
 };
 

@@ -1,8 +1,8 @@
 #include "StartupGate.h"
 
-#include "cloud/IdentityClient.h"
 #include "StartupLoader.h"
 #include "cloud/BackendClient.h"
+#include "cloud/IdentityClient.h"
 #include "model/stores/VaultStore.h"
 #include "model/stores/WorkspaceStore.h"
 
@@ -27,8 +27,8 @@ StartupGate::Gate StartupGate::decide(const Inputs &in)
     return Main;
 }
 
-StartupGate::StartupGate(cloud::IdentityClient &identity, stores::VaultStore &vault, stores::WorkspaceStore &workspaces,
-                         StartupLoader &loader, cloud::BackendClient &backend, QObject *parent)
+StartupGate::StartupGate(cloud::IdentityClient &identity, stores::VaultStore &vault,
+    stores::WorkspaceStore &workspaces, StartupLoader &loader, cloud::BackendClient &backend, QObject *parent)
     : QObject(parent)
     , m_identity(identity)
     , m_vault(vault)

@@ -52,8 +52,9 @@ public:
     };
     static Gate decide(const Inputs &inputs);
 
-    StartupGate(cloud::IdentityClient &identity, stores::VaultStore &vault, stores::WorkspaceStore &workspaces,
-                StartupLoader &loader, cloud::BackendClient &backend, QObject *parent = nullptr);
+    StartupGate(cloud::IdentityClient &identity, stores::VaultStore &vault,
+        stores::WorkspaceStore &workspaces, StartupLoader &loader, cloud::BackendClient &backend,
+        QObject *parent = nullptr);
 
     Gate gate() const { return m_gate; }
 

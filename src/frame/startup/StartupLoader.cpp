@@ -1,9 +1,9 @@
 #include "StartupLoader.h"
 #include "frame/startup/Log.h"
 
-#include "cloud/SyncState.h"
 #include "VaultReconciler.h"
 #include "cloud/BackendClient.h"
+#include "cloud/SyncState.h"
 #include "host/FileService.h"
 #include "model/stores/Stores.h"
 #include "vault/AreaRepository.h"
@@ -61,8 +61,8 @@ void collect(QObject *context, QFuture<host::Result<QList<T>>> future, Keep keep
 } // namespace
 
 StartupLoader::StartupLoader(stores::Stores &stores, cloud::BackendClient &backend,
-    vault::VaultSession &session, host::FileService &files, cloud::SyncState &sync, VaultReconciler &reconciler,
-    QObject *parent)
+    vault::VaultSession &session, host::FileService &files, cloud::SyncState &sync,
+    VaultReconciler &reconciler, QObject *parent)
     : QObject(parent)
     , m_stores(stores)
     , m_backend(backend)
@@ -84,8 +84,9 @@ void StartupLoader::start()
         listWorkspaces();
     });
     connect(&m_stores.workspaces(), &stores::WorkspaceStore::activeWorkspaceChanged, this,
-            &StartupLoader::loadActiveWorkspace);
-    connect(&m_stores.workspaces(), &stores::WorkspaceStore::workspacesReset, this, &StartupLoader::maybeReconcile);
+        &StartupLoader::loadActiveWorkspace);
+    connect(&m_stores.workspaces(), &stores::WorkspaceStore::workspacesReset, this,
+        &StartupLoader::maybeReconcile);
     openVault();
     listWorkspaces();
     loadActiveWorkspace();
@@ -167,15 +168,16 @@ void StartupLoader::listWorkspaces()
     if (m_listRequested)
         return;
     m_listRequested = true;
-    m_backend.workspaces().list().then(this, [this](const cloud::Reply<QList<cloud::WorkspaceRecord>> &reply) {
-        if (reply) {
-            QList<model::Workspace> workspaces = reply.value();
-            for (auto &workspace : workspaces)
-                workspace.rootPath.reset();
-            m_stores.workspaces().setWorkspaces(workspaces);
-        }
-        setWorkspacesListed();
-    });
+    m_backend.workspaces().list().then(
+        this, [this](const cloud::Reply<QList<cloud::WorkspaceRecord>> &reply) {
+            if (reply) {
+                QList<model::Workspace> workspaces = reply.value();
+                for (auto &workspace : workspaces)
+                    workspace.rootPath.reset();
+                m_stores.workspaces().setWorkspaces(workspaces);
+            }
+            setWorkspacesListed();
+        });
 }
 
 void StartupLoader::loadActiveWorkspace()
@@ -195,33 +197,37 @@ void StartupLoader::loadActiveWorkspace()
             emit workspaceLoaded(id);
     };
 
-    m_backend.sync().status(id).then(this, [this, stillActive, answered](const cloud::Reply<cloud::SyncServerStatus> &reply) {
-        if (reply && stillActive())
-            m_sync.setServerStatus(reply.value());
-        answered();
-    });
-    m_backend.agents().list().then(this, [this, stillActive, answered](const cloud::Reply<QList<cloud::CatalogAgent>> &reply) {
-        if (reply && stillActive()) {
-            QList<model::Agent> agents;
-            for (const auto &entry : reply.value())
-                agents.append(agentEntry(entry));
-            m_stores.agents().setPublicAgents(reply.value());
-            m_stores.agents().setAgents(agents);
-        }
-        answered();
-    });
-    m_backend.workspaces().members(id).then(this, [this, id, stillActive, answered](const cloud::Reply<QList<cloud::MemberRecord>> &reply) {
-        if (reply && stillActive()) {
-            QList<model::WorkspaceMember> members;
-            QList<model::WorkspaceUser> users;
-            for (const auto &member : reply.value()) {
-                members.append(model::WorkspaceMember { member.userId, id, member.role, member.joinedAt });
-                users.append(model::makeWorkspaceUser(member.userId, member.name, member.email));
+    m_backend.sync().status(id).then(
+        this, [this, stillActive, answered](const cloud::Reply<cloud::SyncServerStatus> &reply) {
+            if (reply && stillActive())
+                m_sync.setServerStatus(reply.value());
+            answered();
+        });
+    m_backend.agents().list().then(
+        this, [this, stillActive, answered](const cloud::Reply<QList<cloud::CatalogAgent>> &reply) {
+            if (reply && stillActive()) {
+                QList<model::Agent> agents;
+                for (const auto &entry : reply.value())
+                    agents.append(agentEntry(entry));
+                m_stores.agents().setPublicAgents(reply.value());
+                m_stores.agents().setAgents(agents);
             }
-            m_stores.workspaces().setMembers(members, users);
-        }
-        answered();
-    });
+            answered();
+        });
+    m_backend.workspaces().members(id).then(
+        this, [this, id, stillActive, answered](const cloud::Reply<QList<cloud::MemberRecord>> &reply) {
+            if (reply && stillActive()) {
+                QList<model::WorkspaceMember> members;
+                QList<model::WorkspaceUser> users;
+                for (const auto &member : reply.value()) {
+                    members.append(
+                        model::WorkspaceMember { member.userId, id, member.role, member.joinedAt });
+                    users.append(model::makeWorkspaceUser(member.userId, member.name, member.email));
+                }
+                m_stores.workspaces().setMembers(members, users);
+            }
+            answered();
+        });
 }
 
 void StartupLoader::maybeReconcile()

@@ -38,7 +38,8 @@ class StartupLoader : public QObject {
     Q_PROPERTY(bool workspacesListed READ workspacesListed NOTIFY flagsChanged)
 public:
     StartupLoader(stores::Stores &stores, cloud::BackendClient &backend, vault::VaultSession &session,
-        host::FileService &files, cloud::SyncState &sync, VaultReconciler &reconciler, QObject *parent = nullptr);
+        host::FileService &files, cloud::SyncState &sync, VaultReconciler &reconciler,
+        QObject *parent = nullptr);
 
     // Starts the loading; later calls do nothing.
     void start();

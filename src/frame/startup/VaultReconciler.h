@@ -16,7 +16,8 @@ namespace tw::frame {
 class VaultReconciler {
 public:
     virtual ~VaultReconciler() = default;
-    virtual QFuture<host::Status> reconcileVault(const QString &vaultPath, const QList<model::Workspace> &workspaces)
+    virtual QFuture<host::Status> reconcileVault(
+        const QString &vaultPath, const QList<model::Workspace> &workspaces)
     {
         return QtFuture::makeReadyFuture(host::Status());
     }

@@ -60,7 +60,8 @@ void VaultSetupViewModel::create()
     vault::ensureVaultFolders(m_files, root).then(this, [this, root](const host::Status &made) {
         m_scaffolding = false;
         if (!made) {
-            m_error = made.error().isEmpty() ? QStringLiteral("Failed to create vault folders") : made.error();
+            m_error
+                = made.error().isEmpty() ? QStringLiteral("Failed to create vault folders") : made.error();
             emit changed();
             return;
         }

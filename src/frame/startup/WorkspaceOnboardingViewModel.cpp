@@ -56,9 +56,18 @@ void WorkspaceOnboardingViewModel::setCode(const QString &code)
     emit changed();
 }
 
-void WorkspaceOnboardingViewModel::showCreate() { showView(QStringLiteral("create")); }
-void WorkspaceOnboardingViewModel::showJoin() { showView(QStringLiteral("join")); }
-void WorkspaceOnboardingViewModel::back() { showView(QStringLiteral("choose")); }
+void WorkspaceOnboardingViewModel::showCreate()
+{
+    showView(QStringLiteral("create"));
+}
+void WorkspaceOnboardingViewModel::showJoin()
+{
+    showView(QStringLiteral("join"));
+}
+void WorkspaceOnboardingViewModel::back()
+{
+    showView(QStringLiteral("choose"));
+}
 
 void WorkspaceOnboardingViewModel::showView(const QString &view)
 {
@@ -97,15 +106,17 @@ void WorkspaceOnboardingViewModel::join()
     m_busy = true;
     m_error.clear();
     emit changed();
-    m_backend.workspaces().join(m_code.trimmed()).then(this, [this](const cloud::Reply<cloud::WorkspaceRecord> &reply) {
-        if (reply) {
-            finishWith(reply.value());
-            return;
-        }
-        m_busy = false;
-        m_error = errorText(reply.error(), QStringLiteral("Failed to join workspace"));
-        emit changed();
-    });
+    m_backend.workspaces()
+        .join(m_code.trimmed())
+        .then(this, [this](const cloud::Reply<cloud::WorkspaceRecord> &reply) {
+            if (reply) {
+                finishWith(reply.value());
+                return;
+            }
+            m_busy = false;
+            m_error = errorText(reply.error(), QStringLiteral("Failed to join workspace"));
+            emit changed();
+        });
 }
 
 void WorkspaceOnboardingViewModel::finishWith(const model::Workspace &received)
@@ -122,18 +133,19 @@ void WorkspaceOnboardingViewModel::finishWith(const model::Workspace &received)
         emit changed();
         m_workspaces.addWorkspace(workspace);
     };
-    vault::ensureWorkspaceFolders(m_files, root, workspace.name).then(this, [this, root, workspace, done](const host::Status &folders) {
-        if (!folders)
-            qCWarning(lcStartup, "[tw] could not create the folders of workspace %s: %s", qPrintable(workspace.id),
-                     qPrintable(folders.error()));
-        vault::writeWelcomeNote(m_files, root, workspace.name, m_clock.nowIso())
-            .then(this, [workspace, done](const host::Status &note) {
-                if (!note)
-                    qCWarning(lcStartup, "[tw] could not write the welcome note of workspace %s: %s",
-                        qPrintable(workspace.id), qPrintable(note.error()));
-                done();
-            });
-    });
+    vault::ensureWorkspaceFolders(m_files, root, workspace.name)
+        .then(this, [this, root, workspace, done](const host::Status &folders) {
+            if (!folders)
+                qCWarning(lcStartup, "[tw] could not create the folders of workspace %s: %s",
+                    qPrintable(workspace.id), qPrintable(folders.error()));
+            vault::writeWelcomeNote(m_files, root, workspace.name, m_clock.nowIso())
+                .then(this, [workspace, done](const host::Status &note) {
+                    if (!note)
+                        qCWarning(lcStartup, "[tw] could not write the welcome note of workspace %s: %s",
+                            qPrintable(workspace.id), qPrintable(note.error()));
+                    done();
+                });
+        });
 }
 
 } // namespace tw::frame

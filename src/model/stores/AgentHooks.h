@@ -13,11 +13,11 @@ public:
     virtual ~AgentHooks() = default;
 
     // The agent `agentId` has just been marked busy with `taskId`; start its simulated activity.
-    virtual void startSimulation(const QString &agentId, const QString &taskId) {}
+    virtual void startSimulation(const QString &agentId, const QString &taskId) { }
     // Create the remote agent task for `taskId` when it is ready and has none yet.
-    virtual void ensureAgentTaskDispatched(const QString &taskId) {}
+    virtual void ensureAgentTaskDispatched(const QString &taskId) { }
     // Start a poller for every in-progress agent task with a remote task and no poller yet.
-    virtual void resumeInFlightAgentTasks() {}
+    virtual void resumeInFlightAgentTasks() { }
 };
 
 } // namespace tw::stores

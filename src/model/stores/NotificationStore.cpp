@@ -50,7 +50,7 @@ void NotificationStore::markAllRead()
 int NotificationStore::unreadCount() const
 {
     return int(std::count_if(m_notifications.cbegin(), m_notifications.cend(),
-                             [](const model::Notification &n) { return !n.read; }));
+        [](const model::Notification &n) { return !n.read; }));
 }
 
 } // namespace tw::stores

@@ -14,13 +14,13 @@ void PendingWrites::track(QFuture<host::Status> future, const QString &what, std
     started();
     future
         .then(this,
-              [this, what, onSuccess](const host::Status &status) {
-                  if (!status.ok())
-                      logFailure(what, status.error());
-                  else if (onSuccess)
-                      onSuccess();
-                  finished();
-              })
+            [this, what, onSuccess](const host::Status &status) {
+                if (!status.ok())
+                    logFailure(what, status.error());
+                else if (onSuccess)
+                    onSuccess();
+                finished();
+            })
         .onFailed(this, [this, what](const std::exception &e) {
             logFailure(what, QString::fromUtf8(e.what()));
             finished();

@@ -25,19 +25,19 @@ public:
 
     // Tracks `future`; on success `onSuccess` runs on this object's thread with the value.
     template <typename T>
-    void track(QFuture<host::Result<T>> future, const QString &what,
-               std::function<void(const T &)> onSuccess = {})
+    void track(
+        QFuture<host::Result<T>> future, const QString &what, std::function<void(const T &)> onSuccess = {})
     {
         started();
         future
             .then(this,
-                  [this, what, onSuccess](const host::Result<T> &result) {
-                      if (!result.ok())
-                          logFailure(what, result.error());
-                      else if (onSuccess)
-                          onSuccess(result.value());
-                      finished();
-                  })
+                [this, what, onSuccess](const host::Result<T> &result) {
+                    if (!result.ok())
+                        logFailure(what, result.error());
+                    else if (onSuccess)
+                        onSuccess(result.value());
+                    finished();
+                })
             .onFailed(this, [this, what](const std::exception &e) {
                 logFailure(what, QString::fromUtf8(e.what()));
                 finished();

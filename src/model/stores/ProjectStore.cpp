@@ -6,8 +6,7 @@
 namespace tw::stores {
 
 namespace {
-template <typename T>
-qsizetype indexOfId(const QList<T> &list, const QString &id)
+template <typename T> qsizetype indexOfId(const QList<T> &list, const QString &id)
 {
     for (qsizetype i = 0; i < list.size(); ++i)
         if (list[i].id == id)

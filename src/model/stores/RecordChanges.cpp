@@ -3,8 +3,7 @@
 namespace tw::stores {
 
 namespace {
-template <typename T>
-void merge(const std::optional<T> &change, T &field)
+template <typename T> void merge(const std::optional<T> &change, T &field)
 {
     if (change)
         field = *change;

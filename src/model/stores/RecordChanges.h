@@ -22,10 +22,8 @@
 // follow from that one list.
 namespace tw::stores {
 
-template <typename T>
-using Change = std::optional<T>;
-template <typename T>
-using NullableChange = std::optional<std::optional<T>>;
+template <typename T> using Change = std::optional<T>;
+template <typename T> using NullableChange = std::optional<std::optional<T>>;
 
 enum class TaskField : quint32 {
     WorkflowRunId = 1u << 0,

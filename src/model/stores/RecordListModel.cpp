@@ -15,7 +15,8 @@ void RecordListModel::rebuild()
     for (const auto &id : allIds())
         if (accepts(id))
             ids.append(id);
-    std::stable_sort(ids.begin(), ids.end(), [this](const QString &a, const QString &b) { return lessThan(a, b); });
+    std::stable_sort(
+        ids.begin(), ids.end(), [this](const QString &a, const QString &b) { return lessThan(a, b); });
     const bool countMoved = ids.size() != m_ids.size();
     beginResetModel();
     m_ids = ids;
@@ -62,7 +63,7 @@ int RecordListModel::insertPosition(const QString &id) const
 {
     // After every row that does not sort after it, so a new record lands behind its equals.
     const auto it = std::upper_bound(m_ids.cbegin(), m_ids.cend(), id,
-                                     [this](const QString &a, const QString &b) { return lessThan(a, b); });
+        [this](const QString &a, const QString &b) { return lessThan(a, b); });
     return int(it - m_ids.cbegin());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <type_traits>
 

@@ -39,9 +39,10 @@ bool runFinished(const QList<const model::Task *> &topLevelTasks)
 }
 
 bool runWakes(const model::FlowRun &run, const QString &finishedRunId,
-              const std::function<QString(const QString &)> &runStatusOf)
+    const std::function<QString(const QString &)> &runStatusOf)
 {
-    if (run.status != runPaused || run.dependsOnRunIds.isEmpty() || !run.dependsOnRunIds.contains(finishedRunId))
+    if (run.status != runPaused || run.dependsOnRunIds.isEmpty()
+        || !run.dependsOnRunIds.contains(finishedRunId))
         return false;
     for (const auto &id : run.dependsOnRunIds)
         if (id != finishedRunId && runStatusOf(id) != runCompleted)

@@ -44,7 +44,7 @@ bool runFinished(const QList<const model::Task *> &topLevelTasks);
 // completed (the finished one counting as completed); `runStatusOf` gives a run's status, or
 // an empty string for an unknown id.
 bool runWakes(const model::FlowRun &run, const QString &finishedRunId,
-              const std::function<QString(const QString &)> &runStatusOf);
+    const std::function<QString(const QString &)> &runStatusOf);
 
 } // namespace engine
 } // namespace tw::stores

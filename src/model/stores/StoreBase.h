@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QtQml/qqmlregistration.h>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace tw::stores {
 

@@ -316,7 +316,7 @@ QList<const model::Task *> TaskStore::topLevelTasksOf(const QString &runId) cons
         if (!m_tasks[p].parentTaskId)
             result.append(&m_tasks[p]);
     std::stable_sort(result.begin(), result.end(),
-                     [](const model::Task *a, const model::Task *b) { return a->order < b->order; });
+        [](const model::Task *a, const model::Task *b) { return a->order < b->order; });
     return result;
 }
 
@@ -327,7 +327,7 @@ QList<model::Task> TaskStore::getSubtasks(const QString &taskId) const
         if (t.parentTaskId == taskId)
             result.append(t);
     std::stable_sort(result.begin(), result.end(),
-                     [](const model::Task &a, const model::Task &b) { return a.order < b.order; });
+        [](const model::Task &a, const model::Task &b) { return a.order < b.order; });
     return result;
 }
 

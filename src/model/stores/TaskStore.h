@@ -7,8 +7,8 @@
 #include "model/stores/StoreBase.h"
 
 #include <QHash>
-#include <QtQml/qqmlregistration.h>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 

@@ -61,8 +61,8 @@ void TemplateStore::updateTemplate(const QString &id, const TemplateChanges &cha
 
 void TemplateStore::deleteTemplate(const QString &id)
 {
-    const auto it = std::find_if(m_templates.begin(), m_templates.end(),
-                                 [&](const model::FlowTemplate &t) { return t.id == id; });
+    const auto it = std::find_if(
+        m_templates.begin(), m_templates.end(), [&](const model::FlowTemplate &t) { return t.id == id; });
     if (it == m_templates.end())
         return;
     const model::FlowTemplate removed = *it;
@@ -87,8 +87,8 @@ void TemplateStore::addTemplateTasks(const QString &id, const QList<model::Templ
     saveChanged(*t, TemplateField::Tasks);
 }
 
-void TemplateStore::updateTemplateTask(const QString &id, const QString &taskId,
-                                       const TemplateTaskChanges &changes)
+void TemplateStore::updateTemplateTask(
+    const QString &id, const QString &taskId, const TemplateTaskChanges &changes)
 {
     model::FlowTemplate *t = find(id);
     if (!t)
@@ -128,7 +128,7 @@ void TemplateStore::reorderTemplateTask(const QString &id, const QString &taskId
         return;
     QList<model::TemplateTask> sorted = t->tasks;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const model::TemplateTask &a, const model::TemplateTask &b) { return a.order < b.order; });
+        [](const model::TemplateTask &a, const model::TemplateTask &b) { return a.order < b.order; });
     qsizetype i = 0;
     while (i < sorted.size() && sorted[i].id != taskId)
         ++i;

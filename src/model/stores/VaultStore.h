@@ -23,7 +23,7 @@ class VaultStore : public StoreBase {
     Q_PROPERTY(bool hasVaultPath READ hasVaultPath NOTIFY vaultPathChanged)
     Q_PROPERTY(bool isSetupComplete READ isSetupComplete NOTIFY setupCompleteChanged)
     Q_PROPERTY(QString currentNoteTitle READ currentNoteTitle WRITE setCurrentNoteTitle NOTIFY
-                   currentNoteTitleChanged)
+            currentNoteTitleChanged)
     Q_PROPERTY(QString pendingNoteTitle READ pendingNoteTitleText NOTIFY pendingNoteTitleChanged)
 public:
     // Reads both preferences now; `preferences` must outlive the store.

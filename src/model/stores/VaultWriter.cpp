@@ -20,7 +20,6 @@
 #include "vault/TemplateFile.h"
 #include "vault/VaultLayout.h"
 
-
 namespace tw::stores {
 
 struct VaultWriter::RunPlace {
@@ -41,9 +40,9 @@ VaultWriter::VaultWriter(host::FileService &files, IndexWriter &index, PendingWr
 {
 }
 
-void VaultWriter::attach(const VaultStore &vault, const WorkspaceStore &workspaces, const ProjectStore &projects,
-                         const RunStore &runs, const TemplateStore &templates, TaskStore &tasks,
-                         const AgentStore &agents)
+void VaultWriter::attach(const VaultStore &vault, const WorkspaceStore &workspaces,
+    const ProjectStore &projects, const RunStore &runs, const TemplateStore &templates, TaskStore &tasks,
+    const AgentStore &agents)
 {
     m_vault = &vault;
     m_workspaces = &workspaces;
@@ -104,7 +103,7 @@ void VaultWriter::persistTemplateFile(const QString &templateId, const QString &
     for (const auto &user : m_workspaces->users())
         names.users.insert(user.id, user.name);
     m_pending.track(vault::writeTemplateFile(m_files, *ws, *flow, names, oldName),
-                    QStringLiteral("write flow file of %1").arg(templateId));
+        QStringLiteral("write flow file of %1").arg(templateId));
 }
 
 void VaultWriter::deleteTemplateFile(const model::FlowTemplate &flowTemplate)
@@ -113,7 +112,7 @@ void VaultWriter::deleteTemplateFile(const model::FlowTemplate &flowTemplate)
     if (!ws)
         return;
     m_pending.track(vault::deleteTemplateFile(m_files, *ws, flowTemplate),
-                    QStringLiteral("delete flow file of %1").arg(flowTemplate.id));
+        QStringLiteral("delete flow file of %1").arg(flowTemplate.id));
 }
 
 void VaultWriter::persistRunFile(const QString &runId)
@@ -125,9 +124,9 @@ void VaultWriter::persistRunFile(const QString &runId)
     const model::FlowTemplate *flow = m_templates->findById(place->run.templateId);
     context.templateName = flow ? flow->name : place->run.templateId;
     context.projectName = place->project.name;
-    m_pending.track(vault::writeRunFile(m_files, place->projectFolder, place->run, context,
-                                        m_tasks->getTasksForRun(runId)),
-                    QStringLiteral("write flow run file of %1").arg(runId));
+    m_pending.track(vault::writeRunFile(
+                        m_files, place->projectFolder, place->run, context, m_tasks->getTasksForRun(runId)),
+        QStringLiteral("write flow run file of %1").arg(runId));
 }
 
 void VaultWriter::persistTaskFile(const QString &taskId)
@@ -148,9 +147,8 @@ void VaultWriter::persistTaskFile(const QString &taskId)
     } else {
         return;
     }
-    m_pending.track<QString>(
-        vault::writeTaskFile(m_files, folder, *task), QStringLiteral("write task file of %1").arg(taskId),
-        [this, taskId](const QString &path) {
+    m_pending.track<QString>(vault::writeTaskFile(m_files, folder, *task),
+        QStringLiteral("write task file of %1").arg(taskId), [this, taskId](const QString &path) {
             const model::Task *written = m_tasks->findById(taskId);
             if (!written || written->filePath == path)
                 return;
@@ -192,8 +190,9 @@ void VaultWriter::writeRunSummaryDoc(const QString &runId)
     if (runSlug.isEmpty())
         runSlug = vault::folderSlug(place->run.id);
     const QString docsFolder = place->workspaceFolder + QStringLiteral("/Docs");
-    const QString path = QStringLiteral("%1/%2-%3.md")
-                             .arg(docsFolder, vault::projectSlug(place->project.name, place->project.id), runSlug);
+    const QString path
+        = QStringLiteral("%1/%2-%3.md")
+              .arg(docsFolder, vault::projectSlug(place->project.name, place->project.id), runSlug);
 
     model::VaultDoc doc;
     doc.filePath = path;
@@ -210,14 +209,15 @@ void VaultWriter::writeRunSummaryDoc(const QString &runId)
         model::VaultDoc written = doc;
         written.createdAt = written.updatedAt;
         if (const auto existing = host::files::readTextFile(doc.filePath); existing.ok()) {
-            const QString created = vault::readFrontMatter(existing.value()).value(QStringLiteral("createdAt"));
+            const QString created
+                = vault::readFrontMatter(existing.value()).value(QStringLiteral("createdAt"));
             if (!created.isEmpty())
                 written.createdAt = created;
         }
         vault::FrontMatter header { { QStringLiteral("title"), doc.title },
-                                    { QStringLiteral("createdAt"), written.createdAt },
-                                    { QStringLiteral("projectId"), *doc.projectId },
-                                    { QStringLiteral("workspaceId"), doc.workspaceId } };
+            { QStringLiteral("createdAt"), written.createdAt },
+            { QStringLiteral("projectId"), *doc.projectId },
+            { QStringLiteral("workspaceId"), doc.workspaceId } };
         if (auto made = host::files::createFolder(docsFolder, true); !made.ok())
             return host::Result<model::VaultDoc>::failure(made.error());
         if (auto saved = host::files::writeTextFile(doc.filePath, vault::noteText(*doc.body, header, nowMs));
@@ -225,9 +225,8 @@ void VaultWriter::writeRunSummaryDoc(const QString &runId)
             return host::Result<model::VaultDoc>::failure(saved.error());
         return written;
     };
-    m_pending.track<model::VaultDoc>(m_files.run(job),
-                                     QStringLiteral("write run summary of %1").arg(runId),
-                                     [this](const model::VaultDoc &written) { m_index.upsertDoc(written); });
+    m_pending.track<model::VaultDoc>(m_files.run(job), QStringLiteral("write run summary of %1").arg(runId),
+        [this](const model::VaultDoc &written) { m_index.upsertDoc(written); });
 }
 
 } // namespace tw::stores

@@ -38,7 +38,7 @@ public:
 
     // The stores it reads; called once by the Stores bundle before any write.
     void attach(const VaultStore &vault, const WorkspaceStore &workspaces, const ProjectStore &projects,
-                const RunStore &runs, const TemplateStore &templates, TaskStore &tasks, const AgentStore &agents);
+        const RunStore &runs, const TemplateStore &templates, TaskStore &tasks, const AgentStore &agents);
 
     // Writes the template's flow file; when `oldName` is given and its slug differs from the
     // current name's, the file under the old name is deleted first.

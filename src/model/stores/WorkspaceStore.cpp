@@ -55,8 +55,8 @@ void WorkspaceStore::setActiveWorkspace(const model::Workspace &workspace)
     emit changed();
 }
 
-void WorkspaceStore::setMembers(const QList<model::WorkspaceMember> &members,
-                                const QList<model::WorkspaceUser> &users)
+void WorkspaceStore::setMembers(
+    const QList<model::WorkspaceMember> &members, const QList<model::WorkspaceUser> &users)
 {
     m_members = members;
     m_users = users;

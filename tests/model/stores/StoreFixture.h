@@ -34,13 +34,15 @@ public:
     {
         calls << QStringLiteral("simulate %1 %2").arg(agentId, taskId);
     }
-    void ensureAgentTaskDispatched(const QString &taskId) override { calls << QStringLiteral("ensure %1").arg(taskId); }
+    void ensureAgentTaskDispatched(const QString &taskId) override
+    {
+        calls << QStringLiteral("ensure %1").arg(taskId);
+    }
     void resumeInFlightAgentTasks() override { calls << QStringLiteral("resume"); }
 };
 
 // Runs the event loop until `future` has finished (its continuations may need the UI thread).
-template <typename T>
-T await(QFuture<T> future)
+template <typename T> T await(QFuture<T> future)
 {
     while (!future.isFinished()) {
         QEventLoop loop;

@@ -102,7 +102,8 @@ private:
         writer.name = QStringLiteral("Writer");
         model::Skill draft;
         draft.id = QStringLiteral("draft");
-        draft.inputSchema = { { QStringLiteral("topic"), QStringLiteral("Topic"), true, QStringLiteral("text"), {} } };
+        draft.inputSchema
+            = { { QStringLiteral("topic"), QStringLiteral("Topic"), true, QStringLiteral("text"), {} } };
         writer.skills = { draft };
         f.stores->agents().setPublicAgents({ writer });
         model::Agent a;
@@ -141,82 +142,95 @@ private slots:
 
         QTest::newRow("review gate from in_progress holds back dependants and the run")
             << QList<Task> { review(task("t1", "in_progress")), task("t2", "backlog", { "t1" }) } << mainOnly
-            << "t1" << "completed" << StatusMap { { "t1", "review" }, { "t2", "backlog" } }
+            << "t1"
+            << "completed" << StatusMap { { "t1", "review" }, { "t2", "backlog" } }
             << StatusMap { { "run-main", "active" } } << QStringList {};
 
         QTest::newRow("completing from review releases dependants")
-            << QList<Task> { review(task("t1", "review")), human(task("t2", "backlog", { "t1" })) } << mainOnly
-            << "t1" << "completed" << StatusMap { { "t1", "completed" }, { "t2", "pending" } }
+            << QList<Task> { review(task("t1", "review")), human(task("t2", "backlog", { "t1" })) }
+            << mainOnly << "t1"
+            << "completed" << StatusMap { { "t1", "completed" }, { "t2", "pending" } }
             << StatusMap { { "run-main", "active" } } << QStringList {};
 
         QTest::newRow("a dependant waits for all of its dependencies")
             << QList<Task> { task("t1", "in_progress"), task("t2", "in_progress"),
-                             task("t3", "backlog", { "t1", "t2" }) }
-            << mainOnly << "t1" << "completed" << StatusMap { { "t1", "completed" }, { "t3", "backlog" } }
+                   task("t3", "backlog", { "t1", "t2" }) }
+            << mainOnly << "t1"
+            << "completed" << StatusMap { { "t1", "completed" }, { "t3", "backlog" } }
             << StatusMap { { "run-main", "active" } } << QStringList {};
 
         QTest::newRow("a cancelled dependency does not count as completed")
-            << QList<Task> { task("t1", "in_progress"), task("t2", "cancelled"), task("t3", "backlog", { "t1", "t2" }) }
-            << mainOnly << "t1" << "completed" << StatusMap { { "t3", "backlog" } }
-            << StatusMap { { "run-main", "active" } } << QStringList {};
+            << QList<Task> { task("t1", "in_progress"), task("t2", "cancelled"),
+                   task("t3", "backlog", { "t1", "t2" }) }
+            << mainOnly << "t1"
+            << "completed" << StatusMap { { "t3", "backlog" } } << StatusMap { { "run-main", "active" } }
+            << QStringList {};
 
         QTest::newRow("tasks not depending on the completed one stay")
-            << QList<Task> { task("t1", "in_progress"), task("t0", "completed"), task("t2", "backlog", { "t0" }) }
-            << mainOnly << "t1" << "completed" << StatusMap { { "t2", "backlog" } }
-            << StatusMap { { "run-main", "active" } } << QStringList {};
+            << QList<Task> { task("t1", "in_progress"), task("t0", "completed"),
+                   task("t2", "backlog", { "t0" }) }
+            << mainOnly << "t1"
+            << "completed" << StatusMap { { "t2", "backlog" } } << StatusMap { { "run-main", "active" } }
+            << QStringList {};
 
         QTest::newRow("release status per assignee kind and skill readiness")
             << QList<Task> { task("t1", "in_progress"), human(task("h", "backlog", { "t1" })),
-                             task("u", "backlog", { "t1" }), agent(task("a", "backlog", { "t1" }), "draft", "Q3"),
-                             agent(task("b", "pending", { "t1" }), "draft", "   "),
-                             agent(task("c", "backlog", { "t1" }), "no-such-skill", "Q3"),
-                             task("done", "in_progress", { "t1" }) }
-            << mainOnly << "t1" << "completed"
+                   task("u", "backlog", { "t1" }), agent(task("a", "backlog", { "t1" }), "draft", "Q3"),
+                   agent(task("b", "pending", { "t1" }), "draft", "   "),
+                   agent(task("c", "backlog", { "t1" }), "no-such-skill", "Q3"),
+                   task("done", "in_progress", { "t1" }) }
+            << mainOnly << "t1"
+            << "completed"
             << StatusMap { { "h", "pending" }, { "u", "pending" }, { "a", "in_progress" }, { "b", "pending" },
-                           { "c", "pending" }, { "done", "in_progress" } }
+                   { "c", "pending" }, { "done", "in_progress" } }
             << StatusMap { { "run-main", "active" } } << QStringList { "simulate writer a", "ensure a" };
 
         QTest::newRow("a run finishes with open subtasks; cancelled top-level tasks count as done")
             << QList<Task> { task("t1", "in_progress"), task("t2", "cancelled"),
-                             subtaskOf(task("s1", "backlog"), "t1") }
-            << mainOnly << "t1" << "completed" << StatusMap { { "s1", "backlog" } }
-            << StatusMap { { "run-main", "completed" } } << QStringList {};
+                   subtaskOf(task("s1", "backlog"), "t1") }
+            << mainOnly << "t1"
+            << "completed" << StatusMap { { "s1", "backlog" } } << StatusMap { { "run-main", "completed" } }
+            << QStringList {};
 
         QTest::newRow("a run without top-level tasks never finishes")
-            << QList<Task> { subtaskOf(task("s1", "in_progress"), "elsewhere") } << mainOnly << "s1" << "completed"
-            << StatusMap { { "s1", "completed" } } << StatusMap { { "run-main", "active" } } << QStringList {};
+            << QList<Task> { subtaskOf(task("s1", "in_progress"), "elsewhere") } << mainOnly << "s1"
+            << "completed" << StatusMap { { "s1", "completed" } } << StatusMap { { "run-main", "active" } }
+            << QStringList {};
 
         QTest::newRow("a finished run wakes the paused runs that waited only for completed runs")
-            << QList<Task> { task("t1", "in_progress"),
-                             inRun(human(task("n1", "backlog")), "run-next"),
-                             inRun(task("n2", "backlog", { "n1" }), "run-next"),
-                             inRun(agent(task("n3", "pending"), "draft", "Q3"), "run-next"),
-                             inRun(task("w1", "backlog"), "run-wait") }
-            << QList<FlowRun> { run("run-main", "active"), run("run-next", "paused", { "run-main", "run-old" }),
-                                run("run-old", "completed"),
-                                run("run-wait", "paused", { "run-main", "run-busy" }), run("run-busy", "active"),
-                                run("run-free", "paused") }
-            << "t1" << "completed"
-            << StatusMap { { "n1", "pending" }, { "n2", "backlog" }, { "n3", "in_progress" }, { "w1", "backlog" } }
+            << QList<Task> { task("t1", "in_progress"), inRun(human(task("n1", "backlog")), "run-next"),
+                   inRun(task("n2", "backlog", { "n1" }), "run-next"),
+                   inRun(agent(task("n3", "pending"), "draft", "Q3"), "run-next"),
+                   inRun(task("w1", "backlog"), "run-wait") }
+            << QList<FlowRun> { run("run-main", "active"),
+                   run("run-next", "paused", { "run-main", "run-old" }), run("run-old", "completed"),
+                   run("run-wait", "paused", { "run-main", "run-busy" }), run("run-busy", "active"),
+                   run("run-free", "paused") }
+            << "t1"
+            << "completed"
+            << StatusMap { { "n1", "pending" }, { "n2", "backlog" }, { "n3", "in_progress" },
+                   { "w1", "backlog" } }
             << StatusMap { { "run-main", "completed" }, { "run-next", "active" }, { "run-wait", "paused" },
-                           { "run-free", "paused" } }
+                   { "run-free", "paused" } }
             << QStringList { "simulate writer n3", "ensure n3", "resume" };
 
         QTest::newRow("a run already marked completed is not completed again, but still wakes others")
             << QList<Task> { task("t1", "in_progress"), inRun(task("n1", "backlog"), "run-next") }
-            << QList<FlowRun> { run("run-main", "completed"), run("run-next", "paused", { "run-main" }) } << "t1"
+            << QList<FlowRun> { run("run-main", "completed"), run("run-next", "paused", { "run-main" }) }
+            << "t1"
             << "completed" << StatusMap { { "n1", "pending" } }
             << StatusMap { { "run-main", "completed" }, { "run-next", "active" } } << QStringList {};
 
         QTest::newRow("putting an agent task in progress marks the agent busy and dispatches it")
-            << QList<Task> { agent(task("t1", "pending"), "draft", "Q3") } << mainOnly << "t1" << "in_progress"
-            << StatusMap { { "t1", "in_progress" } } << StatusMap { { "run-main", "active" } }
+            << QList<Task> { agent(task("t1", "pending"), "draft", "Q3") } << mainOnly << "t1"
+            << "in_progress" << StatusMap { { "t1", "in_progress" } }
+            << StatusMap { { "run-main", "active" } }
             << QStringList { "simulate writer t1", "ensure t1", "resume" };
 
         QTest::newRow("a human task in progress dispatches nothing but still asks for pollers")
-            << QList<Task> { human(task("t1", "pending")) } << mainOnly << "t1" << "in_progress"
-            << StatusMap { { "t1", "in_progress" } } << StatusMap { { "run-main", "active" } }
-            << QStringList { "ensure t1", "resume" };
+            << QList<Task> { human(task("t1", "pending")) } << mainOnly << "t1"
+            << "in_progress" << StatusMap { { "t1", "in_progress" } }
+            << StatusMap { { "run-main", "active" } } << QStringList { "ensure t1", "resume" };
     }
 
     void updateTask()
@@ -275,7 +289,8 @@ private slots:
         QCOMPARE(indexRuns, memoryRuns);
         for (const auto &t : store.tasks()) {
             QVERIFY2(!t.filePath.isEmpty(), qPrintable(t.id));
-            QVERIFY2(readFile(t.filePath).contains(QStringLiteral("\nstatus: %1\n").arg(t.status)), qPrintable(t.id));
+            QVERIFY2(readFile(t.filePath).contains(QStringLiteral("\nstatus: %1\n").arg(t.status)),
+                qPrintable(t.id));
         }
         const QString projectFolder = f.vaultPath + QStringLiteral("/acme/Projects/launch/");
         for (const auto &r : f.stores->runs().runs()) {
