@@ -13,7 +13,8 @@ Image {
     height: size
     opacity: color.a
     source: name.length > 0 ? "image://icon/" + name + "?color=" + encodeURIComponent(Qt.rgba(color.r, color.g, color.b, 1).toString()) : ""
-    sourceSize: Qt.size(size * Screen.devicePixelRatio, size * Screen.devicePixelRatio)
+    sourceSize.width: size * Screen.devicePixelRatio
+    sourceSize.height: size * Screen.devicePixelRatio
     fillMode: Image.PreserveAspectFit
     smooth: true
 }

@@ -820,17 +820,13 @@ void LayoutTest::everyPageLoads()
     QCOMPARE(shown->property("text").toString(), title);
     QCOMPARE(item(QStringLiteral("backButton"))->isVisible(), row.back == frame::BackShown::Always);
     if (row.back == frame::BackShown::Always) {
+        // The header's row lays its items out at the next polish: click once the back button
+        // and an editable title no longer share a place.
         QQuickItem *back = item(QStringLiteral("backButton"));
-        const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+        QTRY_VERIFY(!shown->isVisible() || shown == item(QStringLiteral("headerTitle"))
+            || shown->x() >= back->x() + back->width());
         click(QStringLiteral("backButton"));
-        QVERIFY2(nav()->kind() != kind,
-            qPrintable(
-                QStringLiteral("back at %1,%2 size %3x%4, focus on %5")
-                    .arg(centre.x())
-                    .arg(centre.y())
-                    .arg(back->width())
-                    .arg(back->height())
-                    .arg(m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName() : "none")));
+        QVERIFY(nav()->kind() != kind);
     }
 }
 

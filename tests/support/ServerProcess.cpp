@@ -27,7 +27,7 @@ bool ServerProcess::start(QString *error)
 #endif
     m_process.start(QStringLiteral(TW_SERVER_EXE),
         QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
-            m_data.path() }
+            m_data.path(), QStringLiteral("--dev") }
             + m_extraArguments);
     // The server names its port on its first line of output.
     static const QRegularExpression startLine(QStringLiteral(R"(listening on http://127\.0\.0\.1:(\d+))"));

@@ -4,12 +4,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A real tarnwick-server started for one test: a free loopback port, its own data folder, stopped
+// A real tarnwick-server started for one test: a free loopback port, its own data folder and the
+// development routes (a token-guarded clock the tests move), stopped
 // with SIGTERM when the object goes (and with the test process, should that die first). Every
 // test that talks to the server starts it through this one harness.
 class ServerProcess {
 public:
-    // `extraArguments` go after the listen address and data folder ("--dev", ...).
+    // `extraArguments` go after the listen address, data folder and "--dev".
     explicit ServerProcess(QStringList extraArguments = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess &) = delete;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Tarnwick.Ui
@@ -55,9 +57,7 @@ Rectangle {
             visible: header.navigation.titleEditable
             width: left.width - (header.navigation.backVisible ? 40 : 0)
             anchors.verticalCenter: parent.verticalCenter
-            title: header.navigation.headerTitle
-            scrolled: header.navigation.scrolled
-            commit: function (text) { return header.navigation.commitTitle(text) }
+            navigation: header.navigation
         }
         Text {
             objectName: "headerTitle"

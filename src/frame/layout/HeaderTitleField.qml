@@ -1,13 +1,14 @@
 import QtQuick
 import Tarnwick.Ui
+import Tarnwick.Layout
 
 // An editable header title: plain text until clicked or focused; Enter or leaving commits
-// through `commit` (which answers the title to show), Escape restores the old title.
+// through the navigation (which answers the title to show), Escape restores the old title.
 TextInput {
     id: field
-    property string title
-    property var commit: function (text) { return title }
-    property bool scrolled: false
+    required property NavigationModel navigation
+    readonly property string title: navigation.headerTitle
+    readonly property bool scrolled: navigation.scrolled
 
     objectName: "titleField"
     text: title
@@ -25,7 +26,7 @@ TextInput {
 
     property bool restoring: false
     function apply() {
-        text = commit(text)
+        text = navigation.commitTitle(text)
     }
     onTitleChanged: text = title
     onAccepted: focus = false

@@ -75,7 +75,7 @@ public:
     Q_INVOKABLE void toggleSidebar() { setSidebarCollapsed(!m_sidebar.collapsed); }
 
     QVariantList navEntries() const;
-    Q_INVOKABLE QString entryTooltip(tw::frame::PageKind page) const;
+    Q_INVOKABLE QString entryTooltip(tw::frame::PageKinds::PageKind page) const;
     QString searchShortcut() const;
     QString displayName() const;
     QString initials() const;

@@ -14,7 +14,7 @@ Item {
     readonly property NavigationModel navigation: model.navigation
 
     // The shortcuts and the drag strip act on the whole window, text fields included.
-    readonly property Window hostWindow: Window.window
+    readonly property var hostWindow: Window.window
     onHostWindowChanged: model.shortcuts.attachWindow(hostWindow)
     Component.onCompleted: model.shortcuts.attachWindow(hostWindow)
 

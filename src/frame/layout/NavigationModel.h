@@ -23,7 +23,7 @@ class NavigationModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of the layout view model")
-    Q_PROPERTY(tw::frame::PageKind kind READ kind NOTIFY pageChanged)
+    Q_PROPERTY(tw::frame::PageKinds::PageKind kind READ kind NOTIFY pageChanged)
     Q_PROPERTY(QVariantMap params READ params NOTIFY pageChanged)
     Q_PROPERTY(QUrl pageSource READ pageSource NOTIFY pageChanged)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY titleChanged)
@@ -46,7 +46,7 @@ public:
     const Page &currentPage() const { return m_page; }
     const std::optional<Page> &previous() const { return m_previous; }
     void navigateTo(const Page &page);
-    Q_INVOKABLE void navigate(tw::frame::PageKind kind, const QVariantMap &params = {});
+    Q_INVOKABLE void navigate(tw::frame::PageKinds::PageKind kind, const QVariantMap &params = {});
     Q_INVOKABLE void goBack();
     // Applies an edited header title; returns the title to show (the old one when refused).
     Q_INVOKABLE QString commitTitle(const QString &text);

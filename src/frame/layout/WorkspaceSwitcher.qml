@@ -1,5 +1,6 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Layout

@@ -19,53 +19,28 @@ Item {
         anchors.fill: parent
     }
 
+    // Each gate's screen, made afresh when the gate changes, with its model as initial property.
     Loader {
         id: screen
         objectName: "startupScreen"
         anchors.fill: parent
-        sourceComponent: {
+        function show() {
             switch (view.gate.gate) {
-            case StartupGate.SignIn: return signIn
-            case StartupGate.Name: return name
-            case StartupGate.VaultSetup: return vaultSetup
-            case StartupGate.Loading: return loading
-            case StartupGate.Onboarding: return onboarding
-            case StartupGate.Main: return main
-            default: return null
+            case StartupGate.SignIn: return setSource("SignInScreen.qml", { "model": view.signInModel })
+            case StartupGate.Name: return setSource("NameScreen.qml", { "model": view.nameModel })
+            case StartupGate.VaultSetup: return setSource("VaultSetupScreen.qml", { "model": view.vaultModel })
+            case StartupGate.Loading: return setSource("LoadingScreen.qml")
+            case StartupGate.Onboarding:
+                return setSource("WorkspaceOnboardingScreen.qml", { "model": view.onboardingModel })
+            case StartupGate.Main:
+                return setSource("qrc:/Tarnwick/Layout/MainLayout.qml", { "model": view.layoutModel })
+            default: return setSource("")
             }
         }
+        Component.onCompleted: show()
     }
-
-    Component {
-        id: signIn
-        SignInScreen { model: view.signInModel }
-    }
-    Component {
-        id: name
-        NameScreen { model: view.nameModel }
-    }
-    Component {
-        id: vaultSetup
-        VaultSetupScreen { model: view.vaultModel }
-    }
-    Component {
-        id: loading
-        Item {
-            objectName: "loadingScreen"
-            Spinner {
-                objectName: "loadingSpinner"
-                anchors.centerIn: parent
-                size: 24
-                lineWidth: 2
-            }
-        }
-    }
-    Component {
-        id: onboarding
-        WorkspaceOnboardingScreen { model: view.onboardingModel }
-    }
-    Component {
-        id: main
-        MainLayout { model: view.layoutModel }
+    Connections {
+        target: view.gate
+        function onGateChanged() { screen.show() }
     }
 }

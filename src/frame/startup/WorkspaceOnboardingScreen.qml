@@ -71,10 +71,59 @@ Item {
                                                        : "Give your workspace a name — you can always change it later."
             }
 
-            Loader {
+            // The fields of the chosen form; the first takes the focus when the form shows.
+            Column {
                 width: parent.width
-                sourceComponent: screen.model.view === "join" ? joinFields
-                               : screen.model.view === "create" ? createFields : null
+                spacing: 16
+                visible: screen.model.view === "create"
+                onVisibleChanged: if (visible) nameField.input.forceActiveFocus()
+                Component.onCompleted: if (visible) nameField.input.forceActiveFocus()
+                StartupField {
+                    id: nameField
+                    width: parent.width
+                    fieldName: "workspaceNameField"
+                    label: "Workspace name"
+                    placeholderText: "e.g. Acme Corp"
+                    text: screen.model.name
+                    onEdited: text => screen.model.name = text
+                    onAccepted: screen.model.create()
+                }
+                StartupField {
+                    width: parent.width
+                    fieldName: "workspaceDescriptionField"
+                    label: "Description"
+                    hint: "optional"
+                    placeholderText: "What does this workspace cover?"
+                    text: screen.model.description
+                    onEdited: text => screen.model.description = text
+                    onAccepted: screen.model.create()
+                }
+            }
+            Column {
+                width: parent.width
+                visible: screen.model.view === "join"
+                onVisibleChanged: if (visible) codeField.input.forceActiveFocus()
+                Component.onCompleted: if (visible) codeField.input.forceActiveFocus()
+                StartupField {
+                    id: codeField
+                    width: parent.width
+                    fieldName: "inviteCodeField"
+                    label: "Invite code"
+                    placeholderText: "e.g. 01HXZ…"
+                    monospace: true
+                    input.font.letterSpacing: 2
+                    text: screen.model.code
+                    // The model keeps the code in upper case; put its form back under the cursor.
+                    onEdited: text => {
+                        const cursor = codeField.input.cursorPosition
+                        screen.model.code = text
+                        if (codeField.input.text !== screen.model.code) {
+                            codeField.input.text = screen.model.code
+                            codeField.input.cursorPosition = cursor
+                        }
+                    }
+                    onAccepted: screen.model.join()
+                }
             }
 
             ErrorBox {
@@ -90,61 +139,6 @@ Item {
                 enabled: screen.model.view === "join" ? screen.model.canJoin : screen.model.canCreate
                 busy: screen.model.busy
                 onClicked: screen.model.view === "join" ? screen.model.join() : screen.model.create()
-            }
-        }
-    }
-
-    Component {
-        id: createFields
-        Column {
-            spacing: 16
-            StartupField {
-                width: parent.width
-                fieldName: "workspaceNameField"
-                label: "Workspace name"
-                placeholderText: "e.g. Acme Corp"
-                text: screen.model.name
-                input.focus: true
-                Component.onCompleted: input.forceActiveFocus()
-                onEdited: text => screen.model.name = text
-                onAccepted: screen.model.create()
-            }
-            StartupField {
-                width: parent.width
-                fieldName: "workspaceDescriptionField"
-                label: "Description"
-                hint: "optional"
-                placeholderText: "What does this workspace cover?"
-                text: screen.model.description
-                onEdited: text => screen.model.description = text
-                onAccepted: screen.model.create()
-            }
-        }
-    }
-
-    Component {
-        id: joinFields
-        Column {
-            StartupField {
-                id: codeField
-                width: parent.width
-                fieldName: "inviteCodeField"
-                label: "Invite code"
-                placeholderText: "e.g. 01HXZ…"
-                monospace: true
-                input.font.letterSpacing: 2
-                text: screen.model.code
-                Component.onCompleted: input.forceActiveFocus()
-                // The model keeps the code in upper case; put its form back under the cursor.
-                onEdited: text => {
-                    const cursor = input.cursorPosition
-                    screen.model.code = text
-                    if (input.text !== screen.model.code) {
-                        input.text = screen.model.code
-                        input.cursorPosition = cursor
-                    }
-                }
-                onAccepted: screen.model.join()
             }
         }
     }
