@@ -10,8 +10,8 @@ using tw::server::HttpLimits;
 namespace {
 
 struct FakeConnection : ConnectionBudget::Member {
-    explicit FakeConnection(ConnectionBudget &budget)
-        : budget(budget)
+    explicit FakeConnection(ConnectionBudget &owner)
+        : budget(owner)
     {
     }
     void evict() override

@@ -90,7 +90,7 @@ void ControlsTest::galleryRendersInBothThemes()
 
     QSignalSpy changed(&theme, &tw::ui::Theme::changed);
     QDir().mkpath(QStringLiteral(TW_SCREENSHOT_DIR));
-    for (const QString mode : { QStringLiteral("light"), QStringLiteral("dark") }) {
+    for (const QString &mode : { QStringLiteral("light"), QStringLiteral("dark") }) {
         theme.setPreference(mode);
         QCOMPARE(theme.dark(), mode == QLatin1String("dark"));
         QTest::qWait(50);

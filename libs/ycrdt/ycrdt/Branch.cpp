@@ -368,9 +368,9 @@ Value Branch::mapGet(const std::string &key) const
 std::vector<std::pair<std::string, Value>> Branch::mapEntries() const
 {
     std::vector<std::pair<std::string, Value>> out;
-    for (const auto &[key, item] : map) {
-        if (!item->deleted())
-            out.emplace_back(key, valueOfItem(item, item->length - 1));
+    for (const auto &[key, entry] : map) {
+        if (!entry->deleted())
+            out.emplace_back(key, valueOfItem(entry, entry->length - 1));
     }
     return out;
 }
