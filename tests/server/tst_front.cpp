@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QUrl>
 
+// A TLS record header and some text: bytes no HTTP parser accepts (the NUL byte included).
+static const char notHttp[] = "\x16\x03\x01\x02\x00 this is not HTTP\r\n\r\n";
+
 namespace {
 
 quint16 portOf(const ServerProcess &server)
@@ -87,7 +90,7 @@ private slots:
         QTest::newRow("control byte in a value")
             << "GET /api/workspaces HTTP/1.1\r\nHost: x\r\nX-A: a\x01z\r\n" + auth + "\r\n"
             << QStringList { "400" } << false;
-        QTest::newRow("not HTTP") << QByteArray("\x16\x03\x01\x02\x00 this is not HTTP\r\n\r\n", 29)
+        QTest::newRow("not HTTP") << QByteArray::fromRawData(notHttp, sizeof notHttp - 1)
                                   << QStringList { "400" } << false;
 
         // Headers that must appear once.

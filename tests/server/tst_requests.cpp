@@ -8,6 +8,9 @@
 #include <map>
 #include <set>
 
+// A TLS record header and some text: bytes no HTTP parser accepts (the NUL byte included).
+static const char notHttp[] = "\x16\x03\x01\x02\x00 this is not HTTP\r\n\r\n";
+
 class TestRequests : public QObject {
     Q_OBJECT
 
@@ -106,7 +109,7 @@ private slots:
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, QUrl(m_server.baseUrl()).port());
         QVERIFY(socket.waitForConnected(5000));
-        socket.write(QByteArray("\x16\x03\x01\x02\x00 this is not HTTP\r\n\r\n", 29));
+        socket.write(QByteArray::fromRawData(notHttp, sizeof notHttp - 1));
         socket.waitForDisconnected(5000);
         QVERIFY(m_server.isRunning());
         TW_COMPARE(m_api->send("GET", "/api/workspaces", QByteArray(), m_account.accessToken).status, 200);
