@@ -40,6 +40,7 @@ void LayoutViewModel::setSignedInUser(const SignedInUser &user)
 void LayoutViewModel::reset()
 {
     m_sidebar = SidebarState();
+    m_navEntries.setGroupsOpen(m_sidebar.workspaceGroupOpen, m_sidebar.personalGroupOpen);
     m_navigation.reset();
     m_overlays.reset();
     m_workspaces.reset();
@@ -52,6 +53,7 @@ void LayoutViewModel::setSidebar(bool &member, bool value)
     if (member == value)
         return;
     member = value;
+    m_navEntries.setGroupsOpen(m_sidebar.workspaceGroupOpen, m_sidebar.personalGroupOpen);
     emit sidebarChanged();
 }
 
@@ -68,18 +70,6 @@ void LayoutViewModel::setWorkspaceGroupOpen(bool value)
 void LayoutViewModel::setPersonalGroupOpen(bool value)
 {
     setSidebar(m_sidebar.personalGroupOpen, value);
-}
-
-QVariantList LayoutViewModel::navEntries() const
-{
-    QVariantList list;
-    for (const SidebarEntry &entry : sidebarEntries()) {
-        list << QVariantMap { { QStringLiteral("group"), entry.group },
-            { QStringLiteral("label"), entry.label }, { QStringLiteral("page"), int(entry.page) },
-            { QStringLiteral("icon"), entry.icon }, { QStringLiteral("shortcut"), shortcutLabel(entry.keys) },
-            { QStringLiteral("tooltip"), frame::entryTooltip(entry) } };
-    }
-    return list;
 }
 
 QString LayoutViewModel::entryTooltip(PageKind page) const

@@ -4,6 +4,7 @@
 #include "frame/layout/NavigationModel.h"
 #include "frame/layout/NotificationsPanelModel.h"
 #include "frame/layout/OverlayState.h"
+#include "frame/layout/SidebarEntryModel.h"
 #include "frame/layout/SyncIndicator.h"
 #include "frame/layout/WindowShortcuts.h"
 #include "frame/layout/WorkspaceSwitcherModel.h"
@@ -11,7 +12,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tw::cloud {
@@ -43,7 +43,7 @@ class LayoutViewModel : public QObject {
     Q_PROPERTY(
         bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
     Q_PROPERTY(bool personalGroupOpen READ personalGroupOpen WRITE setPersonalGroupOpen NOTIFY sidebarChanged)
-    Q_PROPERTY(QVariantList navEntries READ navEntries CONSTANT)
+    Q_PROPERTY(tw::frame::SidebarEntryModel *navEntries READ navEntries CONSTANT)
     Q_PROPERTY(QString searchShortcut READ searchShortcut CONSTANT)
     Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
     Q_PROPERTY(QString initials READ initials NOTIFY userChanged)
@@ -74,7 +74,7 @@ public:
     void setPersonalGroupOpen(bool value);
     Q_INVOKABLE void toggleSidebar() { setSidebarCollapsed(!m_sidebar.collapsed); }
 
-    QVariantList navEntries() const;
+    SidebarEntryModel *navEntries() { return &m_navEntries; }
     Q_INVOKABLE QString entryTooltip(tw::frame::PageKinds::PageKind page) const;
     QString searchShortcut() const;
     QString displayName() const;
@@ -104,6 +104,7 @@ private:
     WorkspaceSwitcherModel m_workspaces;
     WindowShortcuts m_shortcuts;
     SyncIndicator m_sync;
+    SidebarEntryModel m_navEntries;
 };
 
 } // namespace tw::frame

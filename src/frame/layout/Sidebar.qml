@@ -119,11 +119,15 @@ Rectangle {
                 model: sidebar.model.navEntries
                 delegate: Column {
                     id: slot
-                    required property var modelData
                     required property int index
-                    readonly property bool firstOfGroup: index === 0 || sidebar.model.navEntries[index - 1].group !== modelData.group
-                    readonly property bool groupOpen: modelData.group === "Workspace" ? sidebar.model.workspaceGroupOpen
-                                                    : modelData.group === "Personal" ? sidebar.model.personalGroupOpen : true
+                    required property string group
+                    required property string label
+                    required property int page
+                    required property string icon
+                    required property string shortcut
+                    required property string tooltip
+                    required property bool firstOfGroup
+                    required property bool groupOpen
                     width: navColumn.width
                     spacing: 2
 
@@ -150,13 +154,13 @@ Rectangle {
                     }
                     T.AbstractButton {
                         id: groupHeader
-                        objectName: "navGroup_" + slot.modelData.group
-                        visible: slot.firstOfGroup && slot.modelData.group.length > 0 && !sidebar.collapsed
+                        objectName: "navGroup_" + slot.group
+                        visible: slot.firstOfGroup && slot.group.length > 0 && !sidebar.collapsed
                         width: parent.width
                         height: 24
                         hoverEnabled: true
                         onClicked: {
-                            if (slot.modelData.group === "Workspace")
+                            if (slot.group === "Workspace")
                                 sidebar.model.workspaceGroupOpen = !sidebar.model.workspaceGroupOpen
                             else
                                 sidebar.model.personalGroupOpen = !sidebar.model.personalGroupOpen
@@ -166,7 +170,7 @@ Rectangle {
                             leftPadding: 8
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: slot.modelData.group
+                                text: slot.group
                                 font.family: Theme.fontSans
                                 font.pixelSize: 10
                                 font.weight: Font.DemiBold
@@ -186,12 +190,12 @@ Rectangle {
                         width: sidebar.collapsed ? 32 : parent.width
                         colors: sidebar.colors
                         collapsed: sidebar.collapsed
-                        label: slot.modelData.label
-                        iconName: slot.modelData.icon
-                        shortcut: slot.modelData.shortcut
-                        tooltip: slot.modelData.tooltip
-                        highlighted: sidebar.model.navigation.highlightedEntry === slot.modelData.page
-                        onClicked: sidebar.model.navigation.navigate(slot.modelData.page)
+                        label: slot.label
+                        iconName: slot.icon
+                        shortcut: slot.shortcut
+                        tooltip: slot.tooltip
+                        highlighted: sidebar.model.navigation.highlightedEntry === slot.page
+                        onClicked: sidebar.model.navigation.navigate(slot.page)
                     }
                 }
             }

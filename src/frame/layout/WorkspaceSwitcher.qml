@@ -96,14 +96,17 @@ Item {
                 model: switcher.model.workspaces
                 delegate: T.AbstractButton {
                     id: row
-                    required property var modelData
-                    objectName: "workspaceRow_" + modelData.id
+                    required property string workspaceId
+                    required property string name
+                    required property string initial
+                    required property bool active
+                    objectName: "workspaceRow_" + workspaceId
                     width: list.availableWidth
                     height: 30
                     hoverEnabled: true
                     onClicked: {
                         list.close()
-                        switcher.model.chooseWorkspace(modelData.id)
+                        switcher.model.chooseWorkspace(row.workspaceId)
                     }
                     background: Rectangle {
                         radius: 4
@@ -117,26 +120,26 @@ Item {
                             height: 20
                             radius: 4
                             anchors.verticalCenter: parent.verticalCenter
-                            color: row.modelData.active ? Theme.primary : Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.15)
+                            color: row.active ? Theme.primary : Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.15)
                             Text {
                                 anchors.centerIn: parent
-                                text: row.modelData.initial
+                                text: row.initial
                                 font.family: Theme.fontSans
                                 font.pixelSize: 11
-                                color: row.modelData.active ? Theme.primaryForeground : Theme.primary
+                                color: row.active ? Theme.primaryForeground : Theme.primary
                             }
                         }
                         Text {
                             width: list.availableWidth - 60
                             anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.name
+                            text: row.name
                             elide: Text.ElideRight
                             font.family: Theme.fontSans
                             font.pixelSize: 13
                             color: switcher.colors.listText
                         }
                         Icon {
-                            visible: row.modelData.active
+                            visible: row.active
                             anchors.verticalCenter: parent.verticalCenter
                             name: "check"
                             size: 14

@@ -11,6 +11,7 @@ WorkspaceSwitcherModel::WorkspaceSwitcherModel(
     , m_stores(stores)
     , m_syncState(syncState)
     , m_activeWorkspaceId(stores.workspaces().activeWorkspaceId())
+    , m_rows(stores.workspaces())
     , m_createDialog(QStringLiteral("create"), backend, stores.workspaces())
     , m_joinDialog(QStringLiteral("join"), backend, stores.workspaces())
 {
@@ -41,18 +42,6 @@ bool WorkspaceSwitcherModel::hasActiveWorkspace() const
 QString WorkspaceSwitcherModel::activeWorkspaceName() const
 {
     return m_stores.workspaces().activeWorkspaceName();
-}
-
-QVariantList WorkspaceSwitcherModel::workspaces() const
-{
-    QVariantList list;
-    const QString active = m_stores.workspaces().activeWorkspaceId();
-    for (const model::Workspace &workspace : m_stores.workspaces().workspaces()) {
-        list << QVariantMap { { QStringLiteral("id"), workspace.id },
-            { QStringLiteral("name"), workspace.name }, { QStringLiteral("initial"), workspace.name.left(1) },
-            { QStringLiteral("active"), workspace.id == active } };
-    }
-    return list;
 }
 
 void WorkspaceSwitcherModel::chooseWorkspace(const QString &workspaceId)

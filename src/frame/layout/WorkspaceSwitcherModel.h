@@ -1,10 +1,10 @@
 #pragma once
 
 #include "frame/layout/WorkspaceDialogModel.h"
+#include "frame/layout/WorkspaceRowsModel.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tw::cloud {
@@ -26,7 +26,7 @@ class WorkspaceSwitcherModel : public QObject {
     QML_UNCREATABLE("Part of the layout view model")
     Q_PROPERTY(bool hasActiveWorkspace READ hasActiveWorkspace NOTIFY workspacesChanged)
     Q_PROPERTY(QString activeWorkspaceName READ activeWorkspaceName NOTIFY workspacesChanged)
-    Q_PROPERTY(QVariantList workspaces READ workspaces NOTIFY workspacesChanged)
+    Q_PROPERTY(tw::frame::WorkspaceRowsModel *workspaces READ workspaces CONSTANT)
     Q_PROPERTY(tw::frame::WorkspaceDialogModel *createDialog READ createDialog CONSTANT)
     Q_PROPERTY(tw::frame::WorkspaceDialogModel *joinDialog READ joinDialog CONSTANT)
 
@@ -40,7 +40,7 @@ public:
 
     bool hasActiveWorkspace() const;
     QString activeWorkspaceName() const;
-    QVariantList workspaces() const;
+    WorkspaceRowsModel *workspaces() { return &m_rows; }
     WorkspaceDialogModel *createDialog() { return &m_createDialog; }
     WorkspaceDialogModel *joinDialog() { return &m_joinDialog; }
 
@@ -54,6 +54,7 @@ private:
     stores::Stores &m_stores;
     cloud::SyncState *m_syncState;
     QString m_activeWorkspaceId;
+    WorkspaceRowsModel m_rows;
     WorkspaceDialogModel m_createDialog;
     WorkspaceDialogModel m_joinDialog;
 };
