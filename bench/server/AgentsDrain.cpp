@@ -168,7 +168,8 @@ int createTasks(QNetworkAccessManager &network, const QString &baseUrl, const st
     };
     for (int i = 0; i < parallel; ++i)
         startOne(startOne);
-    QTest::qWaitFor([&] { return inFlight == 0 && next >= total; }, 3600 * 1000);
+    [[maybe_unused]] const bool done
+        = QTest::qWaitFor([&] { return inFlight == 0 && next >= total; }, 3600 * 1000);
     return created;
 }
 

@@ -91,12 +91,24 @@ int SqliteTaskStore::runningCount(const std::string &userId)
 
 bool SqliteTaskStore::startRun(const std::string &taskId, std::int64_t now)
 {
-    m_db.prepare("UPDATE tasks SET status = 'running', runs = runs + 1, started_at = ? "
-                 "WHERE id = ? AND status = 'queued'")
-        .bind(1, now)
-        .bind(2, taskId)
-        .run();
-    return m_db.changes() == 1;
+    // The one write that need not reach the disk before the event loop moves on: a start lost
+    // to a power cut leaves the task queued, which is what a restart makes of a running task
+    // anyway. Skipping its fsync halves the syncs per task on the event-loop thread; the next
+    // full commit (the result) syncs it along.
+    m_db.exec("PRAGMA synchronous = NORMAL");
+    try {
+        m_db.prepare("UPDATE tasks SET status = 'running', runs = runs + 1, started_at = ? "
+                     "WHERE id = ? AND status = 'queued'")
+            .bind(1, now)
+            .bind(2, taskId)
+            .run();
+    } catch (...) {
+        m_db.exec("PRAGMA synchronous = FULL");
+        throw;
+    }
+    const bool started = m_db.changes() == 1;
+    m_db.exec("PRAGMA synchronous = FULL");
+    return started;
 }
 
 bool SqliteTaskStore::completeRun(const std::string &taskId, const std::string &result, std::int64_t now)
