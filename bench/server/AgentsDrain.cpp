@@ -40,15 +40,29 @@ public:
         , m_token(std::move(token))
     {
     }
+    struct Sample {
+        double atMs; // when the request was sent, after start()
+        double latencyMs;
+    };
     void start()
     {
+        m_begin = std::chrono::steady_clock::now();
         m_thread = std::thread([this] { run(); });
     }
-    std::vector<double> stop()
+    std::vector<Sample> stop()
     {
         m_stop = true;
         m_thread.join();
-        return m_samplesMs;
+        return m_samples;
+    }
+    // The latencies of the requests sent from `fromMs` until `toMs`.
+    static std::vector<double> between(const std::vector<Sample> &samples, double fromMs, double toMs)
+    {
+        std::vector<double> out;
+        for (const Sample &sample : samples)
+            if (sample.atMs >= fromMs && sample.atMs < toMs)
+                out.push_back(sample.latencyMs);
+        return out;
     }
 
 private:
@@ -98,7 +112,7 @@ private:
             }
             const double ms
                 = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-            m_samplesMs.push_back(ms);
+            m_samples.push_back({ std::chrono::duration<double, std::milli>(begin - m_begin).count(), ms });
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (fd >= 0)
@@ -109,7 +123,8 @@ private:
     QByteArray m_token;
     std::atomic<bool> m_stop { false };
     std::thread m_thread;
-    std::vector<double> m_samplesMs;
+    std::chrono::steady_clock::time_point m_begin;
+    std::vector<Sample> m_samples;
 };
 
 double percentile(std::vector<double> samples, double p)
@@ -224,7 +239,7 @@ int main(int argc, char *argv[])
         LatencyProbe idleProbe(server.port(), tokens.front());
         idleProbe.start();
         QTest::qWait(2000);
-        idle = idleProbe.stop();
+        idle = LatencyProbe::between(idleProbe.stop(), 0, 1e12);
     }
     QNetworkAccessManager network;
     probe.start();
@@ -236,7 +251,10 @@ int main(int argc, char *argv[])
     while (countFinished(api, tokens) < created && timer.elapsed() < 3600 * 1000)
         QTest::qWait(200);
     const qint64 drainMs = timer.elapsed();
-    const std::vector<double> busy = probe.stop();
+    const auto samples = probe.stop();
+    const std::vector<double> busy = LatencyProbe::between(samples, 0, 1e12);
+    const std::vector<double> creating = LatencyProbe::between(samples, 0, double(createdMs));
+    const std::vector<double> running = LatencyProbe::between(samples, double(createdMs), 1e12);
     std::printf("created %d of %d in %.2f s; all completed after %.2f s: %.1f tasks/s (provider calls %d)\n",
         created, total, createdMs / 1000.0, drainMs / 1000.0, created * 1000.0 / double(drainMs),
         provider.calls());
@@ -244,6 +262,10 @@ int main(int argc, char *argv[])
         idle.size(), percentile(idle, 0.5), percentile(idle, 0.99), percentile(idle, 1.0));
     std::printf("GET /api/workspaces drain: %zu samples, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
         busy.size(), percentile(busy, 0.5), percentile(busy, 0.99), percentile(busy, 1.0));
+    std::printf("  while creating:          %zu samples, p50 %.2f ms, p99 %.2f ms\n", creating.size(),
+        percentile(creating, 0.5), percentile(creating, 0.99));
+    std::printf("  after the last creation: %zu samples, p50 %.2f ms, p99 %.2f ms\n", running.size(),
+        percentile(running, 0.5), percentile(running, 0.99));
     std::printf("server RSS after the drain %s (peak %s), load average %.2f\n",
         statusField(server.processId(), "VmRSS:").constData(),
         statusField(server.processId(), "VmHWM:").constData(), loadAverage());

@@ -213,6 +213,26 @@ private slots:
         QVERIFY(timer.elapsed() >= 1000);
     }
 
+    void slowProviderTimesOut()
+    {
+        // A server of its own with a one-second limit per attempt and two attempts.
+        ServerProcess server({ "--anthropic-base-url", m_provider.baseUrl(), "--provider-timeout", "1",
+            "--provider-attempts", "2", "--provider-backoff-ms", "50" });
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        ApiClient api(server.baseUrl());
+        const auto user = api.signUp(QStringLiteral("Slow"));
+        addKey(api, user, "anthropic", kAnthropicKey);
+        m_provider.scriptFor("slow-task", FakeProvider::hang());
+        m_provider.scriptFor("slow-task", FakeProvider::reply("too late", 3000));
+        const std::string id = createTask(api, user, taskBody("slow-task"));
+        const Json task = waitForStatus(api, user, id, { "completed", "failed" });
+        TW_COMPARE(task["status"], "failed");
+        const std::string message = task["error"]["message"];
+        QVERIFY2(message.find("no answer within 1 seconds") != std::string::npos, message.c_str());
+        TW_COMPARE(m_provider.requestsWith("slow-task").size(), 2);
+    }
+
     void cancelStopsTheCall()
     {
         const auto user = m_api->signUp(QStringLiteral("Cancel"));
