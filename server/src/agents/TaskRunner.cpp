@@ -188,25 +188,36 @@ bool TaskRunner::launch(const TaskRecord &task)
 void TaskRunner::finished(const std::string &taskId, const CallOutcome &outcome)
 {
     m_inFlight.erase(taskId);
+    switch (outcome.kind) {
+    case CallOutcome::Kind::Answered:
+        if (outcome.text.empty())
+            m_ends.push_back({ taskId, std::nullopt, "The model answered with nothing." });
+        else
+            m_ends.push_back({ taskId, outcome.text, {} });
+        break;
+    case CallOutcome::Kind::Failed:
+        m_ends.push_back({ taskId, std::nullopt, outcome.message });
+        break;
+    case CallOutcome::Kind::Cancelled:
+        // Cancelled by its user (already recorded) or by a stopping server (queued again at the
+        // next start).
+        break;
+    }
+    if (m_ends.size() == 1)
+        QMetaObject::invokeMethod(this, &TaskRunner::storeEnds, Qt::QueuedConnection);
+    else if (m_ends.empty())
+        pump();
+}
+
+void TaskRunner::storeEnds()
+{
+    auto ends = std::move(m_ends);
+    m_ends.clear();
     try {
-        const std::int64_t now = m_clock.nowMs();
-        switch (outcome.kind) {
-        case CallOutcome::Kind::Answered:
-            if (outcome.text.empty())
-                m_tasks.failRun(taskId, "The model answered with nothing.", now);
-            else
-                m_tasks.completeRun(taskId, outcome.text, now);
-            break;
-        case CallOutcome::Kind::Failed:
-            m_tasks.failRun(taskId, outcome.message, now);
-            break;
-        case CallOutcome::Kind::Cancelled:
-            // Cancelled by its user (already recorded) or by a stopping server (queued again at
-            // the next start).
-            break;
-        }
+        m_tasks.endRuns(ends, m_clock.nowMs());
     } catch (const std::exception &e) {
-        qWarning("Agent runner could not record a task's outcome: %s", e.what());
+        // Left running in storage: the next start queues them again.
+        qWarning("Agent runner could not record the outcome of %zu tasks: %s", ends.size(), e.what());
     }
     pump();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/AgentSettings.h"
+#include "storage/TaskStore.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -19,15 +20,14 @@ class Clock;
 class KeyStore;
 class KeyVault;
 class Providers;
-class TaskStore;
 struct CallOutcome;
-struct TaskRecord;
 
 // Works the durable task queue. Scheduling and every storage write happen on the thread that
 // owns the runner (the server's event loop); only provider calls run on the worker pool, at
 // most `workers` at once and at most `tasksPerUser` per user, oldest task first. A finished
 // call comes back to the owner thread, which writes the outcome only while the task is still
-// running, so a cancelled task keeps its cancel and a result is written once.
+// running, so a cancelled task keeps its cancel and a result is written once. Outcomes that
+// arrive in the same pass through the event loop are written in one transaction.
 //
 // At start-up every task left running by a stopped server is queued again: calls happen at
 // least once, results exactly once. A task started `maxRunsPerTask` times without finishing
@@ -56,6 +56,7 @@ private:
     void pump();
     bool launch(const TaskRecord &task);
     void finished(const std::string &taskId, const CallOutcome &outcome);
+    void storeEnds();
     void prune();
     bool userHasRoom(const std::string &userId);
 
@@ -70,6 +71,8 @@ private:
     QTimer m_pruneTimer;
     std::unordered_map<std::string, std::shared_ptr<CancelFlag>> m_inFlight;
     std::deque<std::string> m_soon;
+    // Runs that ended since the last write; written together in one transaction.
+    std::vector<TaskStore::RunEnd> m_ends;
     bool m_pumpScheduled = false;
 };
 

@@ -9,6 +9,8 @@
 #include "storage/KeyStore.h"
 #include "storage/TaskStore.h"
 
+#include <QMetaObject>
+
 namespace tw::server {
 
 namespace {
@@ -60,8 +62,9 @@ std::optional<std::string> inputProblem(const Json &input)
 } // namespace
 
 TasksApi::TasksApi(TaskStore &tasks, KeyStore &keys, const AgentCatalog &catalog, TaskRunner &runner,
-    const Authenticator &auth, const Clock &clock)
-    : m_tasks(tasks)
+    const Authenticator &auth, const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_tasks(tasks)
     , m_keys(keys)
     , m_catalog(catalog)
     , m_runner(runner)
@@ -77,7 +80,9 @@ void TasksApi::registerRoutes(Router &router, bool devRoutes)
         return m_auth.guard(
             [this, method](const HttpRequest &r, const Caller &c) { return (this->*method)(r, c); });
     };
-    router.add(Method::Post, "/api/tasks", bind(&Self::create));
+    router.add(Method::Post, "/api/tasks",
+        m_auth.guardAsync(
+            [this](const HttpRequest &r, const Caller &c, Reply reply) { create(r, c, std::move(reply)); }));
     router.add(Method::Get, "/api/tasks", bind(&Self::list));
     router.add(Method::Get, "/api/tasks/:taskId", bind(&Self::get));
     router.add(Method::Post, "/api/tasks/:taskId/ack", bind(&Self::acknowledge));
@@ -129,7 +134,39 @@ Result<ProviderKeyRecord> TasksApi::chooseKey(
     return HttpResponse::error(400, "Add an Anthropic or OpenAI API key in Settings to run agent tasks.");
 }
 
-HttpResponse TasksApi::create(const HttpRequest &request, const Caller &caller)
+void TasksApi::create(const HttpRequest &request, const Caller &caller, Reply reply)
+{
+    auto task = newTask(request, caller);
+    if (!task) {
+        reply(task.failure());
+        return;
+    }
+    if (m_pending.empty())
+        QMetaObject::invokeMethod(this, &TasksApi::storePending, Qt::QueuedConnection);
+    m_pending.emplace_back(std::move(*task), std::move(reply));
+}
+
+void TasksApi::storePending()
+{
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    std::vector<TaskRecord> tasks;
+    for (const auto &[task, reply] : pending)
+        tasks.push_back(task);
+    try {
+        m_tasks.insertTasks(tasks);
+    } catch (const std::exception &e) {
+        qWarning("Could not store new tasks: %s", e.what());
+        for (const auto &[task, reply] : pending)
+            reply(HttpResponse::error(500, "Something went wrong on the server. Try again in a moment."));
+        return;
+    }
+    for (const auto &[task, reply] : pending)
+        reply(HttpResponse::json(Json { { "taskId", task.id }, { "status", task.status } }, 201));
+    m_runner.wake();
+}
+
+Result<TaskRecord> TasksApi::newTask(const HttpRequest &request, const Caller &caller)
 {
     const auto body = JsonBody::object(request);
     if (!body)
@@ -175,9 +212,7 @@ HttpResponse TasksApi::create(const HttpRequest &request, const Caller &caller)
     task.keyId = key->id;
     task.status = "queued";
     task.createdAt = m_clock.nowMs();
-    m_tasks.insertTask(task);
-    m_runner.wake();
-    return HttpResponse::json(Json { { "taskId", task.id }, { "status", task.status } }, 201);
+    return task;
 }
 
 HttpResponse TasksApi::get(const HttpRequest &request, const Caller &caller)

@@ -4,6 +4,9 @@
 #include "http/Result.h"
 #include "storage/Records.h"
 
+#include <QObject>
+#include <vector>
+
 namespace tw::server {
 
 class AgentCatalog;
@@ -15,10 +18,16 @@ class TaskStore;
 // Agent tasks: created by the caller for an agent's skill, run by the TaskRunner with the
 // caller's own provider key, read back until the result is acknowledged. A task is its
 // creator's alone: for anyone else it does not exist (404).
-class TasksApi {
+//
+// Creations that arrive together are stored together: each is checked at once, then written
+// with the others of the same pass through the event loop in one transaction, and answered after
+// it commits. A burst of creations costs one sync to disk instead of one each, so other requests
+// do not queue behind a row of syncs.
+class TasksApi : public QObject {
+    Q_OBJECT
 public:
     TasksApi(TaskStore &tasks, KeyStore &keys, const AgentCatalog &catalog, TaskRunner &runner,
-        const Authenticator &auth, const Clock &clock);
+        const Authenticator &auth, const Clock &clock, QObject *parent = nullptr);
     // `devRoutes`: also POST /api/dev/run-task/:taskId.
     void registerRoutes(Router &router, bool devRoutes);
 
@@ -31,7 +40,10 @@ public:
         KeyStore &keys, const std::string &userId, const std::optional<std::string> &keyId);
 
 private:
-    HttpResponse create(const HttpRequest &request, const Caller &caller);
+    void create(const HttpRequest &request, const Caller &caller, Reply reply);
+    void storePending();
+    // The task a creation asks for, checked, not yet stored.
+    Result<TaskRecord> newTask(const HttpRequest &request, const Caller &caller);
     HttpResponse get(const HttpRequest &request, const Caller &caller);
     HttpResponse list(const HttpRequest &request, const Caller &caller);
     HttpResponse acknowledge(const HttpRequest &request, const Caller &caller);
@@ -44,6 +56,7 @@ private:
     TaskRunner &m_runner;
     const Authenticator &m_auth;
     const Clock &m_clock;
+    std::vector<std::pair<TaskRecord, Reply>> m_pending;
 };
 
 } // namespace tw::server

@@ -44,6 +44,14 @@ void SqliteTaskStore::insertTask(const TaskRecord &task)
     st.bind(6, task.input).bind(7, task.keyId).bind(8, task.status).bind(9, task.createdAt).run();
 }
 
+void SqliteTaskStore::insertTasks(const std::vector<TaskRecord> &tasks)
+{
+    m_db.transaction([&] {
+        for (const TaskRecord &task : tasks)
+            insertTask(task);
+    });
+}
+
 std::optional<TaskRecord> SqliteTaskStore::taskOf(const std::string &userId, const std::string &taskId)
 {
     auto &st = m_db.prepare(std::string(kTaskSelect) + "WHERE id = ? AND user_id = ?");
@@ -131,6 +139,18 @@ bool SqliteTaskStore::failRun(const std::string &taskId, const std::string &mess
         .bind(3, taskId)
         .run();
     return m_db.changes() == 1;
+}
+
+void SqliteTaskStore::endRuns(const std::vector<RunEnd> &ends, std::int64_t now)
+{
+    m_db.transaction([&] {
+        for (const RunEnd &end : ends) {
+            if (end.result)
+                completeRun(end.taskId, *end.result, now);
+            else
+                failRun(end.taskId, end.failure, now);
+        }
+    });
 }
 
 bool SqliteTaskStore::failQueued(const std::string &taskId, const std::string &message, std::int64_t now)

@@ -15,6 +15,7 @@ public:
     }
 
     void insertTask(const TaskRecord &task) override;
+    void insertTasks(const std::vector<TaskRecord> &tasks) override;
     std::optional<TaskRecord> taskOf(const std::string &userId, const std::string &taskId) override;
     std::optional<TaskRecord> task(const std::string &taskId) override;
     std::vector<TaskRecord> tasksOf(const std::string &userId, bool undeliveredOnly) override;
@@ -23,6 +24,7 @@ public:
     bool startRun(const std::string &taskId, std::int64_t now) override;
     bool completeRun(const std::string &taskId, const std::string &result, std::int64_t now) override;
     bool failRun(const std::string &taskId, const std::string &message, std::int64_t now) override;
+    void endRuns(const std::vector<RunEnd> &ends, std::int64_t now) override;
     bool failQueued(const std::string &taskId, const std::string &message, std::int64_t now) override;
     bool cancel(const std::string &userId, const std::string &taskId, std::int64_t now) override;
     bool acknowledge(const std::string &userId, const std::string &taskId, std::int64_t now) override;

@@ -17,6 +17,8 @@ public:
     virtual ~TaskStore() = default;
 
     virtual void insertTask(const TaskRecord &task) = 0;
+    // Several at once, in one transaction (one sync to disk for a burst of creations).
+    virtual void insertTasks(const std::vector<TaskRecord> &tasks) = 0;
     // A task of `userId`; another user's task is not found.
     virtual std::optional<TaskRecord> taskOf(const std::string &userId, const std::string &taskId) = 0;
     // Any user's task, for the runner.
@@ -36,6 +38,14 @@ public:
     virtual bool completeRun(const std::string &taskId, const std::string &result, std::int64_t now) = 0;
     // running -> failed with `message`. False when the task was not running.
     virtual bool failRun(const std::string &taskId, const std::string &message, std::int64_t now) = 0;
+    // Several ends of runs in one transaction: each a completeRun (with `result`) or a failRun
+    // (with `failure`), under the same conditions.
+    struct RunEnd {
+        std::string taskId;
+        std::optional<std::string> result;
+        std::string failure;
+    };
+    virtual void endRuns(const std::vector<RunEnd> &ends, std::int64_t now) = 0;
     // queued -> failed, for a task that cannot start (its key is gone, it ran too often).
     virtual bool failQueued(const std::string &taskId, const std::string &message, std::int64_t now) = 0;
     // queued or running -> cancelled. False when the task had already finished.
