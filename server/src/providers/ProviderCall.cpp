@@ -3,6 +3,7 @@
 #include "providers/CancelFlag.h"
 
 #include <algorithm>
+#include <sodium.h>
 
 namespace tw::server {
 
@@ -54,7 +55,16 @@ std::string withoutSecret(std::string text, const std::string &secret)
 CallOutcome callProvider(const ProviderApi &api, const Prompt &prompt, const std::string &key,
     const RetryPolicy &policy, CancelFlag &cancel)
 {
-    const HttpExchange exchange = api.request(prompt, key);
+    HttpExchange exchange = api.request(prompt, key);
+    // The headers carry the key: overwritten before their memory is given back.
+    struct WipeHeaders {
+        HttpExchange &exchange;
+        ~WipeHeaders()
+        {
+            for (std::string &header : exchange.headers)
+                sodium_memzero(header.data(), header.size());
+        }
+    } wipe { exchange };
     CallOutcome result;
     for (int attempt = 1;; ++attempt) {
         result.attempts = attempt;
