@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace tw::server {
