@@ -33,7 +33,7 @@ private slots:
     {
         const auto user = m_api->signUp(QStringLiteral("Cycle"));
         QVERIFY(!addKey(*m_api, user, "anthropic", kAnthropicKey).empty());
-        m_provider.scriptFor("cycle-task", FakeProvider::reply("# Plan\n\nShip the kites.", 400));
+        m_provider.scriptFor("cycle-task", FakeProvider::reply("# Plan\n\nShip the kites.", 1000));
         const std::string id = createTask(*m_api, user, taskBody("cycle-task"));
         QVERIFY(!id.empty());
 
