@@ -2,15 +2,20 @@
 
 #include "agents/AgentCatalog.h"
 #include "agents/ProviderProbe.h"
+#include "agents/TaskRunner.h"
 #include "api/AgentsApi.h"
 #include "api/Authenticator.h"
 #include "api/DevApi.h"
+#include "api/GenerateInputsApi.h"
 #include "api/IdentityApi.h"
 #include "api/KeysApi.h"
 #include "api/SyncApi.h"
+#include "api/TasksApi.h"
 #include "api/WorkspaceAccess.h"
 #include "api/WorkspacesApi.h"
 #include "http/HttpFront.h"
+#include "mail/SmtpMailer.h"
+#include "providers/Providers.h"
 #include "security/KeyVault.h"
 #include "security/PasswordHasher.h"
 #include "security/SecretFile.h"
@@ -18,6 +23,7 @@
 #include "storage/SqliteStorage.h"
 
 #include <QDir>
+#include <curl/curl.h>
 #include <sodium.h>
 
 namespace tw::server {
@@ -35,6 +41,11 @@ Server::~Server()
 
 bool Server::start(QString *error)
 {
+    // libcurl's global set-up is not thread-safe: done here, before any worker starts.
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        *error = QStringLiteral("libcurl could not be initialised");
+        return false;
+    }
     if (sodium_init() < 0) {
         *error = QStringLiteral("libsodium could not be initialised");
         return false;
@@ -66,6 +77,19 @@ bool Server::start(QString *error)
     m_auth = std::make_unique<Authenticator>(m_storage->users(), *m_signer, m_clock);
     m_access = std::make_unique<WorkspaceAccess>(m_storage->workspaces());
     m_probe = new ProviderProbe(m_config.anthropicBaseUrl, m_config.openaiBaseUrl, this);
+    const AgentSettings &agents = m_config.agents;
+    m_providers = std::make_unique<Providers>(m_config.anthropicBaseUrl.toString().toStdString(),
+        agents.anthropicModel, m_config.openaiBaseUrl.toString().toStdString(), agents.openaiModel,
+        agents.maxTokens);
+    m_mailer = std::make_unique<SmtpMailer>(m_config.smtp, m_clock);
+    try {
+        m_runner = std::make_unique<TaskRunner>(
+            m_storage->tasks(), m_storage->keys(), *m_vault, *m_catalog, *m_providers, m_clock, agents);
+        m_runner->start();
+    } catch (const std::exception &e) {
+        *error = QStringLiteral("cannot start the agent runner: %1").arg(QString::fromStdString(e.what()));
+        return false;
+    }
 
     m_identity = std::make_unique<IdentityApi>(m_storage->users(), *m_hasher, *m_signer, *m_auth, m_clock,
         IdentityApi::Settings { m_config.accessTokenTtlSec, m_config.sessionTtlDays });
@@ -75,10 +99,17 @@ bool Server::start(QString *error)
     m_agents->registerRoutes(m_router);
     m_keys = std::make_unique<KeysApi>(m_storage->keys(), *m_vault, *m_probe, *m_auth, m_clock);
     m_keys->registerRoutes(m_router);
-    m_workspaces = std::make_unique<WorkspacesApi>(m_storage->workspaces(), *m_auth, *m_access, m_clock);
+    m_workspaces
+        = std::make_unique<WorkspacesApi>(m_storage->workspaces(), *m_auth, *m_access, m_clock, *m_mailer);
     m_workspaces->registerRoutes(m_router);
     m_sync = std::make_unique<SyncApi>(m_storage->sync(), *m_auth, *m_access, m_clock);
     m_sync->registerRoutes(m_router);
+    m_tasks = std::make_unique<TasksApi>(
+        m_storage->tasks(), m_storage->keys(), *m_catalog, *m_runner, *m_auth, m_clock);
+    m_tasks->registerRoutes(m_router, m_config.devRoutes);
+    m_generateInputs = std::make_unique<GenerateInputsApi>(
+        m_storage->keys(), *m_vault, *m_providers, *m_auth, agents.retry);
+    m_generateInputs->registerRoutes(m_router);
     if (m_config.devRoutes) {
         m_dev = std::make_unique<DevApi>(m_clock, *m_auth);
         m_dev->registerRoutes(m_router);

@@ -13,14 +13,19 @@ class AgentCatalog;
 class AgentsApi;
 class Authenticator;
 class DevApi;
+class GenerateInputsApi;
 class HttpFront;
 class IdentityApi;
 class KeyVault;
 class KeysApi;
 class PasswordHasher;
 class ProviderProbe;
+class Providers;
+class SmtpMailer;
 class Storage;
 class SyncApi;
+class TaskRunner;
+class TasksApi;
 class TokenSigner;
 class WorkspaceAccess;
 class WorkspacesApi;
@@ -54,11 +59,17 @@ private:
     std::unique_ptr<Authenticator> m_auth;
     std::unique_ptr<WorkspaceAccess> m_access;
     ProviderProbe *m_probe = nullptr;
+    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<SmtpMailer> m_mailer;
+    // Before the APIs that hand it work; it waits for its calls when it goes.
+    std::unique_ptr<TaskRunner> m_runner;
     std::unique_ptr<IdentityApi> m_identity;
     std::unique_ptr<AgentsApi> m_agents;
     std::unique_ptr<KeysApi> m_keys;
     std::unique_ptr<WorkspacesApi> m_workspaces;
     std::unique_ptr<SyncApi> m_sync;
+    std::unique_ptr<TasksApi> m_tasks;
+    std::unique_ptr<GenerateInputsApi> m_generateInputs;
     std::unique_ptr<DevApi> m_dev;
     // Last, so it goes first: its network thread reads the router and hands requests to the
     // APIs above until it stops.

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace tw::server {
@@ -76,6 +77,79 @@ bool parseBounded(const QCommandLineParser &parser, const QCommandLineOption &op
     return true;
 }
 
+bool isLoopbackHost(const QString &host)
+{
+    if (host == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// The relay flags, in the order host, port, tls, user, password file, sender. Credentials
+// never travel in the clear beyond this machine: with "--smtp-tls none" they are refused
+// unless the relay is on loopback.
+bool parseSmtp(const QCommandLineParser &parser, const QList<QCommandLineOption> &options, SmtpSettings &smtp,
+    QString *error)
+{
+    const QCommandLineOption &host = options[0];
+    if (!parser.isSet(host)) {
+        for (qsizetype i = 1; i < options.size(); ++i) {
+            if (parser.isSet(options[i])) {
+                *error = QStringLiteral("--%1 needs --smtp-host").arg(options[i].names().constFirst());
+                return false;
+            }
+        }
+        return true;
+    }
+    smtp.host = parser.value(host).trimmed().toStdString();
+    const QString tls = parser.value(options[2]);
+    if (parser.isSet(options[2])) {
+        if (tls == QLatin1String("starttls"))
+            smtp.tls = SmtpSettings::Tls::StartTls;
+        else if (tls == QLatin1String("tls"))
+            smtp.tls = SmtpSettings::Tls::Implicit;
+        else if (tls == QLatin1String("none"))
+            smtp.tls = SmtpSettings::Tls::None;
+        else {
+            *error = QStringLiteral("--smtp-tls must be starttls, tls or none");
+            return false;
+        }
+    }
+    smtp.port = smtp.tls == SmtpSettings::Tls::Implicit ? 465 : 587;
+    long port = smtp.port;
+    if (!parseBounded(parser, options[1], 1, 65535, "", &port, error))
+        return false;
+    smtp.port = int(port);
+    smtp.user = parser.value(options[3]).toStdString();
+    if (parser.isSet(options[4])) {
+        QFile file(parser.value(options[4]));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read the SMTP password file %1: %2")
+                         .arg(file.fileName(), file.errorString());
+            return false;
+        }
+        smtp.password = QString::fromUtf8(file.readLine()).trimmed().toStdString();
+    }
+    if (!smtp.password.empty() && smtp.user.empty()) {
+        *error = QStringLiteral("--smtp-password-file needs --smtp-user");
+        return false;
+    }
+    if (!smtp.user.empty() && smtp.tls == SmtpSettings::Tls::None
+        && !isLoopbackHost(QString::fromStdString(smtp.host))) {
+        *error = QStringLiteral(
+            "refusing to send SMTP credentials without TLS to %1; use --smtp-tls starttls or tls")
+                     .arg(QString::fromStdString(smtp.host));
+        return false;
+    }
+    smtp.from = parser.value(options[5]).trimmed().toStdString();
+    if (smtp.from.empty() || smtp.from.find('@') == std::string::npos
+        || smtp.from.find_first_of("\r\n") != std::string::npos) {
+        *error = QStringLiteral("--smtp-host needs --smtp-from, the sender address");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &arguments, QString *error)
@@ -113,8 +187,47 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     const QCommandLineOption maxBuffered(QStringLiteral("max-buffered-mib"),
         QStringLiteral("MiB of unfinished requests held across all connections (default 32)."),
         QStringLiteral("mib"));
+    const QCommandLineOption anthropicModel(QStringLiteral("anthropic-model"),
+        QStringLiteral("Model for agent tasks run with Anthropic keys (default claude-sonnet-4-5)."),
+        QStringLiteral("model"));
+    const QCommandLineOption openaiModel(QStringLiteral("openai-model"),
+        QStringLiteral("Model for agent tasks run with OpenAI keys or a compatible server (default gpt-4o)."),
+        QStringLiteral("model"));
+    const QCommandLineOption maxTokens(QStringLiteral("provider-max-tokens"),
+        QStringLiteral("Longest answer in tokens asked of a model (default 4096)."),
+        QStringLiteral("tokens"));
+    const QCommandLineOption workers(QStringLiteral("agent-workers"),
+        QStringLiteral("Provider calls in flight at once, all users together (default 8)."),
+        QStringLiteral("count"));
+    const QCommandLineOption perUser(QStringLiteral("agent-tasks-per-user"),
+        QStringLiteral("Tasks of one user running at once (default 2)."), QStringLiteral("count"));
+    const QCommandLineOption providerTimeout(QStringLiteral("provider-timeout"),
+        QStringLiteral("Seconds one provider call may take (default 120)."), QStringLiteral("seconds"));
+    const QCommandLineOption attempts(QStringLiteral("provider-attempts"),
+        QStringLiteral("Attempts of a call that meets 429, 5xx or a dropped connection (default 4)."),
+        QStringLiteral("count"));
+    const QCommandLineOption backoff(QStringLiteral("provider-backoff-ms"),
+        QStringLiteral("First wait before a retry, doubled each time (default 1000)."), QStringLiteral("ms"));
+    const QCommandLineOption retention(QStringLiteral("task-retention-days"),
+        QStringLiteral("Days an acknowledged task is kept (default 30)."), QStringLiteral("days"));
+    const QCommandLineOption smtpHost(QStringLiteral("smtp-host"),
+        QStringLiteral("SMTP relay for invitation e-mail (default: none, no mail is sent)."),
+        QStringLiteral("host"));
+    const QCommandLineOption smtpPort(QStringLiteral("smtp-port"),
+        QStringLiteral("Port of the SMTP relay (default 587)."), QStringLiteral("port"));
+    const QCommandLineOption smtpTls(QStringLiteral("smtp-tls"),
+        QStringLiteral("starttls (default), tls (from the first byte) or none (loopback relays only)."),
+        QStringLiteral("mode"));
+    const QCommandLineOption smtpUser(
+        QStringLiteral("smtp-user"), QStringLiteral("User name at the SMTP relay."), QStringLiteral("name"));
+    const QCommandLineOption smtpPasswordFile(QStringLiteral("smtp-password-file"),
+        QStringLiteral("File holding the SMTP password (its first line)."), QStringLiteral("path"));
+    const QCommandLineOption smtpFrom(QStringLiteral("smtp-from"),
+        QStringLiteral("Sender address of invitation e-mail."), QStringLiteral("address"));
     parser.addOptions({ listen, dataDir, catalog, anthropic, openai, accessTtl, dev, headerTimeout,
-        bodyTimeout, idleTimeout, maxConnections, maxBuffered });
+        bodyTimeout, idleTimeout, maxConnections, maxBuffered, anthropicModel, openaiModel, maxTokens,
+        workers, perUser, providerTimeout, attempts, backoff, retention, smtpHost, smtpPort, smtpTls,
+        smtpUser, smtpPasswordFile, smtpFrom });
 
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -163,6 +276,38 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     config.http.idleTimeout = HttpLimits::Seconds(seconds[2]);
     config.http.maxConnections = int(connections);
     config.http.maxBufferedBytes = std::size_t(bufferedMiB) * 1024 * 1024;
+
+    AgentSettings &agents = config.agents;
+    if (parser.isSet(anthropicModel))
+        agents.anthropicModel = parser.value(anthropicModel).trimmed().toStdString();
+    if (parser.isSet(openaiModel))
+        agents.openaiModel = parser.value(openaiModel).trimmed().toStdString();
+    if (agents.anthropicModel.empty() || agents.openaiModel.empty()) {
+        *error = QStringLiteral("a model name cannot be empty");
+        return std::nullopt;
+    }
+    long agentValues[7] = { agents.maxTokens, agents.workers, agents.tasksPerUser,
+        long(agents.retry.attemptTimeout.count() / 1000), agents.retry.maxAttempts,
+        long(agents.retry.backoffBase.count()), agents.retentionDays };
+    if (!parseBounded(parser, maxTokens, 1, 1000000, " tokens", &agentValues[0], error)
+        || !parseBounded(parser, workers, 1, 256, "", &agentValues[1], error)
+        || !parseBounded(parser, perUser, 1, 256, "", &agentValues[2], error)
+        || !parseBounded(parser, providerTimeout, 1, 3600, " seconds", &agentValues[3], error)
+        || !parseBounded(parser, attempts, 1, 10, "", &agentValues[4], error)
+        || !parseBounded(parser, backoff, 1, 600000, " ms", &agentValues[5], error)
+        || !parseBounded(parser, retention, 1, 3650, " days", &agentValues[6], error))
+        return std::nullopt;
+    agents.maxTokens = int(agentValues[0]);
+    agents.workers = int(agentValues[1]);
+    agents.tasksPerUser = int(agentValues[2]);
+    agents.retry.attemptTimeout = std::chrono::seconds(agentValues[3]);
+    agents.retry.maxAttempts = int(agentValues[4]);
+    agents.retry.backoffBase = std::chrono::milliseconds(agentValues[5]);
+    agents.retentionDays = int(agentValues[6]);
+
+    if (!parseSmtp(parser, { smtpHost, smtpPort, smtpTls, smtpUser, smtpPasswordFile, smtpFrom }, config.smtp,
+            error))
+        return std::nullopt;
     return config;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "agents/AgentSettings.h"
 #include "http/HttpLimits.h"
+#include "mail/SmtpSettings.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -23,6 +25,8 @@ struct ServerConfig {
     int sessionTtlDays = 30;
     bool devRoutes = false; // development-only routes under /api/dev
     HttpLimits http; // time-outs and caps of the HTTP front
+    AgentSettings agents; // the task runner and provider calls
+    SmtpSettings smtp; // invitation e-mail; none without --smtp-host
 
     static QString defaultDataDir();
 

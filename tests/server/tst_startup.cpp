@@ -115,6 +115,60 @@ private slots:
         QCOMPARE(strategy.size(), size_t(6));
     }
 
+    // The relay's flags; credentials never go in the clear to another machine.
+    void mailRelayFlags_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("port");
+        const QStringList relay { "--smtp-host", "mail.example.com", "--smtp-from",
+            "Tarnwick <a@example.com>" };
+        QTest::newRow("no relay") << QStringList() << true << 587;
+        QTest::newRow("relay, STARTTLS") << relay << true << 587;
+        QTest::newRow("implicit TLS port") << relay + QStringList { "--smtp-tls", "tls" } << true << 465;
+        QTest::newRow("credentials in the clear")
+            << relay + QStringList { "--smtp-tls", "none", "--smtp-user", "me" } << false << 0;
+        QTest::newRow("credentials in the clear on loopback") << QStringList { "--smtp-host", "127.0.0.1",
+            "--smtp-from", "a@example.com", "--smtp-tls", "none", "--smtp-user", "me" }
+                                                              << true << 587;
+        QTest::newRow("no sender") << QStringList { "--smtp-host", "mail.example.com" } << false << 0;
+        QTest::newRow("relay flag without a relay") << QStringList { "--smtp-user", "me" } << false << 0;
+        QTest::newRow("unknown TLS mode") << relay + QStringList { "--smtp-tls", "maybe" } << false << 0;
+        QTest::newRow("password file missing")
+            << relay + QStringList { "--smtp-user", "me", "--smtp-password-file", "/nonexistent/pw" } << false
+            << 0;
+    }
+
+    void mailRelayFlags()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, ok);
+        QFETCH(int, port);
+        QString error;
+        const auto config
+            = ServerConfig::fromArguments(QStringList { "tarnwick-server" } + arguments, &error);
+        QCOMPARE(config.has_value(), ok);
+        if (ok)
+            QCOMPARE(config->smtp.port, port);
+        else
+            QVERIFY(!error.isEmpty());
+    }
+
+    void agentFlags()
+    {
+        QString error;
+        const auto config
+            = ServerConfig::fromArguments({ "tarnwick-server", "--agent-workers", "16",
+                                              "--provider-backoff-ms", "250", "--openai-model", "llama3" },
+                &error);
+        QVERIFY2(config, qPrintable(error));
+        QCOMPARE(config->agents.workers, 16);
+        QCOMPARE(config->agents.retry.backoffBase.count(), 250);
+        QCOMPARE(config->agents.openaiModel, std::string("llama3"));
+        QVERIFY(!ServerConfig::fromArguments({ "tarnwick-server", "--agent-workers", "0" }, &error));
+        QVERIFY(!ServerConfig::fromArguments({ "tarnwick-server", "--anthropic-model", " " }, &error));
+    }
+
     void brokenCatalogsAreRefused_data()
     {
         QTest::addColumn<QByteArray>("content");

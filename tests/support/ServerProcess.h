@@ -21,6 +21,10 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     // Sends SIGTERM and waits; true when the process ended on its own with exit code 0.
     bool stop();
+    // Kills the process at once (SIGKILL), as a crash or power loss would; the data folder stays
+    // and start() runs a new server on it.
+    void kill();
+    qint64 processId() const { return m_process.processId(); }
     // Stops and resumes the process: requests made meanwhile wait for their answers.
     void pause();
     void resume();

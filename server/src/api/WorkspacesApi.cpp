@@ -4,6 +4,8 @@
 #include "Ids.h"
 #include "api/WireFormat.h"
 #include "http/JsonBody.h"
+#include "mail/InviteMail.h"
+#include "mail/SmtpMailer.h"
 #include "storage/WorkspaceStore.h"
 
 #include <QString>
@@ -42,12 +44,13 @@ HttpResponse lastOwner()
 
 } // namespace
 
-WorkspacesApi::WorkspacesApi(
-    WorkspaceStore &storage, const Authenticator &auth, const WorkspaceAccess &access, const Clock &clock)
+WorkspacesApi::WorkspacesApi(WorkspaceStore &storage, const Authenticator &auth,
+    const WorkspaceAccess &access, const Clock &clock, SmtpMailer &mailer)
     : m_storage(storage)
     , m_auth(auth)
     , m_access(access)
     , m_clock(clock)
+    , m_mailer(mailer)
 {
 }
 
@@ -67,7 +70,10 @@ void WorkspacesApi::registerRoutes(Router &router)
     router.add(Method::Get, "/api/workspaces/:workspaceId/members", bind(&Self::members));
     router.add(Method::Patch, "/api/workspaces/:workspaceId/members/:userId", bind(&Self::updateMember));
     router.add(Method::Delete, "/api/workspaces/:workspaceId/members/:userId", bind(&Self::removeMember));
-    router.add(Method::Post, "/api/workspaces/:workspaceId/invites", bind(&Self::createInvite));
+    router.add(Method::Post, "/api/workspaces/:workspaceId/invites",
+        m_auth.guardAsync([this](const HttpRequest &r, const Caller &c, Reply reply) {
+            createInvite(r, c, std::move(reply));
+        }));
     router.add(Method::Get, "/api/workspaces/:workspaceId/invites", bind(&Self::listInvites));
     router.add(Method::Delete, "/api/workspaces/:workspaceId/invites/:invite", bind(&Self::revokeInvite));
 }
@@ -259,7 +265,30 @@ HttpResponse WorkspacesApi::removeMember(const HttpRequest &request, const Calle
     return HttpResponse::noContent();
 }
 
-HttpResponse WorkspacesApi::createInvite(const HttpRequest &request, const Caller &caller)
+void WorkspacesApi::createInvite(const HttpRequest &request, const Caller &caller, Reply reply)
+{
+    const auto invite = addInvite(request, caller);
+    if (!invite) {
+        reply(invite.failure());
+        return;
+    }
+    // The answer says whether an e-mail went out: without an address or a relay none does, and
+    // a relay that fails leaves the invite standing (its code can still be shared by hand).
+    Json answer = WireFormat::invite(*invite);
+    if (!invite->email || !m_mailer.configured()) {
+        answer["emailSent"] = false;
+        reply(HttpResponse::json(answer, 201));
+        return;
+    }
+    const auto workspace = m_storage.workspace(invite->workspaceId);
+    const MailMessage mail = inviteMail(*invite, workspace ? workspace->name : std::string("a workspace"));
+    m_mailer.send(mail, [answer, reply = std::move(reply)](SmtpMailer::Outcome outcome) mutable {
+        answer["emailSent"] = outcome.sent;
+        reply(HttpResponse::json(answer, 201));
+    });
+}
+
+Result<InviteRecord> WorkspacesApi::addInvite(const HttpRequest &request, const Caller &caller)
 {
     const auto member = m_access.membership(workspaceId(request), caller);
     if (!member)
@@ -308,8 +337,7 @@ HttpResponse WorkspacesApi::createInvite(const HttpRequest &request, const Calle
         invite.expiresAt = now + *expiresIn * 1000;
     invite.maxUses = int(maxUses.value_or(1));
     m_storage.insertInvite(invite);
-    const auto stored = m_storage.inviteInWorkspace(invite.workspaceId, invite.id);
-    return HttpResponse::json(WireFormat::invite(stored.value_or(invite)), 201);
+    return m_storage.inviteInWorkspace(invite.workspaceId, invite.id).value_or(invite);
 }
 
 HttpResponse WorkspacesApi::listInvites(const HttpRequest &request, const Caller &caller)

@@ -2,6 +2,7 @@
 
 #include "api/Authenticator.h"
 #include "api/WorkspaceAccess.h"
+#include "storage/Records.h"
 
 #include <optional>
 #include <string>
@@ -9,14 +10,16 @@
 namespace tw::server {
 
 class Clock;
+class SmtpMailer;
 class WorkspaceStore;
 
 // Workspaces, their members and invites. Who may do what is WorkspaceAccess's to say; on top of
-// it, admins cannot touch owners and the last owner stays.
+// it, admins cannot touch owners and the last owner stays. An invite with an address is mailed
+// when the server has a relay; the invite stands whether or not the mail goes out.
 class WorkspacesApi {
 public:
     WorkspacesApi(WorkspaceStore &storage, const Authenticator &auth, const WorkspaceAccess &access,
-        const Clock &clock);
+        const Clock &clock, SmtpMailer &mailer);
     void registerRoutes(Router &router);
 
 private:
@@ -28,7 +31,8 @@ private:
     HttpResponse members(const HttpRequest &request, const Caller &caller);
     HttpResponse updateMember(const HttpRequest &request, const Caller &caller);
     HttpResponse removeMember(const HttpRequest &request, const Caller &caller);
-    HttpResponse createInvite(const HttpRequest &request, const Caller &caller);
+    void createInvite(const HttpRequest &request, const Caller &caller, Reply reply);
+    Result<InviteRecord> addInvite(const HttpRequest &request, const Caller &caller);
     HttpResponse listInvites(const HttpRequest &request, const Caller &caller);
     HttpResponse revokeInvite(const HttpRequest &request, const Caller &caller);
 
@@ -39,6 +43,7 @@ private:
     const Authenticator &m_auth;
     const WorkspaceAccess &m_access;
     const Clock &m_clock;
+    SmtpMailer &m_mailer;
 };
 
 } // namespace tw::server

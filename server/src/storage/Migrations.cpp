@@ -10,7 +10,7 @@ namespace tw::server {
 namespace {
 
 // Never edit a step once released; add a new one.
-const std::array<const char *, 1> kSteps = {
+const std::array<const char *, 2> kSteps = {
     // 1: accounts, sessions, workspaces, members, invites, provider keys, sync settings
     R"sql(
 CREATE TABLE users (
@@ -82,6 +82,29 @@ CREATE TABLE sync_settings (
   last_sync_at INTEGER,
   created_at INTEGER NOT NULL
 );
+)sql",
+    // 2: agent tasks, the runner's durable queue
+    R"sql(
+CREATE TABLE tasks (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  agent_id TEXT NOT NULL,
+  task_type TEXT NOT NULL,
+  title TEXT NOT NULL,
+  input TEXT NOT NULL,
+  key_id TEXT NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('queued', 'running', 'completed', 'failed', 'cancelled')),
+  runs INTEGER NOT NULL DEFAULT 0,
+  result TEXT,
+  error_message TEXT,
+  created_at INTEGER NOT NULL,
+  started_at INTEGER,
+  completed_at INTEGER,
+  acknowledged_at INTEGER
+);
+CREATE INDEX tasks_user ON tasks(user_id, created_at);
+CREATE INDEX tasks_status ON tasks(status, created_at);
+CREATE INDEX tasks_acknowledged ON tasks(acknowledged_at) WHERE acknowledged_at IS NOT NULL;
 )sql",
 };
 

@@ -71,6 +71,26 @@ struct ProviderKeyRecord {
     std::string sealedKey; // KeyVault output: nonce and ciphertext, never the key itself
 };
 
+// An agent task: one provider run for one user. `input` is the request's input object as JSON
+// text (the user's values and the context files), kept as sent.
+struct TaskRecord {
+    std::string id;
+    std::string userId;
+    std::string agentId; // the catalog agent's "id"
+    std::string taskType; // the skill's "id"
+    std::string title;
+    std::string input;
+    std::string keyId; // the provider key the run uses
+    std::string status; // "queued", "running", "completed", "failed" or "cancelled"
+    int runs = 0; // how often a run started (a server stopped mid-run starts it again)
+    std::optional<std::string> result; // markdown; written once
+    std::optional<std::string> errorMessage;
+    std::int64_t createdAt = 0;
+    std::optional<std::int64_t> startedAt;
+    std::optional<std::int64_t> completedAt;
+    std::optional<std::int64_t> acknowledgedAt;
+};
+
 struct SyncRecord {
     bool configured = false;
     bool enabled = false;

@@ -3,6 +3,7 @@
 #include "storage/SqliteDatabase.h"
 #include "storage/SqliteKeyStore.h"
 #include "storage/SqliteSyncStore.h"
+#include "storage/SqliteTaskStore.h"
 #include "storage/SqliteUserStore.h"
 #include "storage/SqliteWorkspaceStore.h"
 #include "storage/Storage.h"
@@ -19,6 +20,7 @@ public:
     WorkspaceStore &workspaces() override { return m_workspaces; }
     KeyStore &keys() override { return m_keys; }
     SyncStore &sync() override { return m_sync; }
+    TaskStore &tasks() override { return m_tasks; }
 
 private:
     SqliteDatabase m_db;
@@ -26,6 +28,7 @@ private:
     SqliteWorkspaceStore m_workspaces { m_db };
     SqliteKeyStore m_keys { m_db };
     SqliteSyncStore m_sync { m_db };
+    SqliteTaskStore m_tasks { m_db };
 };
 
 } // namespace tw::server
