@@ -25,7 +25,7 @@ Task task(const QString &id, const QString &status, const QStringList &dependsOn
     t.id = id;
     t.workflowRunId = QStringLiteral("run-main");
     t.title = QStringLiteral("Task %1").arg(id);
-    t.status = status;
+    t.status = model::TaskStatus::fromText(status);
     t.order = order++;
     t.dependsOn = dependsOn;
     t.createdAt = t.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");
@@ -251,14 +251,14 @@ private slots:
         const QString now = f.clock.nowIso();
 
         TaskChanges changes;
-        changes.status = status;
+        changes.status = model::TaskStatus::fromText(status);
         f.stores->tasks().updateTask(taskId, changes);
 
         // Memory.
         TaskStore &store = f.stores->tasks();
         for (auto it = expectedTasks.cbegin(); it != expectedTasks.cend(); ++it) {
             QVERIFY2(store.findById(it.key()), qPrintable(it.key()));
-            QCOMPARE(store.findById(it.key())->status, it.value());
+            QCOMPARE(store.findById(it.key())->status.text(), it.value());
         }
         for (auto it = expectedRuns.cbegin(); it != expectedRuns.cend(); ++it)
             QCOMPARE(f.stores->runs().findById(it.key())->status, it.value());
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(f.settle());
         QStringList memoryTasks, memoryRuns;
         for (const auto &t : store.tasks())
-            memoryTasks << QStringLiteral("%1|%2").arg(t.id, t.status);
+            memoryTasks << QStringLiteral("%1|%2").arg(t.id, t.status.text());
         for (const auto &r : f.stores->runs().runs())
             memoryRuns << QStringLiteral("%1|%2").arg(r.id, r.status);
         memoryTasks.sort();
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(indexRuns, memoryRuns);
         for (const auto &t : store.tasks()) {
             QVERIFY2(!t.filePath.isEmpty(), qPrintable(t.id));
-            QVERIFY2(readFile(t.filePath).contains(QStringLiteral("\nstatus: %1\n").arg(t.status)),
+            QVERIFY2(readFile(t.filePath).contains(QStringLiteral("\nstatus: %1\n").arg(t.status.text())),
                 qPrintable(t.id));
         }
         const QString projectFolder = f.vaultPath + QStringLiteral("/acme/Projects/launch/");
