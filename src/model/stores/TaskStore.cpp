@@ -57,6 +57,16 @@ void TaskStore::addTask(const model::Task &task)
         m_files.persistRunFile(task.workflowRunId);
 }
 
+void TaskStore::createTask(const model::Task &task)
+{
+    addTask(task);
+    if (task.status != model::TaskStatus::InProgress || !task.isAgentTask())
+        return;
+    markAgentBusy(task);
+    m_hooks->ensureAgentTaskDispatched(task.id);
+    m_hooks->resumeInFlightAgentTasks();
+}
+
 void TaskStore::patchFromDisk(const QString &id, const TaskChanges &changes)
 {
     const qsizetype i = positionOf(id);

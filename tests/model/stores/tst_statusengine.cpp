@@ -79,6 +79,7 @@ FlowRun run(const QString &id, const QString &status, const QStringList &depends
 
 Q_DECLARE_METATYPE(QList<Task>)
 Q_DECLARE_METATYPE(QList<FlowRun>)
+Q_DECLARE_METATYPE(Task)
 
 class TestStatusEngine : public QObject {
     Q_OBJECT
@@ -227,10 +228,47 @@ private slots:
             << StatusMap { { "run-main", "active" } }
             << QStringList { "simulate writer t1", "ensure t1", "resume" };
 
+        QTest::newRow("an unticked subtask goes back to pending, its run stays open")
+            << QList<Task> { task("t1", "in_progress"), subtaskOf(task("t2", "completed"), "t1") } << mainOnly
+            << "t2"
+            << "pending" << StatusMap { { "t1", "in_progress" }, { "t2", "pending" } }
+            << StatusMap { { "run-main", "active" } } << QStringList {};
+
         QTest::newRow("a human task in progress dispatches nothing but still asks for pollers")
             << QList<Task> { human(task("t1", "pending")) } << mainOnly << "t1"
             << "in_progress" << StatusMap { { "t1", "in_progress" } }
             << StatusMap { { "run-main", "active" } } << QStringList { "ensure t1", "resume" };
+    }
+
+    // A task created by a person (the new-task dialog): in progress with an agent it goes to the
+    // agent once; in any other status, or for a person, nothing is handed over.
+    void createTask_data()
+    {
+        QTest::addColumn<Task>("created");
+        QTest::addColumn<QStringList>("expectedHooks");
+        QTest::addColumn<QString>("agentStatus");
+
+        QTest::newRow("agent, in progress, inputs ready")
+            << agent(task("t9", "in_progress"), "draft", "Q3")
+            << QStringList { "simulate writer t9", "ensure t9", "resume" } << "active";
+        QTest::newRow("agent, pending")
+            << agent(task("t9", "pending"), "draft", "Q3") << QStringList {} << "idle";
+        QTest::newRow("person, in progress") << human(task("t9", "in_progress")) << QStringList {} << "idle";
+    }
+
+    void createTask()
+    {
+        QFETCH(Task, created);
+        StoreFixture f;
+        fill(f, {}, { run(QStringLiteral("run-main"), QStringLiteral("active")) });
+        if (QTest::currentTestFailed())
+            return;
+        f.stores->tasks().createTask(created);
+        QTEST(f.hooks.calls, "expectedHooks");
+        QTEST(f.stores->agents().findAgent("writer")->status, "agentStatus");
+        QVERIFY(f.settle());
+        QCOMPARE(queryIndex(f.dbPath(), "SELECT id, status FROM tasks"),
+            QStringList { QStringLiteral("t9|%1").arg(created.status.text()) });
     }
 
     void updateTask()
