@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringView>
 
 #include <algorithm>
 
@@ -11,22 +12,85 @@ namespace tw::language {
 
 namespace {
 
-QStringList wordsOf(const QString &lower, qsizetype longerThan)
+bool isWordCharacter(QChar c)
 {
-    static const QRegularExpression nonWord(
-        QStringLiteral("\\W+"), QRegularExpression::UseUnicodePropertiesOption);
-    QStringList words;
-    for (const QString &part : lower.split(nonWord, Qt::SkipEmptyParts)) {
-        if (part.size() > longerThan)
-            words << part;
+    return c.isLetterOrNumber() || c.isMark() || c == u'_';
+}
+
+// The parts of `lower` between non-word characters that are longer than `longerThan`.
+QList<QStringView> wordsOf(QStringView lower, qsizetype longerThan)
+{
+    QList<QStringView> words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= lower.size(); ++i) {
+        const bool inWord = i < lower.size() && isWordCharacter(lower[i]);
+        if (inWord && start < 0)
+            start = i;
+        if (!inWord && start >= 0) {
+            if (i - start > longerThan)
+                words.append(lower.mid(start, i - start));
+            start = -1;
+        }
     }
     return words;
 }
 
-bool mentionedAs(const QStringList &mentions, const QString &reference)
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// A reference (a name, a role, a description) lower-cased and split into its words over two
+// letters once, however many texts it is compared with.
+struct Reference {
+    explicit Reference(const QString &text)
+        : blank(isBlank(text))
+        , lower(text.toLower())
+    {
+        for (QStringView word : wordsOf(lower, 2))
+            words.append(word.toString());
+    }
+
+    bool blank;
+    QString lower;
+    QStringList words;
+};
+
+// A text compared with many references (every agent, skill, person and project): lower-cased
+// and split into words once.
+class ComparedText {
+public:
+    explicit ComparedText(const QString &text)
+        : m_lower(text.toLower())
+    {
+        for (QStringView word : wordsOf(m_lower, 1))
+            m_words.insert(word.toString());
+    }
+
+    double similarity(const Reference &reference) const
+    {
+        if (reference.blank)
+            return 0;
+        if (m_lower == reference.lower)
+            return 1;
+        if (m_lower.contains(reference.lower))
+            return 0.9;
+        if (reference.words.isEmpty())
+            return 0;
+        const auto found = std::count_if(reference.words.begin(), reference.words.end(),
+            [&](const QString &word) { return m_words.contains(word); });
+        return 0.75 * double(found) / double(reference.words.size());
+    }
+
+private:
+    QString m_lower;
+    QSet<QString> m_words;
+};
+
+bool mentionedAs(const QList<ComparedText> &mentions, const Reference &reference)
 {
     return std::any_of(mentions.begin(), mentions.end(),
-        [&](const QString &mention) { return textSimilarity(mention, reference) > 0.5; });
+        [&](const ComparedText &mention) { return mention.similarity(reference) > 0.5; });
 }
 
 struct SkillChoice {
@@ -34,24 +98,24 @@ struct SkillChoice {
     double score = 0;
 };
 
-SkillChoice bestSkill(const QString &text, const AgentRef &agent)
+SkillChoice bestSkill(const ComparedText &text, const AgentRef &agent)
 {
     SkillChoice best;
     for (const SkillRef &skill : agent.skills) {
-        const double score
-            = std::max(textSimilarity(text, skill.name), 0.8 * textSimilarity(text, skill.description));
+        const double score = std::max(
+            text.similarity(Reference(skill.name)), 0.8 * text.similarity(Reference(skill.description)));
         if (!best.skill || score > best.score)
             best = { &skill, score };
     }
     return best;
 }
 
-QString runFor(const QString &text, const QList<RunRef> &runs, const QList<NamedRef> &projects)
+QString runFor(const ComparedText &text, const QList<RunRef> &runs, const QList<NamedRef> &projects)
 {
     const NamedRef *project = nullptr;
     double projectScore = 0.25; // a project must score above this to count
     for (const NamedRef &candidate : projects) {
-        const double score = textSimilarity(text, candidate.name);
+        const double score = text.similarity(Reference(candidate.name));
         if (score > projectScore) {
             project = &candidate;
             projectScore = score;
@@ -70,22 +134,7 @@ QString runFor(const QString &text, const QList<RunRef> &runs, const QList<Named
 
 double textSimilarity(const QString &text, const QString &reference)
 {
-    if (reference.trimmed().isEmpty())
-        return 0;
-    const QString a = text.toLower();
-    const QString b = reference.toLower();
-    if (a == b)
-        return 1;
-    if (a.contains(b))
-        return 0.9;
-    const QStringList referenceWords = wordsOf(b, 2);
-    if (referenceWords.isEmpty())
-        return 0;
-    const QStringList textWordList = wordsOf(a, 1);
-    const QSet<QString> textWords(textWordList.begin(), textWordList.end());
-    const auto found = std::count_if(referenceWords.begin(), referenceWords.end(),
-        [&](const QString &word) { return textWords.contains(word); });
-    return 0.75 * double(found) / double(referenceWords.size());
+    return ComparedText(text).similarity(Reference(reference));
 }
 
 QStringList mentionsIn(const QString &text)
@@ -111,16 +160,20 @@ QStringList mentionsIn(const QString &text)
 TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const QList<NamedRef> &projects,
     const QList<AgentRef> &agents, const QList<NamedRef> &people)
 {
-    const QStringList mentions = mentionsIn(text);
+    const ComparedText compared(text);
+    QList<ComparedText> mentions;
+    for (const QString &mention : mentionsIn(text))
+        mentions.append(ComparedText(mention));
 
     const AgentRef *agent = nullptr;
     SkillChoice agentSkill;
     double agentScore = 0;
     for (const AgentRef &candidate : agents) {
-        const SkillChoice skill = bestSkill(text, candidate);
-        double score = textSimilarity(text, candidate.name) + 0.7 * textSimilarity(text, candidate.role)
-            + 0.5 * skill.score;
-        if (mentionedAs(mentions, candidate.name) || mentionedAs(mentions, candidate.role))
+        const SkillChoice skill = bestSkill(compared, candidate);
+        const Reference name(candidate.name);
+        const Reference role(candidate.role);
+        double score = compared.similarity(name) + 0.7 * compared.similarity(role) + 0.5 * skill.score;
+        if (mentionedAs(mentions, name) || mentionedAs(mentions, role))
             score += 0.4;
         score = std::min(score, 1.0);
         if (!agent || score > agentScore) {
@@ -133,8 +186,9 @@ TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const 
     const NamedRef *person = nullptr;
     double personScore = 0;
     for (const NamedRef &candidate : people) {
-        double score = textSimilarity(text, candidate.name);
-        if (mentionedAs(mentions, candidate.name))
+        const Reference name(candidate.name);
+        double score = compared.similarity(name);
+        if (mentionedAs(mentions, name))
             score += 0.45;
         score = std::min(score, 1.0);
         if (!person || score > personScore) {
@@ -148,7 +202,7 @@ TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const 
 
     TaskIntent intent;
     intent.title = cleanTaskTitle(text);
-    intent.runId = runFor(text, runs, projects);
+    intent.runId = runFor(compared, runs, projects);
     // An agent wins a tie with a person; neither is chosen below its threshold.
     if (agentQualifies && (!personQualifies || agentScore >= personScore)) {
         intent.assigneeType = IntentAssignee::Agent;
