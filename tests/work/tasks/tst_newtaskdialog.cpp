@@ -9,9 +9,14 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 
 using namespace tw;
 using namespace tw::test;
