@@ -73,7 +73,7 @@ model::Task task(int i)
     t.workflowRunId = QStringLiteral("run-1767000000000");
     t.title = QStringLiteral("Write the launch copy for market %1").arg(i);
     t.description = QStringLiteral("Short, friendly, and on brand.");
-    t.status = QStringLiteral("pending");
+    t.status = model::TaskStatus::Pending;
     t.order = i;
     t.dependsOn = { QStringLiteral("task-1767000000000-0") };
     t.assigneeType = QStringLiteral("agent");

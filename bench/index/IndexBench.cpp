@@ -220,7 +220,7 @@ void fillWorkTables(vault::IndexDatabase &db, Words &words)
         t.workflowRunId = QStringLiteral("run-%1").arg(i / 10);
         t.title = words.text(40);
         t.description = words.text(300);
-        t.status = QStringLiteral("pending");
+        t.status = model::TaskStatus::Pending;
         t.order = i % 10;
         if (i % 10 > 0)
             t.dependsOn = { QStringLiteral("task-%1").arg(i - 1) };

@@ -329,7 +329,7 @@ void prepareVault(const QString &root, const QString &workspaceId)
         t.workflowRunId = QStringLiteral("run-%1").arg(i / 10);
         t.title = words(i, 6);
         t.description = words(i, 50);
-        t.status = i % 3 == 0 ? QStringLiteral("completed") : QStringLiteral("pending");
+        t.status = i % 3 == 0 ? model::TaskStatus::Completed : model::TaskStatus::Pending;
         t.order = i % 10;
         if (i % 10 > 0)
             t.dependsOn = { QStringLiteral("task-%1").arg(i - 1) };

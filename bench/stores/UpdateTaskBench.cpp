@@ -28,7 +28,7 @@ constexpr int kRuns = 2000;
 constexpr int kTasks = 20000;
 constexpr int kDependants = 10;
 
-model::Task makeTask(const QString &id, const QString &runId, int order, const QString &status)
+model::Task makeTask(const QString &id, const QString &runId, int order, model::TaskStatus status)
 {
     model::Task t;
     t.id = id;
@@ -78,10 +78,10 @@ void fill(Stores &stores)
     QList<model::Task> tasks;
     tasks.reserve(kTasks);
     tasks.append(
-        makeTask(QStringLiteral("target"), QStringLiteral("run-0"), 0, QStringLiteral("in_progress")));
+        makeTask(QStringLiteral("target"), QStringLiteral("run-0"), 0, model::TaskStatus::InProgress));
     for (int i = 0; i < kDependants; ++i) {
         model::Task t = makeTask(
-            QStringLiteral("dep-%1").arg(i), QStringLiteral("run-0"), i, QStringLiteral("backlog"));
+            QStringLiteral("dep-%1").arg(i), QStringLiteral("run-0"), i, model::TaskStatus::Backlog);
         t.parentTaskId = QStringLiteral("target");
         t.dependsOn = { QStringLiteral("target") };
         if (i % 2) {
@@ -98,7 +98,7 @@ void fill(Stores &stores)
     for (int i = tasks.size(); i < kTasks; ++i) {
         const int run = 1 + (i % (kRuns - 1));
         tasks.append(makeTask(QStringLiteral("task-%1").arg(i), QStringLiteral("run-%1").arg(run), i / kRuns,
-            QStringLiteral("pending")));
+            model::TaskStatus::Pending));
     }
     stores.tasks().setTasks(tasks);
 }
@@ -107,9 +107,9 @@ void fill(Stores &stores)
 void reset(Stores &stores)
 {
     TaskChanges back;
-    back.status = QStringLiteral("in_progress");
+    back.status = model::TaskStatus::InProgress;
     stores.tasks().patchFromDisk(QStringLiteral("target"), back);
-    back.status = QStringLiteral("backlog");
+    back.status = model::TaskStatus::Backlog;
     for (int i = 0; i < kDependants; ++i)
         stores.tasks().patchFromDisk(QStringLiteral("dep-%1").arg(i), back);
     RunChanges active;
@@ -134,7 +134,7 @@ void completeTarget(benchmark::State &state, bool writeThrough)
     Stores stores(prefs, clock, session);
     fill(stores);
     TaskChanges complete;
-    complete.status = QStringLiteral("completed");
+    complete.status = model::TaskStatus::Completed;
 
     for (auto _ : state) {
         state.PauseTiming();

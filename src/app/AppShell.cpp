@@ -13,6 +13,7 @@
 // (the application, its window tests, the start-up benchmark) needs their modules' plugins.
 Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StartupPlugin)
 
 namespace tw::app {

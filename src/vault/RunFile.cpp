@@ -8,11 +8,11 @@
 
 namespace tw::vault {
 
-QChar runChecklistMark(const QString &taskStatus)
+QChar runChecklistMark(const model::TaskStatus &taskStatus)
 {
-    if (taskStatus == QLatin1String("completed"))
+    if (taskStatus == model::TaskStatus::Completed)
         return QLatin1Char('x');
-    if (taskStatus == QLatin1String("in_progress"))
+    if (taskStatus == model::TaskStatus::InProgress)
         return QLatin1Char('/');
     return QLatin1Char(' ');
 }

@@ -23,7 +23,7 @@ QString runFileText(
     const model::FlowRun &run, const RunFileContext &context, QList<model::Task> topLevelTasks);
 
 // The checklist mark of a task status: x for completed, / for in progress, a space otherwise.
-QChar runChecklistMark(const QString &taskStatus);
+QChar runChecklistMark(const model::TaskStatus &taskStatus);
 
 // The run's file name: the slug of its name, or of its id when the name has none.
 QString runFileName(const model::FlowRun &run);

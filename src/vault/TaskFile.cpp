@@ -52,8 +52,8 @@ QString taskFileText(const model::Task &task)
         { QStringLiteral("id"), task.id },
         { QStringLiteral("type"), QStringLiteral("task") },
         { QStringLiteral("title"), task.title },
-        { QStringLiteral("status"), task.status },
-        { QStringLiteral("priority"), task.priority },
+        { QStringLiteral("status"), task.status.text() },
+        { QStringLiteral("priority"), task.priority.text() },
         { QStringLiteral("order"), QString::number(task.order) },
         { QStringLiteral("workflowRunId"), task.workflowRunId },
     };

@@ -18,8 +18,8 @@ Result<Task> TaskRepository::fromRow(const host::SqlCursor &row)
     t.workflowRunId = r.text(QStringLiteral("workflow_run_id"));
     t.title = r.text(QStringLiteral("title"));
     t.description = r.text(QStringLiteral("description"));
-    t.status = r.text(QStringLiteral("status"));
-    t.priority = r.text(QStringLiteral("priority"));
+    t.status = model::TaskStatus::fromText(r.text(QStringLiteral("status")));
+    t.priority = model::TaskPriority::fromText(r.text(QStringLiteral("priority")));
     t.order = int(r.integer(QStringLiteral("sort_order")));
     t.dependsOn = r.stringList(QStringLiteral("depends_on"));
     t.assigneeId = r.optionalText(QStringLiteral("assignee_id"));
@@ -73,11 +73,11 @@ QFuture<Status> TaskRepository::upsert(const Task &t) const
             "parent_task_id = excluded.parent_task_id, updated_at = excluded.updated_at, "
             "area_id = excluded.area_id, inputs = excluded.inputs, "
             "context_files = excluded.context_files"),
-        { t.id, t.workflowRunId, t.title, t.description, t.status, t.priority, t.order, jsonList(t.dependsOn),
-            orNull(t.assigneeId), orNull(t.assigneeType), t.isPersonal ? 1 : 0, t.requiresReview ? 1 : 0,
-            orNull(t.reviewerId), jsonList(t.tags), t.filePath, orNull(t.skillId), orNull(t.dueDate),
-            orNull(t.output), orNull(t.parentTaskId), t.createdAt, t.updatedAt, orNull(t.areaId), inputs,
-            contextFiles });
+        { t.id, t.workflowRunId, t.title, t.description, t.status.text(), t.priority.text(), t.order,
+            jsonList(t.dependsOn), orNull(t.assigneeId), orNull(t.assigneeType), t.isPersonal ? 1 : 0,
+            t.requiresReview ? 1 : 0, orNull(t.reviewerId), jsonList(t.tags), t.filePath, orNull(t.skillId),
+            orNull(t.dueDate), orNull(t.output), orNull(t.parentTaskId), t.createdAt, t.updatedAt,
+            orNull(t.areaId), inputs, contextFiles });
 }
 
 QFuture<Status> TaskRepository::remove(const QString &taskId) const

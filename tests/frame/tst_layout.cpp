@@ -35,6 +35,7 @@
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 
 using namespace tw;
 using tw::frame::PageKind;
@@ -282,6 +283,14 @@ void LayoutTest::shortcutsInsideTextField()
     QCOMPARE(nav()->kind(), PageKind::Teammates);
     QTest::keyClick(m_window.get(), Qt::Key_T, Qt::ControlModifier);
     QVERIFY(m_model->overlays()->newTaskOpen());
+    // The new-task dialog takes the keys, its title empty: the shortcut left no letter there;
+    // Escape closes it.
+    QTRY_VERIFY(
+        item(QStringLiteral("newTaskTitle")) && item(QStringLiteral("newTaskTitle"))->hasActiveFocus());
+    QCOMPARE(item(QStringLiteral("newTaskTitle"))->property("text").toString(), QString());
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_model->overlays()->newTaskOpen());
+    field->forceActiveFocus();
     // Ordinary typing still reaches the field; the shortcuts left no letters behind.
     QTest::keyClick(m_window.get(), Qt::Key_A);
     QCOMPARE(field->property("text").toString(), QStringLiteral("a"));

@@ -176,9 +176,9 @@ void TestFormatsFiles::runAndTaskFilesAreOverwritten()
     model::Task task;
     task.id = "task-1-0";
     task.title = QString("A very long task title that goes on and on well past fifty characters");
-    task.status = "pending";
+    task.status = model::TaskStatus::Pending;
     QVERIFY(writeRunFile(ws() + "/Projects/launch", run, {}, { task }).ok());
-    task.status = "completed";
+    task.status = model::TaskStatus::Completed;
     const auto runPath = writeRunFile(ws() + "/Projects/launch", run, {}, { task });
     QVERIFY(runPath.ok());
     QCOMPARE(runPath.value(), ws() + "/Projects/launch/week-1.md");
@@ -187,7 +187,7 @@ void TestFormatsFiles::runAndTaskFilesAreOverwritten()
     const auto taskPath = writeTaskFile(ws() + "/Tasks", task);
     QVERIFY(taskPath.ok());
     QCOMPARE(fileNameOf(taskPath.value()), "task-1-0-a-very-long-task-title-that-goes-on-and-on-well-pa.md");
-    task.status = "cancelled";
+    task.status = model::TaskStatus::Cancelled;
     QVERIFY(writeTaskFile(ws() + "/Tasks", task).ok());
     QCOMPARE(readFrontMatter(readAll(taskPath.value())).value("status"), "cancelled");
 }

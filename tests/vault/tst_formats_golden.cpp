@@ -66,7 +66,7 @@ model::Task runTask(int i, const QString &title, const QString &status, int orde
     t.id = QStringLiteral("task-1767000000002-%1").arg(i);
     t.workflowRunId = "run-1767000000002";
     t.title = title;
-    t.status = status;
+    t.status = model::TaskStatus::fromText(status);
     t.order = order;
     return t;
 }
@@ -157,7 +157,7 @@ model::FlowTemplate bareTemplate()
 model::Task fullTask()
 {
     model::Task t = runTask(1, "Review copy: final pass", "in_progress", 1);
-    t.priority = "high";
+    t.priority = model::TaskPriority::High;
     t.parentTaskId = "task-1767000000002-0";
     t.dependsOn = { "task-1767000000002-0" };
     t.assigneeType = "agent";
@@ -185,7 +185,7 @@ model::Task minimalTask()
     t.id = "task-1767000000006";
     t.isPersonal = true;
     t.title = "Call the printer";
-    t.status = "pending";
+    t.status = model::TaskStatus::Pending;
     t.skillId = QString(); // set but empty: left out
     t.inputs = model::InputValues {}; // no keys: no Inputs section
     t.contextFiles = QList<model::ContextFile> {}; // empty: left out

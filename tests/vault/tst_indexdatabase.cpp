@@ -375,7 +375,7 @@ private slots:
         QVERIFY2(tasks.ok(), qPrintable(tasks.error()));
         const model::Task &task = tasks.value().at(0);
         QVERIFY(!task.parentTaskId && !task.areaId && !task.inputs && !task.contextFiles);
-        QCOMPARE(task.priority, QString("medium"));
+        QCOMPARE(task.priority, model::TaskPriority(model::TaskPriority::Medium));
     }
 
     void openingTwiceChangesNothing()

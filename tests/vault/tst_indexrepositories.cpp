@@ -60,8 +60,8 @@ model::Task fullTask()
     t.parentTaskId = "task-0";
     t.title = "Write the brief";
     t.description = "## Notes\n- one";
-    t.status = "in_progress";
-    t.priority = "high";
+    t.status = model::TaskStatus::InProgress;
+    t.priority = model::TaskPriority::High;
     t.order = 3;
     t.dependsOn = { "task-a", "task-b" };
     t.assigneeType = "agent";
@@ -515,9 +515,12 @@ private slots:
     {
         QFETCH(QString, text);
         model::Task t = fullTask();
-        for (QString *field : { &t.id, &t.workflowRunId, &t.title, &t.description, &t.status, &t.priority,
-                 &t.filePath, &t.createdAt, &t.updatedAt })
+        for (QString *field :
+            { &t.id, &t.workflowRunId, &t.title, &t.description, &t.filePath, &t.createdAt, &t.updatedAt })
             *field = text;
+        // Status and priority texts this version does not know come back as written.
+        t.status = model::TaskStatus::fromText(text);
+        t.priority = model::TaskPriority::fromText(text);
         for (std::optional<QString> *field : { &t.parentTaskId, &t.assigneeType, &t.assigneeId, &t.skillId,
                  &t.reviewerId, &t.areaId, &t.dueDate, &t.output })
             *field = text;

@@ -47,6 +47,7 @@ class LayoutViewModel : public QObject {
     Q_PROPERTY(QString searchShortcut READ searchShortcut CONSTANT)
     Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
     Q_PROPERTY(QString initials READ initials NOTIFY userChanged)
+    Q_PROPERTY(QString userId READ userId NOTIFY userChanged)
 
 public:
     // `backend` and `syncState` may be null (no dialogs' requests, no sync display).
@@ -79,6 +80,7 @@ public:
     QString searchShortcut() const;
     QString displayName() const;
     QString initials() const;
+    QString userId() const { return m_user.id; }
 
 signals:
     void sidebarChanged();

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Window
 import Tarnwick.Ui
 import Tarnwick.Layout
+import Tarnwick.Work.Tasks
 
 // The main layout: the sidebar on the left, the header over the current page on the right, and
 // the hosting points for the application-wide dialogs. Its state and rules live in the
@@ -112,12 +113,29 @@ Item {
         form: layout.model.workspaces.joinDialog
     }
 
-    // Hosting points that later issues fill: the new-task dialog (with the presets of the view
-    // model), the command palette, the shortcut sheet and the update banner.
-    Loader {
-        objectName: "newTaskHost"
-        anchors.fill: parent
-        active: false
+    // The new-task dialog, opened with the presets of the page shown; then the hosting points that
+    // later issues fill: the command palette, the shortcut sheet and the update banner.
+    NewTaskDialogModel {
+        id: newTaskForm
+        stores: layout.model.stores
+        userId: layout.model.userId
+    }
+    NewTaskDialog {
+        id: newTaskDialog
+        form: newTaskForm
+        readonly property bool wanted: layout.model.overlays.newTaskOpen
+        onWantedChanged: {
+            if (wanted) {
+                openWith({
+                    defaultRunId: layout.model.overlays.newTaskRunId,
+                    defaultStatus: layout.model.overlays.newTaskStatus,
+                    defaultDestination: layout.model.overlays.newTaskDestination
+                })
+            } else {
+                close()
+            }
+        }
+        onClosed: layout.model.overlays.closeNewTask()
     }
     Loader {
         objectName: "paletteHost"

@@ -474,8 +474,8 @@ Json from(const Task &r)
     j["isPersonal"] = r.isPersonal;
     j["title"] = str(r.title);
     j["description"] = str(r.description);
-    j["status"] = str(r.status);
-    j["priority"] = str(r.priority);
+    j["status"] = str(r.status.text());
+    j["priority"] = str(r.priority.text());
     j["order"] = r.order;
     j["dependsOn"] = fromStringList(r.dependsOn);
     j["assigneeType"] = nullable(r.assigneeType);
@@ -507,8 +507,8 @@ Task toTask(const Json &j)
     r.isPersonal = boolean(j, "isPersonal");
     r.title = text(j, "title");
     r.description = text(j, "description");
-    r.status = text(j, "status", r.status);
-    r.priority = text(j, "priority", r.priority);
+    r.status = TaskStatus::fromText(text(j, "status", r.status.text()));
+    r.priority = TaskPriority::fromText(text(j, "priority", r.priority.text()));
     r.order = integer(j, "order");
     r.dependsOn = textList(j, "dependsOn");
     r.assigneeType = optionalText(j, "assigneeType");

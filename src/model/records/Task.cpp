@@ -12,48 +12,56 @@ ContextFile makeContextFile(const QString &path, const QString &content)
     return ContextFile { path, content, contextTokenEstimate(content) };
 }
 
-const QList<Choice> &taskStatuses()
+const QList<TaskStatus> &taskStatuses()
 {
-    static const QList<Choice> statuses {
-        { QStringLiteral("backlog"), QStringLiteral("Backlog") },
-        { QStringLiteral("pending"), QStringLiteral("Pending") },
-        { QStringLiteral("in_progress"), QStringLiteral("In Progress") },
-        { QStringLiteral("review"), QStringLiteral("Review") },
-        { QStringLiteral("completed"), QStringLiteral("Completed") },
-        { QStringLiteral("cancelled"), QStringLiteral("Cancelled") },
-    };
+    static const QList<TaskStatus> statuses { TaskStatus::Backlog, TaskStatus::Pending,
+        TaskStatus::InProgress, TaskStatus::Review, TaskStatus::Completed, TaskStatus::Cancelled };
     return statuses;
 }
 
-bool isTaskStatus(const QString &status)
+QString taskStatusLabel(const TaskStatus &status)
 {
-    return findChoice(taskStatuses(), status) != nullptr;
+    if (!status.isKnown())
+        return status.text();
+    switch (status.value()) {
+    case TaskStatus::Backlog:
+        return QStringLiteral("Backlog");
+    case TaskStatus::Pending:
+        return QStringLiteral("Pending");
+    case TaskStatus::InProgress:
+        return QStringLiteral("In Progress");
+    case TaskStatus::Review:
+        return QStringLiteral("Review");
+    case TaskStatus::Completed:
+        return QStringLiteral("Completed");
+    case TaskStatus::Cancelled:
+        return QStringLiteral("Cancelled");
+    }
+    return status.text();
 }
 
-QString taskStatusLabel(const QString &status)
+const QList<TaskPriority> &taskPriorities()
 {
-    return choiceLabel(taskStatuses(), status);
-}
-
-const QList<Choice> &taskPriorities()
-{
-    static const QList<Choice> priorities {
-        { QStringLiteral("low"), QStringLiteral("Low") },
-        { QStringLiteral("medium"), QStringLiteral("Medium") },
-        { QStringLiteral("high"), QStringLiteral("High") },
-        { QStringLiteral("urgent"), QStringLiteral("Urgent") },
-    };
+    static const QList<TaskPriority> priorities { TaskPriority::Low, TaskPriority::Medium, TaskPriority::High,
+        TaskPriority::Urgent };
     return priorities;
 }
 
-bool isTaskPriority(const QString &priority)
+QString taskPriorityLabel(const TaskPriority &priority)
 {
-    return findChoice(taskPriorities(), priority) != nullptr;
-}
-
-QString taskPriorityLabel(const QString &priority)
-{
-    return choiceLabel(taskPriorities(), priority);
+    if (!priority.isKnown())
+        return priority.text();
+    switch (priority.value()) {
+    case TaskPriority::Low:
+        return QStringLiteral("Low");
+    case TaskPriority::Medium:
+        return QStringLiteral("Medium");
+    case TaskPriority::High:
+        return QStringLiteral("High");
+    case TaskPriority::Urgent:
+        return QStringLiteral("Urgent");
+    }
+    return priority.text();
 }
 
 } // namespace tw::model

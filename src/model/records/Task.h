@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/records/Choice.h"
 #include "model/records/InputValues.h"
 
 #include <QLatin1String>
@@ -8,13 +7,93 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
+#include <utility>
 
 namespace tw::model {
 
 // Assignee kinds of tasks and template tasks; null means unassigned.
 inline constexpr QLatin1String assigneeAgent { "agent" };
 inline constexpr QLatin1String assigneeHuman { "human" };
+
+// A value of a small closed vocabulary read from files and the index. Text this version does not
+// know (a newer version's value, a hand edit) is kept as written, so saving the record again does
+// not lose it; the rest of the program sees it as `fallback`. `Vocabulary` supplies the table:
+// `static constexpr std::array<std::pair<Enum, QLatin1String>, N> texts` and `fallback`.
+template <typename Vocabulary> class KeptValue : public Vocabulary {
+public:
+    using Value = typename Vocabulary::Value;
+
+    constexpr KeptValue(Value value = Vocabulary::fallback)
+        : m_value(value)
+    {
+    }
+
+    static KeptValue fromText(const QString &text)
+    {
+        for (const auto &[value, name] : Vocabulary::texts) {
+            if (text == name)
+                return KeptValue(value);
+        }
+        KeptValue unknown(Vocabulary::fallback);
+        unknown.m_unknownText = text;
+        return unknown;
+    }
+
+    // The value, or the fallback it is treated as when the text was unknown.
+    Value value() const { return m_value; }
+    bool isKnown() const { return m_unknownText.isEmpty(); }
+    // What files, the index and the wire carry: the value's name, or the unknown text unchanged.
+    QString text() const
+    {
+        if (!isKnown())
+            return m_unknownText;
+        for (const auto &[value, name] : Vocabulary::texts) {
+            if (value == m_value)
+                return name;
+        }
+        return {};
+    }
+
+    // An unknown text equals only the same text, never a known value.
+    bool operator==(const KeptValue &other) const
+    {
+        return m_value == other.m_value && m_unknownText == other.m_unknownText;
+    }
+
+private:
+    Value m_value;
+    QString m_unknownText;
+};
+
+struct TaskStatusVocabulary {
+    enum Value : quint8 { Backlog, Pending, InProgress, Review, Completed, Cancelled };
+    static constexpr Value fallback = Backlog;
+    static constexpr std::array<std::pair<Value, QLatin1String>, 6> texts { {
+        { Backlog, QLatin1String("backlog") },
+        { Pending, QLatin1String("pending") },
+        { InProgress, QLatin1String("in_progress") },
+        { Review, QLatin1String("review") },
+        { Completed, QLatin1String("completed") },
+        { Cancelled, QLatin1String("cancelled") },
+    } };
+};
+
+struct TaskPriorityVocabulary {
+    enum Value : quint8 { Low, Medium, High, Urgent };
+    static constexpr Value fallback = Medium;
+    static constexpr std::array<std::pair<Value, QLatin1String>, 4> texts { {
+        { Low, QLatin1String("low") },
+        { Medium, QLatin1String("medium") },
+        { High, QLatin1String("high") },
+        { Urgent, QLatin1String("urgent") },
+    } };
+};
+
+// `task.status == TaskStatus::Completed`; `TaskStatus::fromText(u"in_progress")` at the edges.
+using TaskStatus = KeptValue<TaskStatusVocabulary>;
+using TaskPriority = KeptValue<TaskPriorityVocabulary>;
 
 // A file attached to a task as context for an agent.
 struct ContextFile {
@@ -37,8 +116,8 @@ struct Task {
     bool isPersonal = false;
     QString title; // trimmed, not empty
     QString description; // markdown
-    QString status = QStringLiteral("backlog");
-    QString priority = QStringLiteral("medium");
+    TaskStatus status = TaskStatus::Backlog;
+    TaskPriority priority = TaskPriority::Medium;
     int order = 0;
     QStringList dependsOn; // tasks of the same run that must be completed first
     std::optional<QString> assigneeType; // "agent", "human" or null
@@ -62,14 +141,14 @@ struct Task {
     bool operator==(const Task &) const = default;
 };
 
-// The six statuses in board order with their labels ("in_progress" is "In Progress").
-const QList<Choice> &taskStatuses();
-bool isTaskStatus(const QString &status);
-QString taskStatusLabel(const QString &status); // the value itself when unknown
+// The six statuses in board order.
+const QList<TaskStatus> &taskStatuses();
+// "Backlog", "In Progress", …; an unknown status shows its own text.
+QString taskStatusLabel(const TaskStatus &status);
 
-// "low", "medium", "high", "urgent" with their labels.
-const QList<Choice> &taskPriorities();
-bool isTaskPriority(const QString &priority);
-QString taskPriorityLabel(const QString &priority); // the value itself when unknown
+// Low, medium, high, urgent.
+const QList<TaskPriority> &taskPriorities();
+// "Low" … "Urgent"; an unknown priority shows its own text.
+QString taskPriorityLabel(const TaskPriority &priority);
 
 } // namespace tw::model

@@ -130,8 +130,8 @@ struct TaskChanges {
     Change<bool> isPersonal;
     Change<QString> title;
     Change<QString> description;
-    Change<QString> status;
-    Change<QString> priority;
+    Change<model::TaskStatus> status;
+    Change<model::TaskPriority> priority;
     Change<int> order;
     Change<QStringList> dependsOn;
     NullableChange<QString> assigneeType;

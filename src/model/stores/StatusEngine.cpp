@@ -5,25 +5,26 @@
 
 namespace tw::stores::engine {
 
-QString releaseStatus(const model::Task &task, const AgentStore &agents)
+model::TaskStatus releaseStatus(const model::Task &task, const AgentStore &agents)
 {
     if (task.isAgentTask() && task.assigneeId && task.skillId) {
         const auto skill = agents.findSkill(*task.assigneeId, *task.skillId);
         if (skill && model::skillInputsComplete(*skill, task.inputs))
-            return statusInProgress;
+            return model::TaskStatus::InProgress;
     }
-    return statusPending;
+    return model::TaskStatus::Pending;
 }
 
-bool isWaiting(const QString &status)
+bool isWaiting(const model::TaskStatus &status)
 {
-    return status == statusBacklog || status == statusPending;
+    return status == model::TaskStatus::Backlog || status == model::TaskStatus::Pending;
 }
 
-bool allCompleted(const QStringList &dependsOn, const std::function<QString(const QString &)> &statusOf)
+bool allCompleted(const QStringList &dependsOn,
+    const std::function<std::optional<model::TaskStatus>(const QString &)> &statusOf)
 {
     for (const auto &id : dependsOn)
-        if (statusOf(id) != statusCompleted)
+        if (statusOf(id) != model::TaskStatus::Completed)
             return false;
     return true;
 }
@@ -33,7 +34,7 @@ bool runFinished(const QList<const model::Task *> &topLevelTasks)
     if (topLevelTasks.isEmpty())
         return false;
     for (const model::Task *t : topLevelTasks)
-        if (t->status != statusCompleted && t->status != statusCancelled)
+        if (t->status != model::TaskStatus::Completed && t->status != model::TaskStatus::Cancelled)
             return false;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tw::stores {
 
@@ -16,26 +17,21 @@ class AgentStore;
 // run is finished and when a paused run may wake. TaskStore::updateTask applies them in order.
 namespace engine {
 
-inline const QString statusBacklog = QStringLiteral("backlog");
-inline const QString statusPending = QStringLiteral("pending");
-inline const QString statusInProgress = QStringLiteral("in_progress");
-inline const QString statusReview = QStringLiteral("review");
-inline const QString statusCompleted = QStringLiteral("completed");
-inline const QString statusCancelled = QStringLiteral("cancelled");
 inline const QString runActive = QStringLiteral("active");
 inline const QString runPaused = QStringLiteral("paused");
 inline const QString runCompleted = QStringLiteral("completed");
 
 // The status a task gets when its dependencies are done: "in_progress" for an agent task
 // whose agent's skill exists and has every required input filled in, else "pending".
-QString releaseStatus(const model::Task &task, const AgentStore &agents);
+model::TaskStatus releaseStatus(const model::Task &task, const AgentStore &agents);
 
 // True for "backlog" and "pending": the statuses a release applies to.
-bool isWaiting(const QString &status);
+bool isWaiting(const model::TaskStatus &status);
 
 // True when every id in `dependsOn` names a completed task (vacuously true for none);
-// `statusOf` gives a task's status, or an empty string for an unknown id.
-bool allCompleted(const QStringList &dependsOn, const std::function<QString(const QString &)> &statusOf);
+// `statusOf` gives a task's status, or none for an unknown id.
+bool allCompleted(const QStringList &dependsOn,
+    const std::function<std::optional<model::TaskStatus>(const QString &)> &statusOf);
 
 // A run is finished when it has top-level tasks and each is "completed" or "cancelled".
 bool runFinished(const QList<const model::Task *> &topLevelTasks);

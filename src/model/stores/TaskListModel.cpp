@@ -15,8 +15,8 @@ const RecordRoles<model::Task> &roles()
             { "id", [](const model::Task &t) -> QVariant { return t.id; } },
             { "title", [](const model::Task &t) -> QVariant { return t.title; } },
             { "description", [](const model::Task &t) -> QVariant { return t.description; } },
-            { "status", [](const model::Task &t) -> QVariant { return t.status; } },
-            { "priority", [](const model::Task &t) -> QVariant { return t.priority; } },
+            { "status", [](const model::Task &t) -> QVariant { return t.status.text(); } },
+            { "priority", [](const model::Task &t) -> QVariant { return t.priority.text(); } },
             { "order", [](const model::Task &t) -> QVariant { return t.order; } },
             { "workflowRunId", [](const model::Task &t) -> QVariant { return t.workflowRunId; } },
             // Absent optional texts read as "", which QML bindings compare more simply than undefined.
@@ -105,7 +105,7 @@ bool TaskListModel::accepts(const QString &id) const
         return false;
     if (m_personalOnly && !t->isPersonal)
         return false;
-    return m_status.isEmpty() || t->status == m_status;
+    return m_status.isEmpty() || t->status.text() == m_status;
 }
 
 bool TaskListModel::lessThan(const QString &a, const QString &b) const

@@ -57,6 +57,16 @@ void TaskStore::addTask(const model::Task &task)
         m_files.persistRunFile(task.workflowRunId);
 }
 
+void TaskStore::createTask(const model::Task &task)
+{
+    addTask(task);
+    if (task.status != model::TaskStatus::InProgress || !task.isAgentTask())
+        return;
+    markAgentBusy(task);
+    m_hooks->ensureAgentTaskDispatched(task.id);
+    m_hooks->resumeInFlightAgentTasks();
+}
+
 void TaskStore::patchFromDisk(const QString &id, const TaskChanges &changes)
 {
     const qsizetype i = positionOf(id);
@@ -113,8 +123,9 @@ void TaskStore::updateTask(const QString &id, const TaskChanges &changes)
 
     // 2. Review gate: an in-progress task that needs review goes to review, not to completed.
     TaskChanges effective = changes;
-    if (changes.status == statusCompleted && before.status == statusInProgress && before.requiresReview)
-        effective.status = statusReview;
+    if (changes.status == model::TaskStatus::Completed && before.status == model::TaskStatus::InProgress
+        && before.requiresReview)
+        effective.status = model::TaskStatus::Review;
 
     // 3. The merged task.
     model::Task updated = before;
@@ -131,12 +142,12 @@ void TaskStore::updateTask(const QString &id, const TaskChanges &changes)
     };
     QList<Release> released;
     std::optional<QString> finishedRunId;
-    if (effective.status == statusCompleted) {
-        const auto statusOf = [&](const QString &taskId) -> QString {
+    if (effective.status == model::TaskStatus::Completed) {
+        const auto statusOf = [&](const QString &taskId) -> std::optional<model::TaskStatus> {
             if (taskId == id)
                 return updated.status;
             const qsizetype p = positionOf(taskId);
-            return p < 0 ? QString() : m_tasks[p].status;
+            return p < 0 ? std::nullopt : std::optional(m_tasks[p].status);
         };
         const QList<qsizetype> runPositions = m_byRun.value(runId);
         for (qsizetype p : runPositions) {
@@ -192,14 +203,14 @@ void TaskStore::updateTask(const QString &id, const TaskChanges &changes)
 
     // 7. Released agent tasks start working.
     for (const auto &r : released) {
-        if (r.task.status != statusInProgress)
+        if (r.task.status != model::TaskStatus::InProgress)
             continue;
         markAgentBusy(r.task);
         m_hooks->ensureAgentTaskDispatched(r.task.id);
     }
 
     // 8. A task put in progress starts its agent's work.
-    if (changes.status == statusInProgress) {
+    if (changes.status == model::TaskStatus::InProgress) {
         markAgentBusy(updated);
         m_hooks->ensureAgentTaskDispatched(id);
         m_hooks->resumeInFlightAgentTasks();
@@ -231,9 +242,9 @@ void TaskStore::updateTask(const QString &id, const TaskChanges &changes)
             activate.status = runActive;
             m_runs.updateRun(wokenId, activate);
             QStringList ready;
-            const auto taskStatusOf = [&](const QString &taskId) -> QString {
+            const auto taskStatusOf = [&](const QString &taskId) -> std::optional<model::TaskStatus> {
                 const model::Task *t = findById(taskId);
-                return t ? t->status : QString();
+                return t ? std::optional(t->status) : std::nullopt;
             };
             for (const model::Task *t : topLevelTasksOf(wokenId))
                 if (isWaiting(t->status) && allCompleted(t->dependsOn, taskStatusOf))
@@ -271,7 +282,7 @@ void TaskStore::dispatchTask(const TaskDispatch &dispatch)
     t.assigneeId = dispatch.assigneeId;
     t.assigneeType = dispatch.assigneeType;
     t.skillId = dispatch.skillId;
-    t.status = statusInProgress;
+    t.status = model::TaskStatus::InProgress;
     t.updatedAt = m_clock.nowIso();
     const model::Task saved = t;
     notifyTaskChanged(saved.id,

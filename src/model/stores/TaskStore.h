@@ -48,6 +48,9 @@ public:
     void setTasks(const QList<model::Task> &tasks); // state only
     // Appends; upserts the index, writes the task file and, for a task of a run, the run file.
     void addTask(const model::Task &task);
+    // addTask for a task a person creates: one created in progress with an agent assignee goes
+    // to its agent at once (marked busy, dispatched, pollers resumed), exactly once.
+    void createTask(const model::Task &task);
     // Merges a change read from the task's file (which carries its own updatedAt); index only.
     void patchFromDisk(const QString &id, const TaskChanges &changes);
     // Removes a task whose file was deleted; index delete.

@@ -25,8 +25,8 @@ Task fullTask()
     t.isPersonal = true;
     t.title = "Draft «launch» copy";
     t.description = "Line 1\nLine 2 — ünïcödé";
-    t.status = "review";
-    t.priority = "urgent";
+    t.status = TaskStatus::Review;
+    t.priority = TaskPriority::Urgent;
     t.order = 7;
     t.dependsOn = { "task-1-1", "task-1-2" };
     t.assigneeType = "agent";

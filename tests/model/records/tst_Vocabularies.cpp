@@ -9,24 +9,93 @@
 
 using namespace tw::model;
 
-namespace {
-QStringList values(const QList<Choice> &choices)
-{
-    QStringList out;
-    for (const Choice &c : choices)
-        out << c.value;
-    return out;
-}
-} // namespace
-
 class tst_Vocabularies : public QObject {
     Q_OBJECT
 
 private slots:
     void taskStatusesInBoardOrder()
     {
-        QCOMPARE(values(taskStatuses()),
-            QStringList({ "backlog", "pending", "in_progress", "review", "completed", "cancelled" }));
+        QStringList texts, labels;
+        for (const TaskStatus &status : taskStatuses()) {
+            texts << status.text();
+            labels << taskStatusLabel(status);
+        }
+        QCOMPARE(
+            texts, QStringList({ "backlog", "pending", "in_progress", "review", "completed", "cancelled" }));
+        QCOMPARE(
+            labels, QStringList({ "Backlog", "Pending", "In Progress", "Review", "Completed", "Cancelled" }));
+    }
+
+    void taskPrioritiesInOrder()
+    {
+        QStringList texts, labels;
+        for (const TaskPriority &priority : taskPriorities()) {
+            texts << priority.text();
+            labels << taskPriorityLabel(priority);
+        }
+        QCOMPARE(texts, QStringList({ "low", "medium", "high", "urgent" }));
+        QCOMPARE(labels, QStringList({ "Low", "Medium", "High", "Urgent" }));
+    }
+
+    // Text read from a file or the index: known names become the value, anything else is kept
+    // as written and treated as the fallback (backlog, medium) without equalling it.
+    void taskVocabularyFromText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("treatedAs"); // the text of value()
+        QTest::addColumn<QString>("label");
+
+        QTest::newRow("status known") << "status"
+                                      << "in_progress" << true << "in_progress"
+                                      << "In Progress";
+        QTest::newRow("status unknown word") << "status"
+                                             << "blocked" << false << "backlog"
+                                             << "blocked";
+        QTest::newRow("status wrong case") << "status"
+                                           << "Review" << false << "backlog"
+                                           << "Review";
+        QTest::newRow("status label is not a value") << "status"
+                                                     << "In Progress" << false << "backlog"
+                                                     << "In Progress";
+        QTest::newRow("status empty") << "status"
+                                      << "" << true << "backlog"
+                                      << "Backlog";
+        QTest::newRow("priority known") << "priority"
+                                        << "urgent" << true << "urgent"
+                                        << "Urgent";
+        QTest::newRow("priority quick-add key") << "priority"
+                                                << "p1" << false << "medium"
+                                                << "p1";
+        QTest::newRow("priority unknown, right to left") << "priority"
+                                                         << "עדיפות" << false << "medium"
+                                                         << "עדיפות";
+    }
+
+    void taskVocabularyFromText()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, read);
+        QFETCH(bool, known);
+        QFETCH(QString, treatedAs);
+        QFETCH(QString, label);
+        if (kind == "status") {
+            const TaskStatus status = TaskStatus::fromText(read);
+            QCOMPARE(status.isKnown(), known);
+            QCOMPARE(TaskStatus(status.value()).text(), treatedAs);
+            QCOMPARE(taskStatusLabel(status), label);
+            // Written back as read, and equal to its fallback only when it was known.
+            QCOMPARE(status.text(), known ? treatedAs : read);
+            QCOMPARE(status == TaskStatus(status.value()), known);
+        } else {
+            const TaskPriority priority = TaskPriority::fromText(read);
+            QCOMPARE(priority.isKnown(), known);
+            QCOMPARE(TaskPriority(priority.value()).text(), treatedAs);
+            QCOMPARE(taskPriorityLabel(priority), label);
+            QCOMPARE(priority.text(), known ? treatedAs : read);
+            QCOMPARE(priority == TaskPriority(priority.value()), known);
+        }
     }
 
     void labels_data()
@@ -34,27 +103,6 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("label");
-        QTest::newRow("status backlog") << "status"
-                                        << "backlog"
-                                        << "Backlog";
-        QTest::newRow("status in_progress") << "status"
-                                            << "in_progress"
-                                            << "In Progress";
-        QTest::newRow("status cancelled") << "status"
-                                          << "cancelled"
-                                          << "Cancelled";
-        QTest::newRow("status unknown keeps its value") << "status"
-                                                        << "blocked"
-                                                        << "blocked";
-        QTest::newRow("priority low") << "priority"
-                                      << "low"
-                                      << "Low";
-        QTest::newRow("priority urgent") << "priority"
-                                         << "urgent"
-                                         << "Urgent";
-        QTest::newRow("priority unknown keeps its value") << "priority"
-                                                          << "p1"
-                                                          << "p1";
         QTest::newRow("project completed") << "project"
                                            << "completed"
                                            << "Completed";
@@ -71,11 +119,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, value);
         QFETCH(QString, label);
-        if (kind == "status")
-            QCOMPARE(taskStatusLabel(value), label);
-        else if (kind == "priority")
-            QCOMPARE(taskPriorityLabel(value), label);
-        else if (kind == "project")
+        if (kind == "project")
             QCOMPARE(choiceLabel(projectStatuses(), value), label);
         else
             QCOMPARE(projectStatusListLabel(value), label);
@@ -83,13 +127,8 @@ private slots:
 
     void membership()
     {
-        QVERIFY(isTaskStatus("review"));
-        QVERIFY(!isTaskStatus("Review"));
-        QVERIFY(isTaskPriority("medium"));
-        QVERIFY(!isTaskPriority(""));
         QVERIFY(isFlowRunStatus("cancelled"));
         QVERIFY(!isFlowRunStatus("archived"));
-        QCOMPARE(values(taskPriorities()), QStringList({ "low", "medium", "high", "urgent" }));
     }
 
     void projectStatusFallback_data()
@@ -203,7 +242,8 @@ private slots:
             keys << c.key;
         QCOMPARE(keys, QStringList({ "emerald", "blue", "sky", "amber", "rose", "violet", "teal", "slate" }));
         QCOMPARE(Area {}.color, QString("emerald"));
-        QCOMPARE(Task {}.priority, QString("medium"));
+        QCOMPARE(Task {}.priority, TaskPriority(TaskPriority::Medium));
+        QCOMPARE(Task {}.status, TaskStatus(TaskStatus::Backlog));
         QCOMPARE(FlowTemplate {}.name, QString("New Flow"));
     }
 };

@@ -35,8 +35,8 @@ model::Task fullTask()
     t.isPersonal = true;
     t.title = "Write the brief";
     t.description = "Two **pages**";
-    t.status = "review";
-    t.priority = "urgent";
+    t.status = model::TaskStatus::Review;
+    t.priority = model::TaskPriority::Urgent;
     t.order = 3;
     t.dependsOn = { "task-a", "task-b" };
     t.assigneeType = "agent";

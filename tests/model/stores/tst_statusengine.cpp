@@ -25,7 +25,7 @@ Task task(const QString &id, const QString &status, const QStringList &dependsOn
     t.id = id;
     t.workflowRunId = QStringLiteral("run-main");
     t.title = QStringLiteral("Task %1").arg(id);
-    t.status = status;
+    t.status = model::TaskStatus::fromText(status);
     t.order = order++;
     t.dependsOn = dependsOn;
     t.createdAt = t.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");
@@ -79,6 +79,7 @@ FlowRun run(const QString &id, const QString &status, const QStringList &depends
 
 Q_DECLARE_METATYPE(QList<Task>)
 Q_DECLARE_METATYPE(QList<FlowRun>)
+Q_DECLARE_METATYPE(Task)
 
 class TestStatusEngine : public QObject {
     Q_OBJECT
@@ -227,10 +228,47 @@ private slots:
             << StatusMap { { "run-main", "active" } }
             << QStringList { "simulate writer t1", "ensure t1", "resume" };
 
+        QTest::newRow("an unticked subtask goes back to pending, its run stays open")
+            << QList<Task> { task("t1", "in_progress"), subtaskOf(task("t2", "completed"), "t1") } << mainOnly
+            << "t2"
+            << "pending" << StatusMap { { "t1", "in_progress" }, { "t2", "pending" } }
+            << StatusMap { { "run-main", "active" } } << QStringList {};
+
         QTest::newRow("a human task in progress dispatches nothing but still asks for pollers")
             << QList<Task> { human(task("t1", "pending")) } << mainOnly << "t1"
             << "in_progress" << StatusMap { { "t1", "in_progress" } }
             << StatusMap { { "run-main", "active" } } << QStringList { "ensure t1", "resume" };
+    }
+
+    // A task created by a person (the new-task dialog): in progress with an agent it goes to the
+    // agent once; in any other status, or for a person, nothing is handed over.
+    void createTask_data()
+    {
+        QTest::addColumn<Task>("created");
+        QTest::addColumn<QStringList>("expectedHooks");
+        QTest::addColumn<QString>("agentStatus");
+
+        QTest::newRow("agent, in progress, inputs ready")
+            << agent(task("t9", "in_progress"), "draft", "Q3")
+            << QStringList { "simulate writer t9", "ensure t9", "resume" } << "active";
+        QTest::newRow("agent, pending")
+            << agent(task("t9", "pending"), "draft", "Q3") << QStringList {} << "idle";
+        QTest::newRow("person, in progress") << human(task("t9", "in_progress")) << QStringList {} << "idle";
+    }
+
+    void createTask()
+    {
+        QFETCH(Task, created);
+        StoreFixture f;
+        fill(f, {}, { run(QStringLiteral("run-main"), QStringLiteral("active")) });
+        if (QTest::currentTestFailed())
+            return;
+        f.stores->tasks().createTask(created);
+        QTEST(f.hooks.calls, "expectedHooks");
+        QTEST(f.stores->agents().findAgent("writer")->status, "agentStatus");
+        QVERIFY(f.settle());
+        QCOMPARE(queryIndex(f.dbPath(), "SELECT id, status FROM tasks"),
+            QStringList { QStringLiteral("t9|%1").arg(created.status.text()) });
     }
 
     void updateTask()
@@ -251,14 +289,14 @@ private slots:
         const QString now = f.clock.nowIso();
 
         TaskChanges changes;
-        changes.status = status;
+        changes.status = model::TaskStatus::fromText(status);
         f.stores->tasks().updateTask(taskId, changes);
 
         // Memory.
         TaskStore &store = f.stores->tasks();
         for (auto it = expectedTasks.cbegin(); it != expectedTasks.cend(); ++it) {
             QVERIFY2(store.findById(it.key()), qPrintable(it.key()));
-            QCOMPARE(store.findById(it.key())->status, it.value());
+            QCOMPARE(store.findById(it.key())->status.text(), it.value());
         }
         for (auto it = expectedRuns.cbegin(); it != expectedRuns.cend(); ++it)
             QCOMPARE(f.stores->runs().findById(it.key())->status, it.value());
@@ -276,7 +314,7 @@ private slots:
         QVERIFY(f.settle());
         QStringList memoryTasks, memoryRuns;
         for (const auto &t : store.tasks())
-            memoryTasks << QStringLiteral("%1|%2").arg(t.id, t.status);
+            memoryTasks << QStringLiteral("%1|%2").arg(t.id, t.status.text());
         for (const auto &r : f.stores->runs().runs())
             memoryRuns << QStringLiteral("%1|%2").arg(r.id, r.status);
         memoryTasks.sort();
@@ -289,7 +327,7 @@ private slots:
         QCOMPARE(indexRuns, memoryRuns);
         for (const auto &t : store.tasks()) {
             QVERIFY2(!t.filePath.isEmpty(), qPrintable(t.id));
-            QVERIFY2(readFile(t.filePath).contains(QStringLiteral("\nstatus: %1\n").arg(t.status)),
+            QVERIFY2(readFile(t.filePath).contains(QStringLiteral("\nstatus: %1\n").arg(t.status.text())),
                 qPrintable(t.id));
         }
         const QString projectFolder = f.vaultPath + QStringLiteral("/acme/Projects/launch/");

@@ -49,7 +49,7 @@ model::Task task(const QString &id, const QString &runId, int order = 0)
     t.id = id;
     t.workflowRunId = runId;
     t.title = QStringLiteral("Task %1").arg(id);
-    t.status = QStringLiteral("pending");
+    t.status = model::TaskStatus::Pending;
     t.order = order;
     t.createdAt = t.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");
     return t;
@@ -352,6 +352,45 @@ private slots:
             QStringList { "cancelled|2025-03-03T03:03:03.000Z" });
     }
 
+    // A task file edited to hold a status and a priority this version does not know: the task
+    // is treated as backlog / medium, is not released by the status engine, and the next save
+    // (a title change) writes both texts back unchanged to the file and the index.
+    void unknownStatusAndPriorityKeptThroughSaves()
+    {
+        StoreFixture f;
+        f.stores->workspaces().setWorkspaces({ workspace("ws-1", "Acme") });
+        f.stores->projects().setProjects({ project("proj-1", "ws-1", "Launch") });
+        f.stores->runs().setRuns({ run("run-1", "proj-1") });
+        model::Task first = task("t1", "run-1", 0);
+        model::Task second = task("t2", "run-1", 1);
+        second.dependsOn = QStringList { "t1" };
+        f.stores->tasks().setTasks({ first, second });
+        TaskChanges edited;
+        edited.status = model::TaskStatus::fromText("blocked");
+        edited.priority = model::TaskPriority::fromText("p0");
+        edited.updatedAt = QStringLiteral("2025-02-02T02:02:02.000Z");
+        f.stores->tasks().patchFromDisk("t2", edited);
+
+        const model::Task *kept = f.stores->tasks().findById("t2");
+        QCOMPARE(kept->status.value(), model::TaskStatus::Backlog);
+        QVERIFY(kept->status != model::TaskStatus::Backlog);
+        QCOMPARE(model::taskStatusLabel(kept->status), "blocked");
+
+        TaskChanges done;
+        done.status = model::TaskStatus::Completed;
+        f.stores->tasks().updateTask("t1", done);
+        TaskChanges renamed;
+        renamed.title = QStringLiteral("Renamed");
+        f.stores->tasks().updateTask("t2", renamed);
+        QVERIFY(f.settle());
+
+        QCOMPARE(f.stores->tasks().findById("t2")->status.text(), "blocked");
+        QCOMPARE(queryIndex(f.dbPath(), "SELECT status, priority FROM tasks WHERE id = 't2'"),
+            QStringList { "blocked|p0" });
+        const QString text = readFile(f.stores->tasks().findById("t2")->filePath);
+        QVERIFY2(text.contains("\nstatus: blocked\n") && text.contains("\npriority: p0\n"), qPrintable(text));
+    }
+
     void projectRemovalCascade()
     {
         StoreFixture f;
@@ -504,19 +543,19 @@ private slots:
         StoreFixture f(false);
         model::Task waiting = task("b", "run-1", 1);
         waiting.dependsOn = { "a" };
-        waiting.status = QStringLiteral("backlog");
+        waiting.status = model::TaskStatus::Backlog;
         f.stores->runs().setRuns({ run("run-1", "proj-1") });
         f.stores->tasks().setTasks({ task("a", "run-1"), waiting });
         QSignalSpy spy(&f.stores->tasks(), &TaskStore::taskChanged);
         TaskChanges done;
-        done.status = QStringLiteral("completed");
+        done.status = model::TaskStatus::Completed;
         f.stores->tasks().updateTask("a", done);
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy.at(0).at(0).toString(), QString("a"));
         QCOMPARE(spy.at(0).at(1).value<TaskFields>(), TaskField::Status | TaskField::UpdatedAt);
         QCOMPARE(spy.at(1).at(0).toString(), QString("b"));
         QCOMPARE(spy.at(1).at(1).value<TaskFields>(), TaskField::Status | TaskField::UpdatedAt);
-        QCOMPARE(f.stores->tasks().findById("b")->status, QString("pending"));
+        QCOMPARE(f.stores->tasks().findById("b")->status, model::TaskStatus(model::TaskStatus::Pending));
     }
 
     void batchAnnouncesEachRecordOnce()
@@ -577,7 +616,7 @@ private slots:
 
         // After the batch, signals flow at once again.
         TaskChanges again;
-        again.priority = QStringLiteral("high");
+        again.priority = model::TaskPriority::High;
         f.stores->tasks().updateTask("a", again);
         QCOMPARE(taskSpy.size(), 3);
         QCOMPARE(taskSpy.at(2).at(1).value<TaskFields>(), TaskField::Priority | TaskField::UpdatedAt);

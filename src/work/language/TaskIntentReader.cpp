@@ -1,0 +1,219 @@
+#include "work/language/TaskIntentReader.h"
+
+#include "work/language/TitleCleaner.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringView>
+
+#include <algorithm>
+
+namespace tw::language {
+
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark() || c == u'_';
+}
+
+// The parts of `lower` between non-word characters that are longer than `longerThan`.
+QList<QStringView> wordsOf(QStringView lower, qsizetype longerThan)
+{
+    QList<QStringView> words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= lower.size(); ++i) {
+        const bool inWord = i < lower.size() && isWordCharacter(lower[i]);
+        if (inWord && start < 0)
+            start = i;
+        if (!inWord && start >= 0) {
+            if (i - start > longerThan)
+                words.append(lower.mid(start, i - start));
+            start = -1;
+        }
+    }
+    return words;
+}
+
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// A reference (a name, a role, a description) lower-cased and split into its words over two
+// letters once, however many texts it is compared with.
+struct Reference {
+    explicit Reference(const QString &text)
+        : blank(isBlank(text))
+        , lower(text.toLower())
+    {
+        for (QStringView word : wordsOf(lower, 2))
+            words.append(word.toString());
+    }
+
+    bool blank;
+    QString lower;
+    QStringList words;
+};
+
+// A text compared with many references (every agent, skill, person and project): lower-cased
+// and split into words once.
+class ComparedText {
+public:
+    explicit ComparedText(const QString &text)
+        : m_lower(text.toLower())
+    {
+        for (QStringView word : wordsOf(m_lower, 1))
+            m_words.insert(word.toString());
+    }
+
+    double similarity(const Reference &reference) const
+    {
+        if (reference.blank)
+            return 0;
+        if (m_lower == reference.lower)
+            return 1;
+        if (m_lower.contains(reference.lower))
+            return 0.9;
+        if (reference.words.isEmpty())
+            return 0;
+        const auto found = std::count_if(reference.words.begin(), reference.words.end(),
+            [&](const QString &word) { return m_words.contains(word); });
+        return 0.75 * double(found) / double(reference.words.size());
+    }
+
+private:
+    QString m_lower;
+    QSet<QString> m_words;
+};
+
+bool mentionedAs(const QList<ComparedText> &mentions, const Reference &reference)
+{
+    return std::any_of(mentions.begin(), mentions.end(),
+        [&](const ComparedText &mention) { return mention.similarity(reference) > 0.5; });
+}
+
+struct SkillChoice {
+    const SkillRef *skill = nullptr;
+    double score = 0;
+};
+
+SkillChoice bestSkill(const ComparedText &text, const AgentRef &agent)
+{
+    SkillChoice best;
+    for (const SkillRef &skill : agent.skills) {
+        const double score = std::max(
+            text.similarity(Reference(skill.name)), 0.8 * text.similarity(Reference(skill.description)));
+        if (!best.skill || score > best.score)
+            best = { &skill, score };
+    }
+    return best;
+}
+
+QString runFor(const ComparedText &text, const QList<RunRef> &runs, const QList<NamedRef> &projects)
+{
+    const NamedRef *project = nullptr;
+    double projectScore = 0.25; // a project must score above this to count
+    for (const NamedRef &candidate : projects) {
+        const double score = text.similarity(Reference(candidate.name));
+        if (score > projectScore) {
+            project = &candidate;
+            projectScore = score;
+        }
+    }
+    if (project) {
+        for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+            if (run->projectId == project->id)
+                return run->id;
+        }
+    }
+    return runs.isEmpty() ? QString() : runs.last().id;
+}
+
+} // namespace
+
+double textSimilarity(const QString &text, const QString &reference)
+{
+    return ComparedText(text).similarity(Reference(reference));
+}
+
+QStringList mentionsIn(const QString &text)
+{
+    // A mention word is a whole word or the end of a longer one ("task for" holds "ask"), so
+    // nothing anchors its start.
+    static const QRegularExpression mention(
+        QStringLiteral(
+            "(?:ask|have|tell|get|assign|for|with|ping|cc|via|use|using|through|involve|loop\\s+in|"
+            "loop|@)\\s+(\\S+)(?:\\s+(\\S+))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList mentions;
+    for (auto it = mention.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        QString tokens = match.captured(1);
+        if (match.hasCaptured(2))
+            tokens += u' ' + match.captured(2);
+        mentions << tokens.toLower();
+    }
+    return mentions;
+}
+
+TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const QList<NamedRef> &projects,
+    const QList<AgentRef> &agents, const QList<NamedRef> &people)
+{
+    const ComparedText compared(text);
+    QList<ComparedText> mentions;
+    for (const QString &mention : mentionsIn(text))
+        mentions.append(ComparedText(mention));
+
+    const AgentRef *agent = nullptr;
+    SkillChoice agentSkill;
+    double agentScore = 0;
+    for (const AgentRef &candidate : agents) {
+        const SkillChoice skill = bestSkill(compared, candidate);
+        const Reference name(candidate.name);
+        const Reference role(candidate.role);
+        double score = compared.similarity(name) + 0.7 * compared.similarity(role) + 0.5 * skill.score;
+        if (mentionedAs(mentions, name) || mentionedAs(mentions, role))
+            score += 0.4;
+        score = std::min(score, 1.0);
+        if (!agent || score > agentScore) {
+            agent = &candidate;
+            agentScore = score;
+            agentSkill = skill;
+        }
+    }
+
+    const NamedRef *person = nullptr;
+    double personScore = 0;
+    for (const NamedRef &candidate : people) {
+        const Reference name(candidate.name);
+        double score = compared.similarity(name);
+        if (mentionedAs(mentions, name))
+            score += 0.45;
+        score = std::min(score, 1.0);
+        if (!person || score > personScore) {
+            person = &candidate;
+            personScore = score;
+        }
+    }
+
+    const bool agentQualifies = agent && agentScore >= 0.2;
+    const bool personQualifies = person && personScore >= 0.35;
+
+    TaskIntent intent;
+    intent.title = cleanTaskTitle(text);
+    intent.runId = runFor(compared, runs, projects);
+    // An agent wins a tie with a person; neither is chosen below its threshold.
+    if (agentQualifies && (!personQualifies || agentScore >= personScore)) {
+        intent.assigneeType = IntentAssignee::Agent;
+        intent.assigneeId = agent->id;
+        if (agentSkill.skill && agentSkill.score >= 0.2)
+            intent.skillId = agentSkill.skill->id;
+    } else if (personQualifies) {
+        intent.assigneeType = IntentAssignee::Human;
+        intent.assigneeId = person->id;
+    }
+    return intent;
+}
+
+} // namespace tw::language

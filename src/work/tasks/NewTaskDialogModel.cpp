@@ -1,0 +1,258 @@
+#include "work/tasks/NewTaskDialogModel.h"
+
+#include "model/stores/Stores.h"
+
+#include <QLocale>
+
+namespace tw::tasks {
+
+namespace {
+
+std::optional<QString> presetText(const QVariantMap &presets, const char *key)
+{
+    const QVariant value = presets.value(QString::fromLatin1(key));
+    if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+NewTaskDialogModel::NewTaskDialogModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void NewTaskDialogModel::setStores(stores::Stores *stores)
+{
+    if (m_stores == stores)
+        return;
+    m_stores = stores;
+    emit storesChanged();
+}
+
+void NewTaskDialogModel::setUserId(const QString &userId)
+{
+    if (m_userId == userId)
+        return;
+    m_userId = userId;
+    emit storesChanged();
+}
+
+DraftSources NewTaskDialogModel::readSources() const
+{
+    DraftSources sources;
+    if (!m_stores)
+        return sources;
+    for (const model::Agent &agent : m_stores->agents().agents()) {
+        DraftAgent entry { agent.id, agent.name, agent.role, {} };
+        if (const auto profile = m_stores->agents().resolveProfile(agent.id)) {
+            for (const model::Skill &skill : profile->skills)
+                entry.skills.append({ skill.id, skill.name, skill.description });
+        }
+        sources.agents.append(entry);
+    }
+    for (const model::WorkspaceUser &user : m_stores->workspaces().users())
+        sources.people.append({ user.id, user.name, user.email });
+    for (const model::FlowRun &run : m_stores->runs().runs()) {
+        DraftRun entry { run.id, run.name, run.projectId, {}, run.areaId, {}, int(run.taskIds.size()) };
+        if (const model::Project *project = m_stores->projects().findProject(run.projectId)) {
+            entry.projectName = project->name;
+            entry.projectAreaIds = project->areaIds;
+        }
+        sources.runs.append(entry);
+    }
+    return sources;
+}
+
+NewTaskDraft &NewTaskDialogModel::draft()
+{
+    if (!m_draft)
+        open();
+    return *m_draft;
+}
+
+void NewTaskDialogModel::open(const QVariantMap &presets)
+{
+    NewTaskPresets p;
+    p.runId = presetText(presets, "defaultRunId");
+    p.destination = presetText(presets, "defaultDestination");
+    if (const auto status = presetText(presets, "defaultStatus"))
+        p.status = model::TaskStatus::fromText(*status);
+    p.title = presetText(presets, "defaultTitle");
+    p.assigneeId = presetText(presets, "defaultAssigneeId");
+    p.assigneeType = presetText(presets, "defaultAssigneeType");
+    p.skillId = presetText(presets, "defaultSkillId");
+    const QDate today = m_stores ? m_stores->clock().todayDate() : QDate::currentDate();
+    m_draft.emplace(readSources(), today, p);
+    emit changed();
+}
+
+void NewTaskDialogModel::setTitleText(const QString &text)
+{
+    draft().setTitleText(text);
+    emit changed();
+}
+
+QString NewTaskDialogModel::pressKey(const QString &key)
+{
+    const DialogKey dialogKey = key == QLatin1String("down") ? DialogKey::Down
+        : key == QLatin1String("up")                         ? DialogKey::Up
+        : key == QLatin1String("enter")                      ? DialogKey::Enter
+        : key == QLatin1String("tab")                        ? DialogKey::Tab
+                                                             : DialogKey::Escape;
+    const KeyOutcome outcome = draft().pressKey(dialogKey);
+    emit changed();
+    switch (outcome) {
+    case KeyOutcome::Handled:
+        return QStringLiteral("handled");
+    case KeyOutcome::Submit:
+        return QStringLiteral("submit");
+    case KeyOutcome::Close:
+        return QStringLiteral("close");
+    case KeyOutcome::Ignored:
+        break;
+    }
+    return QStringLiteral("ignored");
+}
+
+void NewTaskDialogModel::choose(int index)
+{
+    draft().choose(index);
+    emit changed();
+}
+
+void NewTaskDialogModel::setPriority(const QString &priority)
+{
+    draft().priority = model::TaskPriority::fromText(priority);
+    emit changed();
+}
+
+void NewTaskDialogModel::setStatus(const QString &status)
+{
+    draft().status = model::TaskStatus::fromText(status);
+    emit changed();
+}
+
+void NewTaskDialogModel::clearDueDate()
+{
+    draft().dueDate.reset();
+    emit changed();
+}
+
+void NewTaskDialogModel::setDescription(const QString &description)
+{
+    draft().description = description;
+}
+
+QString NewTaskDialogModel::submit()
+{
+    if (!m_stores)
+        return {};
+    const QString id = QStringLiteral("task-%1").arg(m_stores->clock().nowMs());
+    const auto task = draft().submit(id, m_stores->clock().nowIso(), m_userId);
+    emit changed();
+    if (!task)
+        return {};
+    m_stores->tasks().createTask(*task);
+    emit submitted(task->id);
+    return task->id;
+}
+
+QString NewTaskDialogModel::title() const
+{
+    return m_draft ? m_draft->title() : QString();
+}
+
+QString NewTaskDialogModel::pickerHeading() const
+{
+    if (!m_draft)
+        return {};
+    switch (m_draft->pickerKind()) {
+    case PickerKind::Assignee:
+        return QStringLiteral("Assign to");
+    case PickerKind::Flow:
+        return QStringLiteral("Workflow");
+    case PickerKind::Skill:
+        return QStringLiteral("Skill");
+    case PickerKind::None:
+        break;
+    }
+    return {};
+}
+
+QVariantList NewTaskDialogModel::pickerEntries() const
+{
+    QVariantList entries;
+    if (!m_draft)
+        return entries;
+    for (const PickerEntry &entry : m_draft->pickerEntries()) {
+        static const char *kinds[] = { "Agent", "Person", "Flow", "Skill" };
+        entries.append(QVariantMap { { QStringLiteral("name"), entry.name },
+            { QStringLiteral("subtitle"), entry.subtitle },
+            { QStringLiteral("kind"), QString::fromLatin1(kinds[int(entry.kind)]) } });
+    }
+    return entries;
+}
+
+int NewTaskDialogModel::highlight() const
+{
+    return m_draft ? m_draft->highlight() : 0;
+}
+
+QString NewTaskDialogModel::flowLabel() const
+{
+    if (!m_draft || m_draft->personal())
+        return QStringLiteral("Personal");
+    const DraftRun *run = m_draft->findRun(m_draft->runId());
+    if (!run)
+        return QStringLiteral("Pick a flow");
+    return run->projectName.isEmpty() ? run->name : run->projectName + QStringLiteral(" / ") + run->name;
+}
+
+bool NewTaskDialogModel::flowMissing() const
+{
+    return m_draft && !m_draft->personal() && !m_draft->findRun(m_draft->runId());
+}
+
+QString NewTaskDialogModel::dueLabel() const
+{
+    if (!m_draft || !m_draft->dueDate)
+        return QStringLiteral("None");
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(*m_draft->dueDate, QStringLiteral("MMM d"));
+}
+
+QString NewTaskDialogModel::priority() const
+{
+    return m_draft ? m_draft->priority.text() : QStringLiteral("medium");
+}
+
+QString NewTaskDialogModel::priorityLabel() const
+{
+    return model::taskPriorityLabel(m_draft ? m_draft->priority : model::TaskPriority::Medium);
+}
+
+QString NewTaskDialogModel::statusLabel() const
+{
+    return model::taskStatusLabel(m_draft ? m_draft->status : model::TaskStatus::Backlog);
+}
+
+QString NewTaskDialogModel::assigneeLabel() const
+{
+    if (!m_draft || !m_draft->assigneeId())
+        return QStringLiteral("None");
+    if (m_draft->assigneeType() == QLatin1String("agent")) {
+        const DraftAgent *agent = m_draft->findAgent(*m_draft->assigneeId());
+        return agent ? agent->name : *m_draft->assigneeId();
+    }
+    const DraftPerson *person = m_draft->findPerson(*m_draft->assigneeId());
+    return person ? person->name : *m_draft->assigneeId();
+}
+
+bool NewTaskDialogModel::canSubmit() const
+{
+    return m_draft && m_draft->canSubmit();
+}
+
+} // namespace tw::tasks

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/stores/Stores.h"
+#include "work/tasks/NewTaskDraft.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace tw::tasks {
+
+// The new-task dialog over the stores: opens a draft with the presets it was given, hands the
+// title field's text and keys to the draft, and creates the task on submit. QML draws.
+class NewTaskDialogModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tw::stores::Stores *stores READ stores WRITE setStores NOTIFY storesChanged)
+    Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY storesChanged)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString pickerHeading READ pickerHeading NOTIFY changed) // "" while no picker is open
+    Q_PROPERTY(QVariantList pickerEntries READ pickerEntries NOTIFY changed)
+    Q_PROPERTY(int highlight READ highlight NOTIFY changed)
+    Q_PROPERTY(QString flowLabel READ flowLabel NOTIFY changed)
+    Q_PROPERTY(bool flowMissing READ flowMissing NOTIFY changed)
+    Q_PROPERTY(QString dueLabel READ dueLabel NOTIFY changed)
+    Q_PROPERTY(QString priority READ priority NOTIFY changed)
+    Q_PROPERTY(QString priorityLabel READ priorityLabel NOTIFY changed)
+    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+    Q_PROPERTY(QString assigneeLabel READ assigneeLabel NOTIFY changed)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+public:
+    explicit NewTaskDialogModel(QObject *parent = nullptr);
+
+    stores::Stores *stores() const { return m_stores; }
+    void setStores(stores::Stores *stores);
+    QString userId() const { return m_userId; }
+    void setUserId(const QString &userId);
+
+    // Starts a new draft. `presets` may hold defaultRunId, defaultDestination, defaultStatus,
+    // defaultTitle, defaultAssigneeId, defaultAssigneeType and defaultSkillId.
+    Q_INVOKABLE void open(const QVariantMap &presets = {});
+    Q_INVOKABLE void setTitleText(const QString &text);
+    // "down", "up", "enter", "tab" or "escape"; answers "handled", "submit", "close" or "ignored".
+    Q_INVOKABLE QString pressKey(const QString &key);
+    Q_INVOKABLE void choose(int index);
+    Q_INVOKABLE void setPriority(const QString &priority);
+    Q_INVOKABLE void setStatus(const QString &status);
+    Q_INVOKABLE void clearDueDate();
+    Q_INVOKABLE void setDescription(const QString &description);
+    // Creates the task; its id, or "" when the draft cannot be submitted.
+    Q_INVOKABLE QString submit();
+
+    QString title() const;
+    QString pickerHeading() const;
+    QVariantList pickerEntries() const;
+    int highlight() const;
+    QString flowLabel() const;
+    bool flowMissing() const;
+    QString dueLabel() const;
+    QString priority() const;
+    QString priorityLabel() const;
+    QString statusLabel() const;
+    QString assigneeLabel() const;
+    bool canSubmit() const;
+
+signals:
+    void storesChanged();
+    void changed();
+    void submitted(const QString &taskId);
+
+private:
+    DraftSources readSources() const;
+    NewTaskDraft &draft();
+
+    QPointer<stores::Stores> m_stores;
+    QString m_userId;
+    std::optional<NewTaskDraft> m_draft;
+};
+
+} // namespace tw::tasks
