@@ -54,6 +54,11 @@ public:
     // the slug of `newName`, and saves the file with that name. Personal projects and projects
     // whose workspace is not listed have no folder this can find; nothing is done for them.
     void renameProjectFolder(const model::Project &project, const QString &newName);
+    // Brings the files of the given runs and tasks in line with the stores, writing only those
+    // whose text on disk differs (a vault nobody touched costs reads, not writes), as one job on
+    // the file worker so it stays in order with every other write. Tasks whose file lands at
+    // another path than the one recorded get the new path. Records that are gone are skipped.
+    void refreshRunAndTaskFiles(const QStringList &runIds, const QStringList &taskIds);
     // Writes the run's summary document (every non-blank task output) into the workspace's Docs
     // folder and indexes it.
     void writeRunSummaryDoc(const QString &runId);
@@ -66,6 +71,8 @@ public:
 private:
     struct RunPlace; // a run with its project and that project's workspace folder
     std::optional<RunPlace> runPlace(const QString &runId) const;
+    // The folder a task's file goes to (see persistTaskFile); nothing when it has none.
+    std::optional<QString> taskFolder(const model::Task &task) const;
 
     host::FileService &m_files;
     IndexWriter &m_index;
