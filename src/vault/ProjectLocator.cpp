@@ -67,15 +67,16 @@ QList<MovedProject> settleMovedProjects(const QString &projectsFolder, const QHa
         QString folderName = file.folderName;
         const QString target = projectsFolder + QLatin1Char('/') + slug;
         const auto targetPresent = files::exists(target);
-        if (folderName != slug && targetPresent && !targetPresent.value()) {
-            if (files::rename(projectsFolder + QLatin1Char('/') + folderName, target)) {
-                folderName = slug;
-                const QString oldFile = target + QLatin1Char('/') + fileNameOf(file.filePath);
-                const QString newFile = target + QLatin1Char('/') + slug + QLatin1String(".md");
-                const auto filePresent = files::exists(newFile);
-                if (oldFile != newFile && filePresent && !filePresent.value())
-                    files::rename(oldFile, newFile);
-            }
+        if (folderName != slug && targetPresent && !targetPresent.value()
+            && files::rename(projectsFolder + QLatin1Char('/') + folderName, target))
+            folderName = slug;
+        // The project file is {folder}/{folder}.md wherever the folder is.
+        if (folderName == slug) {
+            const QString oldFile = target + QLatin1Char('/') + fileNameOf(file.filePath);
+            const QString newFile = target + QLatin1Char('/') + slug + QLatin1String(".md");
+            const auto filePresent = files::exists(newFile);
+            if (oldFile != newFile && filePresent && !filePresent.value())
+                files::rename(oldFile, newFile);
         }
         moved.append({ id, file.header, folderName });
     }
