@@ -109,8 +109,9 @@ public:
         flow.createdAt = flow.updatedAt = project.createdAt;
         stores->templates().addTemplate(flow);
 
-        writeFile(docPath(), vault::noteText(QStringLiteral("# Plan\n\nFirst draft.\n"),
-                                 { { QStringLiteral("title"), QStringLiteral("Plan") } }, 1'700'000'000'000));
+        writeFile(docPath(),
+            vault::noteText(QStringLiteral("# Plan\n\nFirst draft.\n"),
+                { { QStringLiteral("title"), QStringLiteral("Plan") } }, 1'700'000'000'000));
         if (!settle())
             qFatal("the fixture's writes did not finish");
         // Every task has its file now.
@@ -123,7 +124,10 @@ public:
     QString projectFolder() const { return ws() + QStringLiteral("/Projects/launch"); }
     QString projectFile() const { return projectFolder() + QStringLiteral("/launch.md"); }
     QString runFile() const { return projectFolder() + QStringLiteral("/sprint-one.md"); }
-    QString taskFile(int i) const { return stores->tasks().findById(QStringLiteral("task-100-%1").arg(i))->filePath; }
+    QString taskFile(int i) const
+    {
+        return stores->tasks().findById(QStringLiteral("task-100-%1").arg(i))->filePath;
+    }
     QString flowFile() const { return ws() + QStringLiteral("/Flows/weekly-review.md"); }
     QString docPath() const { return ws() + QStringLiteral("/Docs/plan.md"); }
     QString personalFile() const { return vaultPath + QStringLiteral("/Personal/Projects/garden/garden.md"); }

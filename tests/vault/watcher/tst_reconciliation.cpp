@@ -32,15 +32,39 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("status");
-        QTest::newRow("status") << "status" << "paused" << "Launch" << "Ship it" << "paused";
+        QTest::newRow("status") << "status"
+                                << "paused"
+                                << "Launch"
+                                << "Ship it"
+                                << "paused";
         // The start-up pass takes the word as written; the live watcher would say "active".
-        QTest::newRow("status outside the four") << "status" << "someday" << "Launch" << "Ship it" << "someday";
-        QTest::newRow("description emptied") << "description" << "" << "Launch" << "" << "active";
-        QTest::newRow("empty name keeps the record's") << "name" << "" << "Launch" << "Ship it" << "active";
+        QTest::newRow("status outside the four") << "status"
+                                                 << "someday"
+                                                 << "Launch"
+                                                 << "Ship it"
+                                                 << "someday";
+        QTest::newRow("description emptied") << "description"
+                                             << ""
+                                             << "Launch"
+                                             << ""
+                                             << "active";
+        QTest::newRow("empty name keeps the record's") << "name"
+                                                       << ""
+                                                       << "Launch"
+                                                       << "Ship it"
+                                                       << "active";
         // A name whose slug still is the folder's: the project stays where it is.
-        QTest::newRow("name") << "name" << "LAUNCH!" << "LAUNCH!" << "Ship it" << "active";
+        QTest::newRow("name") << "name"
+                              << "LAUNCH!"
+                              << "LAUNCH!"
+                              << "Ship it"
+                              << "active";
         // Fields the file does not win on: the record keeps its own.
-        QTest::newRow("goal and owner") << "goal" << "Be second" << "Launch" << "Ship it" << "active";
+        QTest::newRow("goal and owner") << "goal"
+                                        << "Be second"
+                                        << "Launch"
+                                        << "Ship it"
+                                        << "active";
     }
     void projectFileWinsOnNameDescriptionAndStatus()
     {
@@ -112,8 +136,12 @@ private slots:
         QTest::addColumn<QString>("newFolder");
         QTest::addColumn<QString>("newName"); // written into the file; empty keeps "Launch"
         QTest::addColumn<QString>("expectedFolder");
-        QTest::newRow("renamed folder goes back to the name's slug") << "launch-old" << "" << "launch";
-        QTest::newRow("renamed with the project (another device)") << "beta" << "Beta" << "beta";
+        QTest::newRow("renamed folder goes back to the name's slug") << "launch-old"
+                                                                     << ""
+                                                                     << "launch";
+        QTest::newRow("renamed with the project (another device)") << "beta"
+                                                                   << "Beta"
+                                                                   << "beta";
     }
     void renamedProjectFolderIsAMoveNotARemoval()
     {
@@ -175,10 +203,12 @@ private slots:
         QVERIFY(reconcile(f));
         QCOMPARE(f.index("SELECT title FROM docs"), QStringList { "Plan" });
         QVERIFY(writeFile(f.ws() + "/Docs/notes.md", QString("# Notes\n\nTalk to legal.\n")));
-        QVERIFY(writeFile(f.docPath(), readFile(f.docPath()).replace("First draft.", "Second draft with zebras.")));
+        QVERIFY(writeFile(
+            f.docPath(), readFile(f.docPath()).replace("First draft.", "Second draft with zebras.")));
         QVERIFY(reconcile(f));
         QCOMPARE(f.index("SELECT title FROM docs ORDER BY title"), (QStringList { "Notes", "Plan" }));
-        QCOMPARE(f.index("SELECT file_path FROM docs_fts WHERE docs_fts MATCH 'zebras'"), QStringList { f.docPath() });
+        QCOMPARE(f.index("SELECT file_path FROM docs_fts WHERE docs_fts MATCH 'zebras'"),
+            QStringList { f.docPath() });
         QCOMPARE(f.index("SELECT count(*) FROM docs_fts"), QStringList { "2" });
         // A document deleted while closed leaves the index too.
         QVERIFY(QFile::remove(f.docPath()));

@@ -71,25 +71,57 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("indexQuery");
-        QTest::newRow("project status") << "project" << "status" << "paused" << "paused"
+        QTest::newRow("project status") << "project"
+                                        << "status"
+                                        << "paused"
+                                        << "paused"
                                         << "SELECT status FROM projects WHERE id = 'proj-1'";
         QTest::newRow("project status outside the four is active")
-            << "project" << "status" << "someday" << "active" << "SELECT status FROM projects WHERE id = 'proj-1'";
-        QTest::newRow("project description") << "project" << "description" << "New words" << "New words"
+            << "project"
+            << "status"
+            << "someday"
+            << "active"
+            << "SELECT status FROM projects WHERE id = 'proj-1'";
+        QTest::newRow("project description") << "project"
+                                             << "description"
+                                             << "New words"
+                                             << "New words"
                                              << "SELECT description FROM projects WHERE id = 'proj-1'";
-        QTest::newRow("run status") << "run" << "status" << "cancelled" << "cancelled"
+        QTest::newRow("run status") << "run"
+                                    << "status"
+                                    << "cancelled"
+                                    << "cancelled"
                                     << "SELECT status FROM workflow_runs WHERE id = 'run-1'";
-        QTest::newRow("run name") << "run" << "name" << "Sprint Two" << "Sprint Two"
+        QTest::newRow("run name") << "run"
+                                  << "name"
+                                  << "Sprint Two"
+                                  << "Sprint Two"
                                   << "SELECT name FROM workflow_runs WHERE id = 'run-1'";
-        QTest::newRow("run dependencies") << "run" << "dependsOnRunIds" << R"(["run-0"])" << "run-0"
-                                          << "SELECT depends_on_run_ids FROM workflow_runs WHERE id = 'run-1'";
-        QTest::newRow("task status") << "task" << "status" << "completed" << "completed"
+        QTest::newRow("run dependencies")
+            << "run"
+            << "dependsOnRunIds"
+            << R"(["run-0"])"
+            << "run-0"
+            << "SELECT depends_on_run_ids FROM workflow_runs WHERE id = 'run-1'";
+        QTest::newRow("task status") << "task"
+                                     << "status"
+                                     << "completed"
+                                     << "completed"
                                      << "SELECT status FROM tasks WHERE id = 'task-100-1'";
-        QTest::newRow("task title") << "task" << "title" << "Draft the brief" << "Draft the brief"
+        QTest::newRow("task title") << "task"
+                                    << "title"
+                                    << "Draft the brief"
+                                    << "Draft the brief"
                                     << "SELECT title FROM tasks WHERE id = 'task-100-1'";
-        QTest::newRow("task priority") << "task" << "priority" << "urgent" << "urgent"
+        QTest::newRow("task priority") << "task"
+                                       << "priority"
+                                       << "urgent"
+                                       << "urgent"
                                        << "SELECT priority FROM tasks WHERE id = 'task-100-1'";
-        QTest::newRow("task due date") << "task" << "dueDate" << "2026-03-01" << "2026-03-01"
+        QTest::newRow("task due date") << "task"
+                                       << "dueDate"
+                                       << "2026-03-01"
+                                       << "2026-03-01"
                                        << "SELECT due_date FROM tasks WHERE id = 'task-100-1'";
     }
     void recordFileEdits()
@@ -100,7 +132,9 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QString, indexQuery);
         WatcherFixture f(currentEngine());
-        const QString path = file == "project" ? f.projectFile() : file == "run" ? f.runFile() : f.taskFile(1);
+        const QString path = file == "project" ? f.projectFile()
+            : file == "run"                    ? f.runFile()
+                                               : f.taskFile(1);
         if (file == "project" && key == "status") {
             // Start from another status than the one expected, so the edit shows.
             stores::ProjectChanges onHold;
@@ -113,7 +147,9 @@ private slots:
         const int before = f.vaultChanges;
         QVERIFY(editHeader(path, key, value));
         const auto field = [&] {
-            return file == "project" ? projectField(f, key) : file == "run" ? runField(f, key) : taskField(f, key);
+            return file == "project" ? projectField(f, key)
+                : file == "run"      ? runField(f, key)
+                                     : taskField(f, key);
         };
         QTRY_COMPARE_WITH_TIMEOUT(field(), expected, 15000);
         QVERIFY(f.handled(before));
@@ -153,8 +189,8 @@ private slots:
         // Only the tasks JSON: the template's tasks are replaced.
         int before = f.vaultChanges;
         QVERIFY(editHeader(f.flowFile(), "tasks", R"([{"id":"ttask-7","title":"Write summary","order":0}])"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.stores->templates().findById("tmpl-1")->tasks.value(0).title,
-            QString("Write summary"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.stores->templates().findById("tmpl-1")->tasks.value(0).title, QString("Write summary"), 15000);
         QVERIFY(f.handled(before));
         QVERIFY(f.index("SELECT tasks FROM templates").value(0).contains("Write summary"));
 
@@ -183,8 +219,10 @@ private slots:
         QVERIFY(writeFile(f.ws() + "/Docs/research/market.md", QString("# Market\n\nOtters are big.\n")));
         QVERIFY(writeFile(f.docPath(), readFile(f.docPath()).replace("First draft.", "Zebra draft.")));
         QVERIFY(f.handled(before));
-        QTRY_COMPARE_WITH_TIMEOUT(f.index("SELECT title FROM docs ORDER BY title"), (QStringList { "Market", "Plan" }), 15000);
-        QCOMPARE(f.index("SELECT file_path FROM docs_fts WHERE docs_fts MATCH 'zebra'"), QStringList { f.docPath() });
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.index("SELECT title FROM docs ORDER BY title"), (QStringList { "Market", "Plan" }), 15000);
+        QCOMPARE(f.index("SELECT file_path FROM docs_fts WHERE docs_fts MATCH 'zebra'"),
+            QStringList { f.docPath() });
         QCOMPARE(f.index("SELECT workspace_id FROM docs WHERE title = 'Market'"), QStringList { "ws-1" });
         QVERIFY(!versions.isEmpty());
 
