@@ -96,6 +96,18 @@ struct RemovalCheck {
     QHash<QString, MovedProject> moved; // project id -> where its file turned up
 };
 
+// True when `path` is known to be missing while the folder holding it is there. A folder that is
+// gone as a whole (a workspace folder moved away, an unmounted drive) says nothing about what
+// it held, and an answer the system could not give is no proof of absence either.
+bool goneFromItsFolder(const QString &path)
+{
+    const auto present = files::exists(path);
+    if (!present || present.value())
+        return false;
+    const auto parent = files::exists(QFileInfo(path).path());
+    return parent && parent.value();
+}
+
 FileRead readWatchedFile(const QString &root, const WatchItem &item, const QString &now)
 {
     FileRead read;
@@ -342,16 +354,12 @@ void VaultWatcher::startNext()
     const quint64 generation = m_generation;
     m_stores.fileService()
         .run([job, result, root]() -> bool {
-            for (auto it = result->projectFolders.cbegin(); it != result->projectFolders.cend(); ++it) {
-                const auto present = files::exists(it.value());
-                if (present && !present.value())
+            for (auto it = result->projectFolders.cbegin(); it != result->projectFolders.cend(); ++it)
+                if (goneFromItsFolder(it.value()))
                     result->missingProjects.insert(it.key());
-            }
-            for (auto it = result->templateFiles.cbegin(); it != result->templateFiles.cend(); ++it) {
-                const auto present = files::exists(it.value());
-                if (present && !present.value())
+            for (auto it = result->templateFiles.cbegin(); it != result->templateFiles.cend(); ++it)
+                if (goneFromItsFolder(it.value()))
                     result->missingTemplates.insert(it.key());
-            }
             result->items = job->items;
             for (auto it = job->rescan.cbegin(); it != job->rescan.cend(); ++it)
                 result->items.append(workspaceFiles(it.key(), it.value()));
@@ -374,6 +382,7 @@ void VaultWatcher::handleRead(
     Job retry; // paths whose record the application changed while they were read
     QList<model::VaultDoc> docs;
     bool docsChanged = false;
+    QHash<QString, QString> taskByPath; // made when a deleted task file needs it
     {
         m_applying = true;
         stores::ChangeBatch batch(m_stores);
@@ -407,12 +416,11 @@ void VaultWatcher::handleRead(
                 if (file.exists || item.handler != WatchedPath::Handler::Projects
                     || !item.path.contains(QLatin1String("/tasks/")))
                     continue;
-                const model::Task *task = nullptr;
-                for (const model::Task &t : m_stores.tasks().tasks())
-                    if (t.filePath == item.path) {
-                        task = &t;
-                        break;
-                    }
+                if (taskByPath.isEmpty())
+                    for (const model::Task &t : m_stores.tasks().tasks())
+                        if (!t.filePath.isEmpty())
+                            taskByPath.insert(t.filePath, t.id);
+                const model::Task *task = m_stores.tasks().findById(taskByPath.value(item.path));
                 if (!task)
                     for (const QString &id : taskIdsFromFileName(fileNameOf(item.path)))
                         if ((task = m_stores.tasks().findById(id)))
@@ -558,11 +566,9 @@ void VaultWatcher::checkRemovals()
     m_stores.fileService()
         .run([due, projectsByFolder]() -> RemovalCheck {
             RemovalCheck check;
-            for (const RemovalEntry &entry : due) {
-                const auto present = files::exists(entry.path);
-                if (present && !present.value())
+            for (const RemovalEntry &entry : due)
+                if (goneFromItsFolder(entry.path))
                     check.stillMissing.insert(entry.key);
-            }
             for (auto it = projectsByFolder.cbegin(); it != projectsByFolder.cend(); ++it) {
                 QHash<QString, QString> missing;
                 for (auto p = it->cbegin(); p != it->cend(); ++p)
