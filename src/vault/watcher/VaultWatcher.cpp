@@ -96,16 +96,19 @@ struct RemovalCheck {
     QHash<QString, MovedProject> moved; // project id -> where its file turned up
 };
 
-// True when `path` is known to be missing while the folder holding it is there. A folder that is
-// gone as a whole (a workspace folder moved away, an unmounted drive) says nothing about what
-// it held, and an answer the system could not give is no proof of absence either.
-bool goneFromItsFolder(const QString &path)
+// True when `path` is known to be missing while the workspace folder holding it is there. A
+// workspace folder gone as a whole (moved away, replaced by a sync tool, an unmounted drive)
+// says nothing about the records in it, and an answer the system could not give is no proof of
+// absence either.
+bool goneFromItsWorkspace(const QString &root, const QString &path)
 {
     const auto present = files::exists(path);
-    if (!present || present.value())
+    if (!present || present.value() || !path.startsWith(root + QLatin1Char('/')))
         return false;
-    const auto parent = files::exists(QFileInfo(path).path());
-    return parent && parent.value();
+    const QString workspace
+        = root + QLatin1Char('/') + path.mid(root.size() + 1).section(QLatin1Char('/'), 0, 0);
+    const auto folder = files::exists(workspace);
+    return workspace != path && folder && folder.value();
 }
 
 FileRead readWatchedFile(const QString &root, const WatchItem &item, const QString &now)
@@ -355,10 +358,10 @@ void VaultWatcher::startNext()
     m_stores.fileService()
         .run([job, result, root]() -> bool {
             for (auto it = result->projectFolders.cbegin(); it != result->projectFolders.cend(); ++it)
-                if (goneFromItsFolder(it.value()))
+                if (goneFromItsWorkspace(root, it.value()))
                     result->missingProjects.insert(it.key());
             for (auto it = result->templateFiles.cbegin(); it != result->templateFiles.cend(); ++it)
-                if (goneFromItsFolder(it.value()))
+                if (goneFromItsWorkspace(root, it.value()))
                     result->missingTemplates.insert(it.key());
             result->items = job->items;
             for (auto it = job->rescan.cbegin(); it != job->rescan.cend(); ++it)
@@ -564,10 +567,10 @@ void VaultWatcher::checkRemovals()
     const quint64 serial = m_serial;
     const quint64 generation = m_generation;
     m_stores.fileService()
-        .run([due, projectsByFolder]() -> RemovalCheck {
+        .run([due, projectsByFolder, root = m_root]() -> RemovalCheck {
             RemovalCheck check;
             for (const RemovalEntry &entry : due)
-                if (goneFromItsFolder(entry.path))
+                if (goneFromItsWorkspace(root, entry.path))
                     check.stillMissing.insert(entry.key);
             for (auto it = projectsByFolder.cbegin(); it != projectsByFolder.cend(); ++it) {
                 QHash<QString, QString> missing;

@@ -34,8 +34,8 @@ struct WatchedPath;
 //
 // Removals wait: a project whose folder is gone, a template whose file is gone and a task whose
 // file was deleted are removed only when they are still gone a grace period later (a sync tool
-// or an editor replacing a file makes it vanish for a moment), and only while the folder that
-// held them is there (a workspace folder moved away as a whole removes nothing). A project
+// or an editor replacing a file makes it vanish for a moment), and only while their workspace's
+// folder is there (a workspace folder moved away or replaced as a whole removes nothing). A project
 // whose file turned up in another folder is moved there, not removed.
 //
 // Notifications are handled one after the other; the interface thread does only the comparing

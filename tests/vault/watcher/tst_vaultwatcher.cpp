@@ -277,19 +277,20 @@ private slots:
             QVERIFY2(QFileInfo::exists(task.filePath), qPrintable(task.filePath));
     }
 
-    // The whole Projects folder gone (moved away, a drive unmounted) says nothing about each
-    // project in it: nothing is removed.
-    void projectsFolderGoneRemovesNothing()
+    // The whole workspace folder gone (deleted, or replaced by a sync tool, or on a drive that
+    // went away) says nothing about each record in it: nothing is removed.
+    void workspaceFolderGoneRemovesNothing()
     {
         WatcherFixture f(currentEngine());
         const int before = f.vaultChanges;
-        QVERIFY(QDir().rename(f.ws() + "/Projects", f.vaultPath + "/Projects-elsewhere"));
+        QVERIFY(QDir(f.ws()).removeRecursively());
         QVERIFY(f.handled(before));
         QTest::qWait(1200); // past the grace period
         QVERIFY(f.watcher.isIdle());
         QVERIFY(f.stores->projects().findProject("proj-1"));
         QCOMPARE(f.stores->tasks().tasks().size(), 2);
         QCOMPARE(f.index("SELECT count(*) FROM tasks"), QStringList { "2" });
+        QVERIFY(f.stores->templates().findById("tmpl-1"));
     }
 
     void keelhouseIsIgnoredAndPersonalOnlyTellsSync()
