@@ -201,7 +201,8 @@ struct TaskToRefresh {
 };
 struct RefreshedTaskPath {
     QString taskId;
-    QString path;
+    QString path; // where its file is now
+    QString recordedPath; // where the record said it was
 };
 
 // One folder's files: read what is on disk in one go, write the files whose text differs.
@@ -236,7 +237,7 @@ QList<RefreshedTaskPath> refreshFolder(
             }
         }
         if (k >= folder.runs.size())
-            paths.append({ tasks.at(folder.tasks.at(k - folder.runs.size())).task.id, path });
+            paths.append({ tasks.at(folder.tasks.at(k - folder.runs.size())).task.id, path, {} });
     }
     return paths;
 }
@@ -269,47 +270,67 @@ QList<RefreshedTaskPath> refreshFiles(const QList<RunToRefresh> &runs, const QLi
 
 } // namespace
 
-void VaultWriter::refreshRunAndTaskFiles(const QStringList &runIds, const QStringList &taskIds)
+void VaultWriter::refreshWorkspaceRunAndTaskFiles(const QString &workspaceId)
 {
-    QList<RunToRefresh> runs;
-    QHash<QString, std::optional<QString>> taskFolders; // run id -> its tasks folder
-    for (const QString &runId : runIds) {
-        const auto place = runPlace(runId);
-        if (!place)
-            continue;
-        vault::RunFileContext context;
-        const model::FlowTemplate *flow = m_templates->findById(place->run.templateId);
-        context.templateName = flow ? flow->name : place->run.templateId;
-        context.projectName = place->project.name;
-        runs.append({ place->projectFolder, place->run, context, m_tasks->getTasksForRun(runId) });
-        taskFolders.insert(runId, place->projectFolder + QStringLiteral("/tasks"));
-    }
-    QList<TaskToRefresh> tasks;
-    QHash<QString, QString> recordedPaths; // task id -> filePath when the job started
-    for (const QString &taskId : taskIds) {
-        const model::Task *task = m_tasks->findById(taskId);
-        if (!task)
-            continue;
-        auto folder = taskFolders.constFind(task->workflowRunId);
-        if (folder == taskFolders.cend())
-            folder = taskFolders.insert(task->workflowRunId, taskFolder(*task));
-        if (!*folder)
-            continue;
-        tasks.append({ **folder, *task });
-        recordedPaths.insert(task->id, task->filePath);
-    }
-    if (runs.isEmpty() && tasks.isEmpty())
+    const auto ws = workspaceFolder(workspaceId);
+    if (!ws)
         return;
-    m_pending.track<QList<RefreshedTaskPath>>(m_files.run([runs, tasks] {
-        return host::Result<QList<RefreshedTaskPath>>(refreshFiles(runs, tasks));
-    }),
-        QStringLiteral("refresh run and task files"),
-        [this, recordedPaths](const QList<RefreshedTaskPath> &paths) {
-            for (const RefreshedTaskPath &written : paths) {
+    // Copies of the lists (shared until either side changes): choosing the runs and tasks and
+    // making their texts is left to the worker, so a large vault costs the interface thread
+    // nothing here.
+    const QList<model::Project> projects = m_projects->projects();
+    const QList<model::FlowRun> allRuns = m_runs->runs();
+    const QList<model::Task> allTasks = m_tasks->tasks();
+    const QList<model::FlowTemplate> templates = m_templates->templates();
+    const QString folder = *ws;
+    auto job = [=]() -> host::Result<QList<RefreshedTaskPath>> {
+        QHash<QString, QString> projectFolders; // project id -> folder, for the workspace's projects
+        QHash<QString, QString> projectNames;
+        for (const model::Project &project : projects)
+            if (project.workspaceId == workspaceId) {
+                projectFolders.insert(project.id, vault::projectFolderPath(folder, project));
+                projectNames.insert(project.id, project.name);
+            }
+        QHash<QString, QString> templateNames;
+        for (const model::FlowTemplate &flow : templates)
+            templateNames.insert(flow.id, flow.name);
+        QList<RunToRefresh> runs;
+        QHash<QString, qsizetype> runPositions; // run id -> position in `runs`
+        for (const model::FlowRun &run : allRuns) {
+            const auto projectFolder = projectFolders.constFind(run.projectId);
+            if (projectFolder == projectFolders.cend() || runPositions.contains(run.id))
+                continue;
+            vault::RunFileContext context;
+            context.templateName = templateNames.value(run.templateId, run.templateId);
+            context.projectName = projectNames.value(run.projectId);
+            runPositions.insert(run.id, runs.size());
+            runs.append({ *projectFolder, run, context, {} });
+        }
+        QList<TaskToRefresh> tasks;
+        QHash<QString, QString> recorded; // task id -> the path its record holds
+        for (const model::Task &task : allTasks) {
+            const auto position = runPositions.constFind(task.workflowRunId);
+            if (position == runPositions.cend())
+                continue;
+            RunToRefresh &run = runs[*position];
+            if (!task.parentTaskId)
+                run.topLevelTasks.append(task);
+            tasks.append({ run.folder + QStringLiteral("/tasks"), task });
+            recorded.insert(task.id, task.filePath);
+        }
+        QList<RefreshedTaskPath> moved;
+        for (const RefreshedTaskPath &written : refreshFiles(runs, tasks))
+            if (recorded.value(written.taskId) != written.path)
+                moved.append({ written.taskId, written.path, recorded.value(written.taskId) });
+        return moved;
+    };
+    m_pending.track<QList<RefreshedTaskPath>>(m_files.run(job),
+        QStringLiteral("refresh the run and task files of %1").arg(workspaceId),
+        [this](const QList<RefreshedTaskPath> &moved) {
+            for (const RefreshedTaskPath &written : moved) {
                 const model::Task *task = m_tasks->findById(written.taskId);
                 // Only where the path is still the one the job started from: a later write knows better.
-                if (!task || task->filePath == written.path
-                    || task->filePath != recordedPaths.value(written.taskId))
+                if (!task || task->filePath != written.recordedPath)
                     continue;
                 m_tasks->setFilePath(written.taskId, written.path);
                 m_index.upsertTask(*m_tasks->findById(written.taskId));

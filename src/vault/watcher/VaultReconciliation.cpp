@@ -11,6 +11,7 @@
 #include "vault/WorkspaceDocScanner.h"
 #include "vault/watcher/Log.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QPromise>
@@ -148,6 +149,8 @@ private:
         const QList<model::Project> &knownProjects, const QList<model::FlowTemplate> &knownTemplates,
         const QString &now, const ScopeFindings &found)
     {
+        QElapsedTimer timer;
+        timer.start();
         stores::ChangeBatch batch(m_stores);
         applyProjects(personal, scopeId, knownProjects, now, found.projects);
         if (personal)
@@ -156,20 +159,9 @@ private:
         applyTemplates(knownTemplates, now, found.templates);
 
         // Run and task files are rewritten from the stores, where they differ.
-        QStringList runIds;
-        QSet<QString> runs;
-        for (const model::FlowRun &run : m_stores.runs().runs()) {
-            const model::Project *project = m_stores.projects().findProject(run.projectId);
-            if (project && project->workspaceId == scopeId) {
-                runIds.append(run.id);
-                runs.insert(run.id);
-            }
-        }
-        QStringList taskIds;
-        for (const model::Task &task : m_stores.tasks().tasks())
-            if (runs.contains(task.workflowRunId))
-                taskIds.append(task.id);
-        m_stores.files().refreshRunAndTaskFiles(runIds, taskIds);
+        m_stores.files().refreshWorkspaceRunAndTaskFiles(scopeId);
+        qCDebug(lcVaultWatch, "[tw] reconciled %s: %.1f ms on the interface thread", qPrintable(scopeId),
+            timer.nsecsElapsed() / 1e6);
     }
 
     void applyProjects(bool personal, const QString &scopeId, const QList<model::Project> &known,

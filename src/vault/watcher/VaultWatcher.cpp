@@ -59,10 +59,8 @@ struct WatchItem {
 };
 
 struct VaultWatcher::Job {
-    QList<WatchItem> items;
-    // Workspaces (id -> folder) to look through whole: the system lost track of changes.
-    QHash<QString, QString> rescan;
-    bool notify = false;
+    QStringList paths; // as the watch reported them
+    QList<WatchItem> items; // already placed (paths read again)
 };
 
 // What one file looked like when read.
@@ -74,14 +72,22 @@ struct FileRead {
 };
 
 struct VaultWatcher::ReadResult {
-    QList<WatchItem> items; // the job's, and what a rescan found
+    // Filled on the interface thread.
+    QHash<QString, QString> workspaces; // folder slug -> workspace id
+    struct Place {
+        QString workspaceId;
+        QString path;
+    };
+    QHash<QString, Place> projectFolders; // project id -> the folder its files are in
+    QHash<QString, Place> templateFiles; // template id -> its flow file
+    quint64 serial = 0; // local changes up to this one happened before the reads
+    QString now;
+    // Filled on the file worker.
+    QList<WatchItem> items; // each path once, with what a rescan found
     QList<FileRead> reads; // one per item
     QSet<QString> missingProjects; // project ids whose folder is gone
     QSet<QString> missingTemplates; // template ids whose file is gone
-    QHash<QString, QString> projectFolders; // project id -> the folder that was looked for
-    QHash<QString, QString> templateFiles; // template id -> the file that was looked for
-    quint64 serial = 0; // local changes up to this one happened before the reads
-    QString now;
+    bool notify = false; // a path in the vault outside keelhouse
 };
 
 namespace {
@@ -149,6 +155,51 @@ QList<WatchItem> workspaceFiles(const QString &workspaceId, const QString &folde
 }
 
 } // namespace
+
+void VaultWatcher::readChanges(const QString &root, const Job &job, ReadResult &result)
+{
+    // Each path once, in the order first reported (a file created and then written is both).
+    QSet<QString> seen;
+    QSet<QString> projectChecks; // workspaces whose Projects folder a path points into
+    QSet<QString> flowChecks;
+    const auto add = [&](const WatchItem &item) {
+        if (seen.contains(item.path))
+            return;
+        seen.insert(item.path);
+        result.items.append(item);
+        if (item.handler == WatchedPath::Handler::Projects)
+            projectChecks.insert(item.workspaceId);
+        else if (item.handler == WatchedPath::Handler::Flows)
+            flowChecks.insert(item.workspaceId);
+    };
+    for (const WatchItem &item : job.items)
+        add(item);
+    for (const QString &path : job.paths) {
+        const WatchedPath place = placeWatchedPath(root, path);
+        if (place.path == root) {
+            // The system dropped changes (its queue overflowed): look at everything again.
+            result.notify = true;
+            for (auto it = result.workspaces.cbegin(); it != result.workspaces.cend(); ++it)
+                for (const WatchItem &item : workspaceFiles(it.value(), root + QLatin1Char('/') + it.key()))
+                    add(item);
+            continue;
+        }
+        result.notify = result.notify || place.isVaultChange;
+        const auto ws = result.workspaces.constFind(place.topFolder);
+        // Personal, or a folder no workspace owns: only sync hears of it.
+        if (place.handler != WatchedPath::Handler::None && ws != result.workspaces.cend())
+            add({ place.handler, *ws, root + QLatin1Char('/') + place.topFolder, place.path });
+    }
+    for (auto it = result.projectFolders.cbegin(); it != result.projectFolders.cend(); ++it)
+        if (projectChecks.contains(it->workspaceId) && goneFromItsWorkspace(root, it->path))
+            result.missingProjects.insert(it.key());
+    for (auto it = result.templateFiles.cbegin(); it != result.templateFiles.cend(); ++it)
+        if (flowChecks.contains(it->workspaceId) && goneFromItsWorkspace(root, it->path))
+            result.missingTemplates.insert(it.key());
+    result.reads.reserve(result.items.size());
+    for (const WatchItem &item : std::as_const(result.items))
+        result.reads.append(isMarkdown(item.path) ? readWatchedFile(root, item, result.now) : FileRead {});
+}
 
 VaultWatcher::VaultWatcher(stores::Stores &stores, QObject *parent)
     : QObject(parent)
@@ -265,14 +316,7 @@ void VaultWatcher::onChanged(const QList<host::WatchEvent> &events)
 {
     if (m_root.isEmpty())
         return;
-    // Workspace folders by slug: the first workspace of a slug owns its folder.
-    QHash<QString, const model::Workspace *> workspaces;
-    for (const model::Workspace &ws : m_stores.workspaces().workspaces()) {
-        const QString slug = folderSlug(ws.name);
-        if (!slug.isEmpty() && !workspaces.contains(slug))
-            workspaces.insert(slug, &ws);
-    }
-
+    // Only logged and queued here: placing and reading thousands of paths is the worker's.
     Job job;
     for (const host::WatchEvent &event : events) {
         QStringList shown = event.paths.mid(0, kLoggedPaths);
@@ -280,35 +324,7 @@ void VaultWatcher::onChanged(const QList<host::WatchEvent> &events)
             shown << QStringLiteral("… and %1 more").arg(event.paths.size() - kLoggedPaths);
         qCInfo(lcVaultWatch, "[vault-watch] event %s %s", qPrintable(host::watchEventKindName(event.kind)),
             qPrintable(shown.join(QStringLiteral(", "))));
-        for (const QString &path : event.paths) {
-            const WatchedPath place = placeWatchedPath(m_root, path);
-            if (place.path == m_root) {
-                // The system dropped changes (its queue overflowed): look at everything again.
-                job.notify = true;
-                for (auto it = workspaces.cbegin(); it != workspaces.cend(); ++it)
-                    job.rescan.insert((*it)->id, m_root + QLatin1Char('/') + it.key());
-                continue;
-            }
-            job.notify = job.notify || place.isVaultChange;
-            if (place.handler == WatchedPath::Handler::None)
-                continue;
-            const model::Workspace *ws = workspaces.value(place.topFolder);
-            if (!ws)
-                continue; // Personal, or a folder no workspace owns: only sync hears of it
-            job.items.append(
-                { place.handler, ws->id, m_root + QLatin1Char('/') + place.topFolder, place.path });
-        }
-    }
-    enqueue(std::move(job));
-}
-
-void VaultWatcher::enqueue(Job job)
-{
-    if (job.items.isEmpty() && job.rescan.isEmpty()) {
-        if (job.notify && m_onVaultChange)
-            m_onVaultChange();
-        maybeIdle();
-        return;
+        job.paths.append(event.paths);
     }
     m_queue.append(std::make_shared<Job>(std::move(job)));
     startNext();
@@ -321,55 +337,32 @@ void VaultWatcher::startNext()
     m_busy = true;
     const std::shared_ptr<Job> job = m_queue.takeFirst();
 
-    // What the handlers' first steps look for: the folders of the projects and the files of the
-    // templates of each workspace that a path points into.
-    QHash<QString, QString> projectFolders;
-    QHash<QString, QString> templateFiles;
-    QHash<QString, QString> projectWorkspaces; // workspace id -> folder, for the Projects check
-    QHash<QString, QString> flowWorkspaces;
-    for (const WatchItem &item : job->items) {
-        if (item.handler == WatchedPath::Handler::Projects)
-            projectWorkspaces.insert(item.workspaceId, item.workspaceFolder);
-        else if (item.handler == WatchedPath::Handler::Flows)
-            flowWorkspaces.insert(item.workspaceId, item.workspaceFolder);
-    }
-    for (auto it = job->rescan.cbegin(); it != job->rescan.cend(); ++it) {
-        projectWorkspaces.insert(it.key(), it.value());
-        flowWorkspaces.insert(it.key(), it.value());
-    }
-    for (const model::Project &project : m_stores.projects().projects()) {
-        const auto ws = projectWorkspaces.constFind(project.workspaceId);
-        if (ws != projectWorkspaces.cend())
-            projectFolders.insert(project.id, projectFolderPath(*ws, project));
-    }
-    for (const model::FlowTemplate &flow : m_stores.templates().templates()) {
-        const auto ws = flowWorkspaces.constFind(flow.workspaceId);
-        if (ws != flowWorkspaces.cend())
-            templateFiles.insert(flow.id, templateFilePath(*ws, flow.name, flow.id));
-    }
-
+    // Workspace folders by slug (the first workspace of a slug owns its folder), and what the
+    // handlers' first steps look for there: the projects' folders and the templates' files.
     auto result = std::make_shared<ReadResult>();
+    QHash<QString, QString> folders; // workspace id -> folder
+    for (const model::Workspace &ws : m_stores.workspaces().workspaces()) {
+        const QString slug = folderSlug(ws.name);
+        if (slug.isEmpty() || result->workspaces.contains(slug))
+            continue;
+        result->workspaces.insert(slug, ws.id);
+        folders.insert(ws.id, m_root + QLatin1Char('/') + slug);
+    }
+    for (const model::Project &project : m_stores.projects().projects())
+        if (const auto ws = folders.constFind(project.workspaceId); ws != folders.cend())
+            result->projectFolders.insert(
+                project.id, { project.workspaceId, projectFolderPath(*ws, project) });
+    for (const model::FlowTemplate &flow : m_stores.templates().templates())
+        if (const auto ws = folders.constFind(flow.workspaceId); ws != folders.cend())
+            result->templateFiles.insert(
+                flow.id, { flow.workspaceId, templateFilePath(*ws, flow.name, flow.id) });
     result->serial = m_serial;
     result->now = m_stores.clock().nowIso();
-    result->projectFolders = projectFolders;
-    result->templateFiles = templateFiles;
     const QString root = m_root;
     const quint64 generation = m_generation;
     m_stores.fileService()
         .run([job, result, root]() -> bool {
-            for (auto it = result->projectFolders.cbegin(); it != result->projectFolders.cend(); ++it)
-                if (goneFromItsWorkspace(root, it.value()))
-                    result->missingProjects.insert(it.key());
-            for (auto it = result->templateFiles.cbegin(); it != result->templateFiles.cend(); ++it)
-                if (goneFromItsWorkspace(root, it.value()))
-                    result->missingTemplates.insert(it.key());
-            result->items = job->items;
-            for (auto it = job->rescan.cbegin(); it != job->rescan.cend(); ++it)
-                result->items.append(workspaceFiles(it.key(), it.value()));
-            result->reads.reserve(result->items.size());
-            for (const WatchItem &item : std::as_const(result->items))
-                result->reads.append(
-                    isMarkdown(item.path) ? readWatchedFile(root, item, result->now) : FileRead {});
+            readChanges(root, *job, *result);
             return true;
         })
         .then(this, [this, job, result, generation](bool) {
@@ -393,10 +386,10 @@ void VaultWatcher::handleRead(
         if (from == 0) {
             for (const QString &id : read->missingProjects)
                 if (!changedSince(kProject + id, read->serial))
-                    m_removals.insert(kProject + id, { read->projectFolders.value(id), now });
+                    m_removals.insert(kProject + id, { read->projectFolders.value(id).path, now });
             for (const QString &id : read->missingTemplates)
                 if (!changedSince(kTemplate + id, read->serial))
-                    m_removals.insert(kTemplate + id, { read->templateFiles.value(id), now });
+                    m_removals.insert(kTemplate + id, { read->templateFiles.value(id).path, now });
         }
         const qsizetype end = std::min(read->items.size(), from + kSlice);
         for (qsizetype i = from; i < end; ++i) {
@@ -519,13 +512,13 @@ void VaultWatcher::handleRead(
         });
         return;
     }
-    finishJob(job);
+    finishJob(read);
 }
 
-void VaultWatcher::finishJob(const std::shared_ptr<Job> &job)
+void VaultWatcher::finishJob(const std::shared_ptr<ReadResult> &read)
 {
     m_busy = false;
-    if (job->notify && m_onVaultChange)
+    if (read->notify && m_onVaultChange)
         m_onVaultChange();
     startNext();
     maybeIdle();

@@ -77,10 +77,11 @@ private:
     struct ReadResult;
 
     void onChanged(const QList<host::WatchEvent> &events);
-    void enqueue(Job job);
     void startNext();
+    // On the file worker: places the job's paths, looks for missing folders and files, reads.
+    static void readChanges(const QString &root, const Job &job, ReadResult &result);
     void handleRead(const std::shared_ptr<Job> &job, const std::shared_ptr<ReadResult> &read, qsizetype from);
-    void finishJob(const std::shared_ptr<Job> &job);
+    void finishJob(const std::shared_ptr<ReadResult> &read);
     void checkRemovals();
     void trackLocalChanges();
     void localChange(const QString &key);
