@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 using namespace tw;
 
@@ -50,11 +51,19 @@ constexpr int kTasksPerRun = 40;
 constexpr int kTemplates = 20;
 constexpr int kBurst = 10000;
 
-double threadCpuMs()
+double cpuMs(clockid_t clock)
 {
     timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double threadCpuMs()
+{
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+double processCpuMs()
+{
+    return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // Ticks every millisecond on the interface thread; the longest gap between two ticks is the
@@ -91,11 +100,13 @@ private:
     qint64 m_longest = 0;
 };
 
+// Runs the event loop until `done`, looking every 20 ms: often enough for the figures, rarely
+// enough that the looking costs the interface thread next to nothing.
 void waitUntil(const std::function<bool()> &done)
 {
     while (!done()) {
         QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
     }
 }
@@ -202,35 +213,41 @@ int main(int argc, char **argv)
                            .toUtf8());
     }
 
-    const auto reconcile = [&] {
+    // `withProbe`: also measure the longest block (the probe's own ticks cost the thread some
+    // CPU, so the thread's CPU time is taken from runs without it).
+    struct Pass {
+        double wallMs, uiCpuMs, allCpuMs, blockMs;
+        bool ok;
+    };
+    const auto reconcile = [&](bool withProbe) {
         vault::VaultReconciliation pass(stores);
         BlockProbe probe;
-        probe.start();
+        if (withProbe)
+            probe.start();
         QElapsedTimer wall;
         wall.start();
-        const double cpu0 = threadCpuMs();
+        const double ui0 = threadCpuMs();
+        const double all0 = processCpuMs();
         auto done = pass.run(root, { workspace });
         waitUntil([&] { return done.isFinished() && stores.pendingWrites().count() == 0; });
-        const double wallMs = double(wall.nsecsElapsed()) / 1e6;
-        const double cpuMs = threadCpuMs() - cpu0;
-        const double blockMs = probe.longestMs();
-        return std::tuple { wallMs, cpuMs, blockMs, done.result().ok() };
+        return Pass { double(wall.nsecsElapsed()) / 1e6, threadCpuMs() - ui0, processCpuMs() - all0,
+            withProbe ? probe.longestMs() : 0.0, done.result().ok() };
     };
 
-    {
-        const auto [wallMs, cpuMs, blockMs, ok] = reconcile();
-        std::fprintf(stderr, "first pass (writes the task files, indexes the documents): %.0f ms%s\n", wallMs,
-            ok ? "" : " FAILED");
-    }
+    std::fprintf(stderr, "first pass (writes the task files, indexes the documents): %.0f ms\n",
+        reconcile(false).wallMs);
     const QString dbPath = root + QStringLiteral("/keelhouse/index.sqlite");
     std::printf("vault: %d docs indexed, %d projects, %d tasks, %d templates\n",
         countRows(dbPath, "SELECT count(*) FROM docs"), int(stores.projects().projects().size()),
         int(stores.tasks().tasks().size()), int(stores.templates().templates().size()));
     std::printf("reconciliation, nothing changed:\n");
     for (int r = 0; r < runs; ++r) {
-        const auto [wallMs, cpuMs, blockMs, ok] = reconcile();
-        std::printf("  run %d: wall %.0f ms, interface thread CPU %.1f ms, longest block %.1f ms%s\n", r + 1,
-            wallMs, cpuMs, blockMs, ok ? "" : " FAILED");
+        const Pass timed = reconcile(false);
+        const Pass probed = reconcile(true);
+        std::printf("  run %d: wall %.0f ms, CPU %.0f ms (all threads), interface thread CPU %.1f ms; "
+                    "with the probe: wall %.0f ms, longest block %.1f ms%s\n",
+            r + 1, timed.wallMs, timed.allCpuMs, timed.uiCpuMs, probed.wallMs, probed.blockMs,
+            timed.ok && probed.ok ? "" : " FAILED");
     }
 
     // The burst.
