@@ -1,5 +1,7 @@
 #include "AppContext.h"
 
+#include "app/StoreVaultReconciler.h"
+#include "app/VaultLayoutServices.h"
 #include "host/HostPaths.h"
 #include "host/Preferences.h"
 
@@ -28,14 +30,15 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     , m_keychain(keychainService, keychainKey, sessionFallbackFile())
     , m_identity(m_identityState, backendBaseUrl, publishableKey, m_clock)
     , m_session(m_identityState, m_keychain)
-    , m_reconciler(reconciler ? std::move(reconciler) : std::make_unique<frame::VaultReconciler>())
+    , m_reconciler(reconciler ? std::move(reconciler) : std::make_unique<StoreVaultReconciler>(m_stores))
     , m_loader(m_stores, m_backend, m_vaultSession, m_files, m_syncState, *m_reconciler)
     , m_gate(m_identity, m_stores.vault(), m_stores.workspaces(), m_loader, m_backend)
     , m_signIn(m_identity)
     , m_name(m_identity)
     , m_vaultSetup(m_stores.vault(), m_files)
     , m_onboarding(m_backend, m_stores.vault(), m_stores.workspaces(), m_files, m_clock)
-    , m_layoutServices(services ? std::move(services) : std::make_unique<frame::LayoutServices>())
+    , m_layoutServices(
+          services ? std::move(services) : std::make_unique<VaultLayoutServices>(m_stores, m_syncState))
     , m_layout(m_stores, &m_backend, &m_syncState)
     , m_layoutActivity(m_stores, *m_layoutServices)
 {

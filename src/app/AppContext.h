@@ -57,7 +57,7 @@ public:
 
     // `backendBaseUrl` is the backend service's address (main passes the build setting).
     // `reconciler` is the start-up reconciliation of the vault and `services` the vault watcher and
-    // periodic sync the main layout runs; none means ones that do nothing.
+    // periodic sync the main layout runs; none means the application's own.
     AppContext(host::Preferences &preferences, const QString &backendBaseUrl, const QString &publishableKey,
         std::unique_ptr<frame::VaultReconciler> reconciler = nullptr,
         std::unique_ptr<frame::LayoutServices> services = nullptr, QObject *parent = nullptr);

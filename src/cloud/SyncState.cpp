@@ -31,4 +31,10 @@ void SyncState::resetForWorkspace(const QString &workspaceId)
     emit changed();
 }
 
+void SyncState::notifyVaultChange(qint64 nowMs)
+{
+    m_lastVaultChangeMs = nowMs;
+    emit vaultChanged();
+}
+
 } // namespace tw::cloud

@@ -28,12 +28,18 @@ public:
     qint64 storageLimit() const { return m_storageLimit; }
     const std::optional<QString> &lastSyncAt() const { return m_lastSyncAt; }
 
+    // When the vault last changed on disk (milliseconds since the epoch; 0 for not since the
+    // start): the vault watcher records it, the periodic sync starts a sync a while after it moves.
+    qint64 lastVaultChangeMs() const { return m_lastVaultChangeMs; }
+    void notifyVaultChange(qint64 nowMs);
+
     void setServerStatus(const cloud::SyncServerStatus &status);
     // Every field back to its initial value, for `workspaceId`.
     void resetForWorkspace(const QString &workspaceId);
 
 signals:
     void changed();
+    void vaultChanged();
 
 private:
     QString m_workspaceId;
@@ -43,6 +49,7 @@ private:
     qint64 m_storageUsed = 0;
     qint64 m_storageLimit = defaultStorageLimit;
     std::optional<QString> m_lastSyncAt;
+    qint64 m_lastVaultChangeMs = 0;
 };
 
 } // namespace tw::cloud

@@ -3,6 +3,10 @@
 #include "vault/FtsQuery.h"
 #include "vault/IndexRow.h"
 
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace tw::vault {
@@ -87,53 +91,138 @@ QFuture<Status> DocIndex::upsert(const VaultDoc &doc) const
     return database.value()->transaction([doc](SqlConnection &c) { return upsertOn(c, doc); });
 }
 
+Status DocIndex::upsertManyOn(SqlConnection &c, const QList<VaultDoc> &docs)
+{
+    const BulkPassCache cache(c);
+    qsizetype failures = 0;
+    QString firstError;
+    // The pass itself succeeds when documents fail, so the ones that did index are committed;
+    // the failures are reported after the commit.
+    const Status committed = c.transaction([&]() -> Status {
+        for (qsizetype start = 0; start < docs.size(); start += kUpsertBatch) {
+            const qsizetype end = std::min(docs.size(), start + kUpsertBatch);
+            // The batch under one savepoint: FTS5 writes its pending index data out as a new
+            // segment at every savepoint, so one savepoint per document would leave thousands
+            // of tiny segments to merge, which costs more than the indexing itself.
+            const Status batch = c.transaction([&]() -> Status {
+                for (qsizetype i = start; i < end; ++i) {
+                    if (auto done = upsertOn(c, docs.at(i)); !done)
+                        return done;
+                }
+                return {};
+            });
+            if (batch)
+                continue;
+            // Something in the batch failed and the whole batch was rolled back: redo it with
+            // a savepoint per document, so the one that fails leaves no half-written rows and
+            // the others are kept.
+            for (qsizetype i = start; i < end; ++i) {
+                const VaultDoc &doc = docs.at(i);
+                if (auto done = c.transaction([&] { return upsertOn(c, doc); }); !done) {
+                    if (failures++ == 0)
+                        firstError = QStringLiteral("%1: %2").arg(doc.filePath, done.error());
+                }
+            }
+        }
+        return {};
+    });
+    if (!committed)
+        return committed;
+    if (failures == 0)
+        return {};
+    return Status::failure(QStringLiteral("%1 of %2 documents were not indexed; first: %3")
+                               .arg(failures)
+                               .arg(docs.size())
+                               .arg(firstError));
+}
+
 QFuture<Status> DocIndex::upsertMany(const QList<VaultDoc> &docs) const
 {
     auto database = db();
     if (!database)
         return failed<void>(database.error());
-    return database.value()->run<void>([docs](SqlConnection &c) -> Status {
-        const BulkPassCache cache(c);
-        qsizetype failures = 0;
-        QString firstError;
-        // The pass itself succeeds when documents fail, so the ones that did index are committed;
-        // the failures are reported after the commit.
-        const Status committed = c.transaction([&]() -> Status {
-            for (qsizetype start = 0; start < docs.size(); start += kUpsertBatch) {
-                const qsizetype end = std::min(docs.size(), start + kUpsertBatch);
-                // The batch under one savepoint: FTS5 writes its pending index data out as a new
-                // segment at every savepoint, so one savepoint per document would leave thousands
-                // of tiny segments to merge, which costs more than the indexing itself.
-                const Status batch = c.transaction([&]() -> Status {
-                    for (qsizetype i = start; i < end; ++i) {
-                        if (auto done = upsertOn(c, docs.at(i)); !done)
-                            return done;
-                    }
-                    return {};
-                });
-                if (batch)
+    return database.value()->run<void>([docs](SqlConnection &c) { return upsertManyOn(c, docs); });
+}
+
+QFuture<Result<int>> DocIndex::refresh(
+    const QString &workspaceId, const QString &docsFolder, const QList<VaultDoc> &docs) const
+{
+    auto database = db();
+    if (!database)
+        return failed<int>(database.error());
+    return database.value()->run<int>([workspaceId, docsFolder, docs](SqlConnection &c) -> Result<int> {
+        // What the index holds now, with a digest of each body: the bodies themselves would be
+        // tens of megabytes for a large vault.
+        struct Indexed {
+            std::optional<QString> projectId;
+            QString title;
+            QString preview;
+            QString tags;
+            QString updatedAt;
+            size_t bodyDigest = 0;
+            qsizetype bodySize = 0;
+        };
+        QHash<QString, Indexed> indexed;
+        const Status loaded = c.query(
+            QStringLiteral(
+                "SELECT d.file_path, d.project_id, d.title, d.preview, d.tags, d.updated_at, f.body "
+                "FROM docs d LEFT JOIN docs_fts f ON f.rowid = d.rowid WHERE d.workspace_id = $1"),
+            { workspaceId }, [&indexed](const host::SqlCursor &row) -> Status {
+                Indexed entry;
+                if (!row.isNull(1))
+                    entry.projectId = row.text(1);
+                entry.title = row.text(2);
+                entry.preview = row.text(3);
+                entry.tags = row.text(4);
+                entry.updatedAt = row.text(5);
+                const QByteArrayView body = row.utf8(6);
+                entry.bodyDigest = qHash(body);
+                entry.bodySize = body.size();
+                indexed.insert(row.text(0), entry);
+                return {};
+            });
+        if (!loaded)
+            return Result<int>::failure(loaded.error());
+        QList<VaultDoc> changed;
+        QSet<QString> scanned;
+        for (VaultDoc doc : docs) {
+            scanned.insert(doc.filePath);
+            const auto known = indexed.constFind(doc.filePath);
+            if (known != indexed.cend()) {
+                // A scan does not know which project a document belongs to; the index may.
+                if (!doc.projectId)
+                    doc.projectId = known->projectId;
+                const QByteArray body = doc.body.value_or(QString()).toUtf8();
+                if (known->projectId == doc.projectId && known->title == doc.title
+                    && known->preview == doc.preview && known->tags == jsonList(doc.tags)
+                    && known->updatedAt == doc.updatedAt && known->bodySize == body.size()
+                    && known->bodyDigest == qHash(QByteArrayView(body)))
                     continue;
-                // Something in the batch failed and the whole batch was rolled back: redo it with
-                // a savepoint per document, so the one that fails leaves no half-written rows and
-                // the others are kept.
-                for (qsizetype i = start; i < end; ++i) {
-                    const VaultDoc &doc = docs.at(i);
-                    if (auto done = c.transaction([&] { return upsertOn(c, doc); }); !done) {
-                        if (failures++ == 0)
-                            firstError = QStringLiteral("%1: %2").arg(doc.filePath, done.error());
-                    }
-                }
             }
+            changed.append(doc);
+        }
+        // Rows of files in the scanned folder that are gone from the disk.
+        QStringList gone;
+        const QString prefix = docsFolder + QLatin1Char('/');
+        for (auto it = indexed.cbegin(); it != indexed.cend(); ++it) {
+            const QString &path = it.key();
+            if (path.startsWith(prefix) && !path.mid(prefix.size()).contains(QLatin1Char('/'))
+                && !scanned.contains(path) && !QFileInfo::exists(path))
+                gone.append(path);
+        }
+        if (changed.isEmpty() && gone.isEmpty())
+            return 0;
+        if (Status saved = upsertManyOn(c, changed); !saved)
+            return Result<int>::failure(saved.error());
+        const Status removed = c.transaction([&]() -> Status {
+            for (const QString &path : std::as_const(gone))
+                if (Status done = removeOn(c, path); !done)
+                    return done;
             return {};
         });
-        if (!committed)
-            return committed;
-        if (failures == 0)
-            return {};
-        return Status::failure(QStringLiteral("%1 of %2 documents were not indexed; first: %3")
-                                   .arg(failures)
-                                   .arg(docs.size())
-                                   .arg(firstError));
+        if (!removed)
+            return Result<int>::failure(removed.error());
+        return int(changed.size() + gone.size());
     });
 }
 
@@ -142,18 +231,20 @@ QFuture<Status> DocIndex::remove(const QString &filePath) const
     auto database = db();
     if (!database)
         return failed<void>(database.error());
-    return database.value()->transaction([filePath](SqlConnection &c) -> Status {
-        auto cleared = c.execute(
-            QStringLiteral(
-                "DELETE FROM docs_fts WHERE rowid = (SELECT rowid FROM docs WHERE file_path = $1)"),
-            { filePath });
-        if (!cleared)
-            return Status::failure(cleared.error());
-        auto removed = c.execute(QStringLiteral("DELETE FROM docs WHERE file_path = $1"), { filePath });
-        if (!removed)
-            return Status::failure(removed.error());
-        return {};
-    });
+    return database.value()->transaction([filePath](SqlConnection &c) { return removeOn(c, filePath); });
+}
+
+Status DocIndex::removeOn(SqlConnection &c, const QString &filePath)
+{
+    auto cleared = c.execute(
+        QStringLiteral("DELETE FROM docs_fts WHERE rowid = (SELECT rowid FROM docs WHERE file_path = $1)"),
+        { filePath });
+    if (!cleared)
+        return Status::failure(cleared.error());
+    auto removed = c.execute(QStringLiteral("DELETE FROM docs WHERE file_path = $1"), { filePath });
+    if (!removed)
+        return Status::failure(removed.error());
+    return {};
 }
 
 Result<VaultDoc> DocIndex::fromRow(const host::SqlCursor &row)

@@ -22,6 +22,13 @@ public:
     // The same for many documents in one transaction (the start-up scan). A document that fails
     // is left out and the rest are kept; the error then names how many failed and the first reason.
     QFuture<host::Status> upsertMany(const QList<model::VaultDoc> &docs) const;
+    // Brings the index in line with a scan of the workspace's documents: upserts, in one
+    // transaction, only the documents that are new or whose title, preview, tags, times or body
+    // differ from their rows, and resolves to how many that were. A document the scan gives no
+    // project keeps the one its row has. Rows of files directly in `docsFolder` that the scan
+    // did not see and that are gone from the disk are removed. Resolves to how many rows changed.
+    QFuture<host::Result<int>> refresh(
+        const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs) const;
     QFuture<host::Status> remove(const QString &filePath) const;
     // The workspace's documents, most recently updated first (without bodies).
     QFuture<host::Result<QList<model::VaultDoc>>> loadAll(const QString &workspaceId) const;
@@ -42,6 +49,8 @@ public:
 
 private:
     static host::Status upsertOn(host::SqlConnection &c, const model::VaultDoc &doc);
+    static host::Status removeOn(host::SqlConnection &c, const QString &filePath);
+    static host::Status upsertManyOn(host::SqlConnection &c, const QList<model::VaultDoc> &docs);
     QFuture<host::Result<QStringList>> searchPaths(
         const QString &text, const QString &workspaceId, std::optional<int> limit) const;
 };

@@ -15,6 +15,7 @@ LAYERS = {
     "model/records": 1,
     "ui": 1,
     "vault": 2,
+    "vault/watcher": 3,
     "model/stores": 3,
     "work": 4,
     "agents": 4,

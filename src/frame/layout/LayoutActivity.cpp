@@ -10,6 +10,16 @@ LayoutActivity::LayoutActivity(stores::Stores &stores, LayoutServices &services,
     , m_stores(stores)
     , m_services(services)
 {
+    // A watcher belongs to the vault path it was started with.
+    connect(&m_stores.vault(), &stores::VaultStore::vaultPathChanged, this, [this] {
+        if (!m_shown || m_stores.vault().vaultPathText() == m_watchedPath)
+            return;
+        if (!m_watchedPath.isEmpty())
+            m_services.stopVaultWatcher();
+        m_watchedPath = m_stores.vault().vaultPathText();
+        if (!m_watchedPath.isEmpty())
+            m_services.startVaultWatcher(m_watchedPath);
+    });
 }
 
 LayoutActivity::~LayoutActivity()

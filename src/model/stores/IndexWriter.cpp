@@ -113,4 +113,26 @@ void IndexWriter::upsertDoc(const model::VaultDoc &doc)
             vault::DocIndex(*db).upsert(doc), QStringLiteral("index document %1").arg(doc.filePath));
 }
 
+void IndexWriter::upsertDocs(const QList<model::VaultDoc> &docs)
+{
+    if (auto *db = openIndex(); db && !docs.isEmpty())
+        m_pending.track(
+            vault::DocIndex(*db).upsertMany(docs), QStringLiteral("index %1 documents").arg(docs.size()));
+}
+
+void IndexWriter::refreshDocs(
+    const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs)
+{
+    if (auto *db = openIndex())
+        m_pending.track<int>(vault::DocIndex(*db).refresh(workspaceId, docsFolder, docs),
+            QStringLiteral("index the documents of %1").arg(workspaceId));
+}
+
+void IndexWriter::deleteDoc(const QString &filePath)
+{
+    if (auto *db = openIndex())
+        m_pending.track(
+            vault::DocIndex(*db).remove(filePath), QStringLiteral("remove document %1").arg(filePath));
+}
+
 } // namespace tw::stores

@@ -48,6 +48,12 @@ public:
     void upsertTemplate(const model::FlowTemplate &flowTemplate);
     void deleteTemplate(const QString &templateId);
     void upsertDoc(const model::VaultDoc &doc); // with its body set
+    void upsertDocs(const QList<model::VaultDoc> &docs); // one transaction, bodies set
+    // Upserts the scanned documents of a workspace that differ from their rows, and drops rows
+    // of files gone from `docsFolder` (vault::DocIndex::refresh).
+    void refreshDocs(
+        const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs);
+    void deleteDoc(const QString &filePath);
 
 private:
     vault::IndexDatabase *openIndex() const;

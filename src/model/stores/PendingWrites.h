@@ -22,6 +22,8 @@ public:
     using QObject::QObject;
 
     int count() const { return m_count; }
+    // Every write started since this object was made; tests compare it before and after.
+    qint64 startedTotal() const { return m_startedTotal; }
 
     // Tracks `future`; on success `onSuccess` runs on this object's thread with the value.
     template <typename T>
@@ -55,10 +57,15 @@ signals:
     void idle();
 
 private:
-    void started() { ++m_count; }
+    void started()
+    {
+        ++m_count;
+        ++m_startedTotal;
+    }
     void finished();
 
     int m_count = 0;
+    qint64 m_startedTotal = 0;
 };
 
 } // namespace tw::stores

@@ -69,6 +69,10 @@ public:
     AgentStore *agentStore() { return &m_agents; }
     NotificationStore *notificationStore() { return &m_notifications; }
 
+    // The worker every store file write goes through: work that must stay in order with those
+    // writes (the vault watcher's reads) is queued on it too.
+    host::FileService &fileService() { return m_fileService; }
+
     // The writes started and not yet finished (tests and benchmarks wait on them).
     PendingWrites &pendingWrites() { return m_pending; }
 

@@ -11,6 +11,7 @@
 #include "model/stores/TemplateStore.h"
 #include "model/stores/VaultStore.h"
 #include "model/stores/WorkspaceStore.h"
+#include "vault/DocumentFiles.h"
 #include "vault/DocumentText.h"
 #include "vault/FrontMatter.h"
 #include "vault/NoteFile.h"
@@ -19,6 +20,9 @@
 #include "vault/TaskFile.h"
 #include "vault/TemplateFile.h"
 #include "vault/VaultLayout.h"
+
+#include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace tw::stores {
 
@@ -129,24 +133,31 @@ void VaultWriter::persistRunFile(const QString &runId)
         QStringLiteral("write flow run file of %1").arg(runId));
 }
 
+std::optional<QString> VaultWriter::taskFolder(const model::Task &task) const
+{
+    if (!m_vault->hasVaultPath())
+        return std::nullopt;
+    // A task of a run goes beside its project; any other task (personal, or its run is gone)
+    // into the active workspace's Tasks folder.
+    if (const auto place = runPlace(task.workflowRunId))
+        return place->projectFolder + QStringLiteral("/tasks");
+    if (const auto &active = m_workspaces->activeWorkspace()) {
+        const QString ws = vault::workspaceFolder(*m_vault->vaultPath(), active->name);
+        if (!ws.isEmpty())
+            return ws + QStringLiteral("/Tasks");
+    }
+    return std::nullopt;
+}
+
 void VaultWriter::persistTaskFile(const QString &taskId)
 {
     const model::Task *task = m_tasks->findById(taskId);
-    if (!task || !m_vault->hasVaultPath())
+    if (!task)
         return;
-    // A task of a run goes beside its project; any other task (personal, or its run is gone)
-    // into the active workspace's Tasks folder.
-    QString folder;
-    if (const auto place = runPlace(task->workflowRunId))
-        folder = place->projectFolder + QStringLiteral("/tasks");
-    else if (const auto &active = m_workspaces->activeWorkspace()) {
-        const QString ws = vault::workspaceFolder(*m_vault->vaultPath(), active->name);
-        if (ws.isEmpty())
-            return;
-        folder = ws + QStringLiteral("/Tasks");
-    } else {
+    const auto found = taskFolder(*task);
+    if (!found)
         return;
-    }
+    const QString folder = *found;
     m_pending.track<QString>(vault::writeTaskFile(m_files, folder, *task),
         QStringLiteral("write task file of %1").arg(taskId), [this, taskId](const QString &path) {
             const model::Task *written = m_tasks->findById(taskId);
@@ -172,6 +183,159 @@ void VaultWriter::renameProjectFolder(const model::Project &project, const QStri
     m_pending.track(
         vault::renameProjectFile(m_files, *ws, project.name, renamed, areaNames, m_clock.nowIso()),
         QStringLiteral("rename the folder of project %1").arg(project.id));
+}
+
+namespace {
+
+// The files to bring in line, made into text on the worker from copies of the records taken on
+// the UI thread (copying a record list is cheap; making thousands of texts is not).
+struct RunToRefresh {
+    QString folder;
+    model::FlowRun run;
+    vault::RunFileContext context;
+    QList<model::Task> topLevelTasks;
+};
+struct TaskToRefresh {
+    QString folder;
+    model::Task task;
+};
+struct RefreshedTaskPath {
+    QString taskId;
+    QString path; // where its file is now
+    QString recordedPath; // where the record said it was
+};
+
+// One folder's files: read what is on disk in one go, write the files whose text differs.
+struct FolderToRefresh {
+    QString folder;
+    QList<qsizetype> runs; // positions in the run list
+    QList<qsizetype> tasks; // positions in the task list
+};
+
+QList<RefreshedTaskPath> refreshFolder(
+    const FolderToRefresh &folder, const QList<RunToRefresh> &runs, const QList<TaskToRefresh> &tasks)
+{
+    QStringList names;
+    QStringList texts;
+    for (qsizetype i : folder.runs) {
+        names.append(vault::runFileName(runs.at(i).run));
+        texts.append(vault::runFileText(runs.at(i).run, runs.at(i).context, runs.at(i).topLevelTasks));
+    }
+    for (qsizetype i : folder.tasks) {
+        names.append(vault::taskFileName(tasks.at(i).task.id, tasks.at(i).task.title));
+        texts.append(vault::taskFileText(tasks.at(i).task));
+    }
+    QList<RefreshedTaskPath> paths;
+    const QList<host::Result<QString>> onDisk = host::files::readTextFilesIn(folder.folder, names);
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString path = folder.folder + QLatin1Char('/') + names.at(k);
+        if (!onDisk.at(k) || onDisk.at(k).value() != texts.at(k)) {
+            const auto written = vault::writeDocumentFile(folder.folder, names.at(k), texts.at(k));
+            if (!written) {
+                PendingWrites::logFailure(QStringLiteral("write %1").arg(path), written.error());
+                continue;
+            }
+        }
+        if (k >= folder.runs.size())
+            paths.append({ tasks.at(folder.tasks.at(k - folder.runs.size())).task.id, path, {} });
+    }
+    return paths;
+}
+
+QList<RefreshedTaskPath> refreshFiles(const QList<RunToRefresh> &runs, const QList<TaskToRefresh> &tasks)
+{
+    QHash<QString, qsizetype> positions;
+    QList<FolderToRefresh> folders;
+    const auto folderOf = [&](const QString &path) -> FolderToRefresh & {
+        auto found = positions.constFind(path);
+        if (found == positions.cend()) {
+            found = positions.insert(path, folders.size());
+            folders.append({ path, {}, {} });
+        }
+        return folders[*found];
+    };
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        folderOf(runs.at(i).folder).runs.append(i);
+    for (qsizetype i = 0; i < tasks.size(); ++i)
+        folderOf(tasks.at(i).folder).tasks.append(i);
+    // Folders in parallel: reading and comparing is most of the work when nothing changed.
+    const QList<QList<RefreshedTaskPath>> perFolder
+        = QtConcurrent::blockingMapped<QList<QList<RefreshedTaskPath>>>(
+            folders, [&](const FolderToRefresh &folder) { return refreshFolder(folder, runs, tasks); });
+    QList<RefreshedTaskPath> paths;
+    for (const auto &list : perFolder)
+        paths.append(list);
+    return paths;
+}
+
+} // namespace
+
+void VaultWriter::refreshWorkspaceRunAndTaskFiles(const QString &workspaceId)
+{
+    const auto ws = workspaceFolder(workspaceId);
+    if (!ws)
+        return;
+    // Copies of the lists (shared until either side changes): choosing the runs and tasks and
+    // making their texts is left to the worker, so a large vault costs the interface thread
+    // nothing here.
+    const QList<model::Project> projects = m_projects->projects();
+    const QList<model::FlowRun> allRuns = m_runs->runs();
+    const QList<model::Task> allTasks = m_tasks->tasks();
+    const QList<model::FlowTemplate> templates = m_templates->templates();
+    const QString folder = *ws;
+    auto job = [=]() -> host::Result<QList<RefreshedTaskPath>> {
+        QHash<QString, QString> projectFolders; // project id -> folder, for the workspace's projects
+        QHash<QString, QString> projectNames;
+        for (const model::Project &project : projects)
+            if (project.workspaceId == workspaceId) {
+                projectFolders.insert(project.id, vault::projectFolderPath(folder, project));
+                projectNames.insert(project.id, project.name);
+            }
+        QHash<QString, QString> templateNames;
+        for (const model::FlowTemplate &flow : templates)
+            templateNames.insert(flow.id, flow.name);
+        QList<RunToRefresh> runs;
+        QHash<QString, qsizetype> runPositions; // run id -> position in `runs`
+        for (const model::FlowRun &run : allRuns) {
+            const auto projectFolder = projectFolders.constFind(run.projectId);
+            if (projectFolder == projectFolders.cend() || runPositions.contains(run.id))
+                continue;
+            vault::RunFileContext context;
+            context.templateName = templateNames.value(run.templateId, run.templateId);
+            context.projectName = projectNames.value(run.projectId);
+            runPositions.insert(run.id, runs.size());
+            runs.append({ *projectFolder, run, context, {} });
+        }
+        QList<TaskToRefresh> tasks;
+        QHash<QString, QString> recorded; // task id -> the path its record holds
+        for (const model::Task &task : allTasks) {
+            const auto position = runPositions.constFind(task.workflowRunId);
+            if (position == runPositions.cend())
+                continue;
+            RunToRefresh &run = runs[*position];
+            if (!task.parentTaskId)
+                run.topLevelTasks.append(task);
+            tasks.append({ run.folder + QStringLiteral("/tasks"), task });
+            recorded.insert(task.id, task.filePath);
+        }
+        QList<RefreshedTaskPath> moved;
+        for (const RefreshedTaskPath &written : refreshFiles(runs, tasks))
+            if (recorded.value(written.taskId) != written.path)
+                moved.append({ written.taskId, written.path, recorded.value(written.taskId) });
+        return moved;
+    };
+    m_pending.track<QList<RefreshedTaskPath>>(m_files.run(job),
+        QStringLiteral("refresh the run and task files of %1").arg(workspaceId),
+        [this](const QList<RefreshedTaskPath> &moved) {
+            for (const RefreshedTaskPath &written : moved) {
+                const model::Task *task = m_tasks->findById(written.taskId);
+                // Only where the path is still the one the job started from: a later write knows better.
+                if (!task || task->filePath != written.recordedPath)
+                    continue;
+                m_tasks->setFilePath(written.taskId, written.path);
+                m_index.upsertTask(*m_tasks->findById(written.taskId));
+            }
+        });
 }
 
 void VaultWriter::writeRunSummaryDoc(const QString &runId)

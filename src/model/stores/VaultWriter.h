@@ -54,6 +54,12 @@ public:
     // the slug of `newName`, and saves the file with that name. Personal projects and projects
     // whose workspace is not listed have no folder this can find; nothing is done for them.
     void renameProjectFolder(const model::Project &project, const QString &newName);
+    // Brings the files of every run of the workspace's projects, and of those runs' tasks, in
+    // line with the stores, writing only those whose text on disk differs (a vault nobody touched
+    // costs reads, not writes). One job on the file worker, in order with every other write; the
+    // interface thread only copies the record lists. Tasks whose file lies elsewhere than their
+    // record says get the new path.
+    void refreshWorkspaceRunAndTaskFiles(const QString &workspaceId);
     // Writes the run's summary document (every non-blank task output) into the workspace's Docs
     // folder and indexes it.
     void writeRunSummaryDoc(const QString &runId);
@@ -66,6 +72,8 @@ public:
 private:
     struct RunPlace; // a run with its project and that project's workspace folder
     std::optional<RunPlace> runPlace(const QString &runId) const;
+    // The folder a task's file goes to (see persistTaskFile); nothing when it has none.
+    std::optional<QString> taskFolder(const model::Task &task) const;
 
     host::FileService &m_files;
     IndexWriter &m_index;
