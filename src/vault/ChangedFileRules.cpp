@@ -62,11 +62,12 @@ std::optional<TaskFileFields> taskFileChange(
     const FrontMatter &header, const model::Task &task, const QString &now)
 {
     TaskFileFields fields;
-    const QString status = header.value(QStringLiteral("status"));
-    fields.status = model::isTaskStatus(status) ? status : task.status;
+    // A status or priority this version does not know leaves the task's own value in place.
+    const auto status = model::TaskStatus::fromText(header.value(QStringLiteral("status")));
+    fields.status = status.isKnown() ? status : task.status;
     fields.title = nonEmptyOr(header.value(QStringLiteral("title")), task.title);
-    const QString priority = header.value(QStringLiteral("priority"));
-    fields.priority = model::isTaskPriority(priority) ? priority : task.priority;
+    const auto priority = model::TaskPriority::fromText(header.value(QStringLiteral("priority")));
+    fields.priority = priority.isKnown() ? priority : task.priority;
     fields.assigneeId = nonEmptyOrNull(header.value(QStringLiteral("assigneeId")));
     const QString assigneeType = header.value(QStringLiteral("assigneeType"));
     fields.assigneeType = assigneeType == model::assigneeAgent || assigneeType == model::assigneeHuman

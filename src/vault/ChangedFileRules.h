@@ -36,9 +36,9 @@ std::optional<RunFileFields> runFileChange(
     const FrontMatter &header, const model::FlowRun &run, const QString &now);
 
 struct TaskFileFields {
-    QString status;
+    model::TaskStatus status;
     QString title;
-    QString priority;
+    model::TaskPriority priority;
     std::optional<QString> assigneeId;
     std::optional<QString> assigneeType;
     std::optional<QString> skillId;

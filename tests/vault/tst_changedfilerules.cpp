@@ -157,8 +157,8 @@ private slots:
         QFETCH(QString, summary);
         model::Task task;
         task.title = "Brief";
-        task.status = "pending";
-        task.priority = "high";
+        task.status = model::TaskStatus::Pending;
+        task.priority = model::TaskPriority::High;
         task.assigneeType = "agent";
         task.assigneeId = "writer";
         task.skillId = "draft";
@@ -168,8 +168,9 @@ private slots:
         if (!fields)
             return;
         QCOMPARE(QStringList(
-                     { fields->status, fields->title, fields->priority, fields->assigneeType.value_or("null"),
-                         fields->assigneeId.value_or("null"), fields->dueDate.value_or("null"),
+                     { fields->status.text(), fields->title, fields->priority.text(),
+                         fields->assigneeType.value_or("null"), fields->assigneeId.value_or("null"),
+                         fields->dueDate.value_or("null"),
                          QString::number(fields->contextFiles.value_or(QList<model::ContextFile>()).size()) })
                      .join('|'),
             summary);

@@ -91,7 +91,7 @@ public:
             task.id = QStringLiteral("task-100-%1").arg(i);
             task.workflowRunId = run.id;
             task.title = QStringLiteral("Step %1").arg(i);
-            task.status = QStringLiteral("pending");
+            task.status = model::TaskStatus::Pending;
             task.order = i;
             task.createdAt = task.updatedAt = project.createdAt;
             stores->tasks().addTask(task);

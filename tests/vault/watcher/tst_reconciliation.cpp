@@ -230,7 +230,7 @@ private slots:
         QTest::qWait(20);
         QVERIFY(reconcile(f));
         QCOMPARE(readFile(taskFile), written);
-        QCOMPARE(f.stores->tasks().findById("task-100-1")->status, QString("pending"));
+        QCOMPARE(f.stores->tasks().findById("task-100-1")->status.text(), QString("pending"));
         QVERIFY(QFileInfo::exists(f.runFile()));
         // A file that already says what the store says is not written again.
         QCOMPARE(QFileInfo(f.taskFile(2)).lastModified(), before);

@@ -37,12 +37,12 @@ QString taskField(VaultFixture &f, const QString &field)
     if (field == "title")
         return t->title;
     if (field == "priority")
-        return t->priority;
+        return t->priority.text();
     if (field == "assigneeType")
         return t->assigneeType.value_or("null");
     if (field == "dueDate")
         return t->dueDate.value_or("null");
-    return t->status;
+    return t->status.text();
 }
 
 } // namespace
@@ -312,8 +312,8 @@ private slots:
     {
         WatcherFixture f(currentEngine());
         stores::TaskChanges status;
-        status.status = QStringLiteral("in_progress");
-        status.priority = QStringLiteral("high");
+        status.status = model::TaskStatus::InProgress;
+        status.priority = model::TaskPriority::High;
         f.stores->tasks().updateTask("task-100-1", status);
         stores::TemplateChanges rename;
         rename.name = QStringLiteral("Monday Review");
@@ -326,7 +326,7 @@ private slots:
         QVERIFY(f.handled(0));
         QCOMPARE(f.stores->pendingWrites().startedTotal(), writes);
         QCOMPARE(tasks.count() + templates.count() + runs.count(), 0);
-        QCOMPARE(f.stores->tasks().findById("task-100-1")->status, QString("in_progress"));
+        QCOMPARE(f.stores->tasks().findById("task-100-1")->status.text(), QString("in_progress"));
         QCOMPARE(f.stores->templates().findById("tmpl-1")->name, QString("Monday Review"));
     }
 
