@@ -60,6 +60,7 @@ Item {
             Loader {
                 id: page
                 objectName: "pageHost"
+                focus: true // a focus scope: the field a page marks as focused gets the keyboard
                 width: pageArea.width
                 height: layout.navigation.pageScrolls ? implicitHeight : pageArea.height
                 function show() {
@@ -83,6 +84,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             model: layout.model
+            paletteAvailable: String(paletteHost.source).length > 0 || paletteHost.sourceComponent !== null
             onBellToggled: notifications.opened ? notifications.close() : notifications.open()
         }
     }
@@ -120,6 +122,7 @@ Item {
         active: false
     }
     Loader {
+        id: paletteHost
         objectName: "paletteHost"
         anchors.fill: parent
         active: false

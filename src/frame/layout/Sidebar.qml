@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Layout
 
@@ -152,7 +151,7 @@ Rectangle {
                         font.capitalization: Font.AllUppercase
                         color: sidebar.colors.muted
                     }
-                    T.AbstractButton {
+                    ButtonBase {
                         id: groupHeader
                         objectName: "navGroup_" + slot.group
                         visible: slot.firstOfGroup && slot.group.length > 0 && !sidebar.collapsed
@@ -241,6 +240,7 @@ Rectangle {
             }
             SyncIndicatorButton {
                 anchors.verticalCenter: parent.verticalCenter
+                tooltipSide: "above"
                 sync: sidebar.model.sync
                 onOpenSettings: sidebar.model.navigation.navigate(PageKind.Settings)
             }
@@ -249,6 +249,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "gear"
                 tooltip: "Settings"
+                tooltipSide: "above"
                 highlighted: sidebar.model.navigation.kind === PageKind.Settings
                 onClicked: sidebar.model.navigation.navigate(PageKind.Settings)
             }
@@ -257,6 +258,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "panel"
                 tooltip: "Collapse sidebar"
+                tooltipSide: "above"
                 onClicked: sidebar.model.toggleSidebar()
             }
         }
@@ -272,12 +274,17 @@ Rectangle {
                 initials: sidebar.model.initials
             }
             SyncIndicatorButton {
+                tooltipSide: "right"
+                tooltipGap: 14
                 sync: sidebar.model.sync
                 onOpenSettings: sidebar.model.navigation.navigate(PageKind.Settings)
             }
             IconButton {
+                objectName: "settingsButtonCollapsed"
                 iconName: "gear"
                 tooltip: "Settings"
+                tooltipSide: "right"
+                tooltipGap: 14
                 highlighted: sidebar.model.navigation.kind === PageKind.Settings
                 onClicked: sidebar.model.navigation.navigate(PageKind.Settings)
             }
@@ -285,6 +292,8 @@ Rectangle {
                 objectName: "expandButton"
                 iconName: "panel"
                 tooltip: "Expand sidebar"
+                tooltipSide: "right"
+                tooltipGap: 14
                 onClicked: sidebar.model.toggleSidebar()
             }
         }
