@@ -1,6 +1,7 @@
 #include "AppShell.h"
 
 #include "AppFonts.h"
+#include "AppIcon.h"
 #include "WindowSetup.h"
 #include "ui/UiSetup.h"
 
@@ -23,6 +24,9 @@ void configureApplication(const host::StartupConfig &config)
     QGuiApplication::setApplicationName(config.productName);
     QGuiApplication::setApplicationVersion(config.version);
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The window's icon, and the launcher entry the desktop matches the window to.
+    QGuiApplication::setWindowIcon(appIcon());
+    QGuiApplication::setDesktopFileName(config.bundleIdentifier);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     loadApplicationFonts();
 }

@@ -111,6 +111,7 @@ private slots:
     void escapeRestoresTitle();
     void badgeAndPanel();
     void sidebarCollapse();
+    void sidebarListScrollsAtMinimumHeight();
     void titleShrinksWhenScrolled();
     void tooltips_data();
     void tooltips();
@@ -471,6 +472,43 @@ void LayoutTest::sidebarCollapse()
     QTRY_COMPARE(sidebar->width(), 48.0);
     click(QStringLiteral("expandButton"));
     QTRY_COMPARE(sidebar->width(), 224.0);
+}
+
+void LayoutTest::sidebarListScrollsAtMinimumHeight()
+{
+    m_window->resize(900, 600);
+    QQuickItem *list = item(QStringLiteral("sidebarNavigation"));
+    QQuickItem *last = item(QStringLiteral("navEntry_My tasks"));
+    QQuickItem *hint = item(QStringLiteral("sidebarMoreBelow"));
+    QVERIFY(list && last && hint);
+    const auto lastShown = [&] {
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        return shown.contains(last->mapRectToScene(QRectF(0, 0, last->width(), last->height())));
+    };
+    QTRY_VERIFY(list->height() < 600 - 100);
+    QVERIFY(!lastShown());
+    QVERIFY(hint->isVisible()); // more lies below
+
+    // The wheel scrolls the list to its end.
+    const QPoint over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint();
+    for (int i = 0; i < 10 && !lastShown(); ++i) {
+        QWheelEvent wheel(over, m_window->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_window.get(), &wheel);
+        QTest::qWait(50);
+    }
+    QTRY_VERIFY(lastShown());
+    QTRY_VERIFY(!hint->isVisible());
+    click(QStringLiteral("navEntry_My tasks"));
+    QCOMPARE(nav()->kind(), PageKind::PersonalTasks);
+
+    // Back at the top, the keyboard reaching the last entry brings it into view.
+    item(QStringLiteral("navEntry_Home"))->forceActiveFocus(Qt::TabFocusReason);
+    list->setProperty("contentY", 0);
+    QTRY_VERIFY(!lastShown());
+    last->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(lastShown());
+    m_window->resize(1280, 800);
 }
 
 // The popup item of the tooltip shown in the window, or null when none is.

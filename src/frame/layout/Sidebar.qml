@@ -107,7 +107,19 @@ Rectangle {
         contentHeight: navColumn.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // At the window's smallest height the list can be longer than its place: the scroll bar
+        // then stays drawn, and a fade at the bottom says more lies below.
+        readonly property bool overflows: contentHeight > height
+        ScrollBar.vertical: ScrollBar { policy: nav.overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+
+        // An entry reached by the keyboard is scrolled into view.
+        function reveal(entry: Item) {
+            const top = entry.mapToItem(navColumn, 0, 0).y
+            if (top < contentY)
+                contentY = top
+            else if (top + entry.height > contentY + height)
+                contentY = top + entry.height - height
+        }
 
         Column {
             id: navColumn
@@ -185,6 +197,7 @@ Rectangle {
                         }
                     }
                     SidebarEntry {
+                        id: navEntry
                         visible: slot.groupOpen || sidebar.collapsed
                         width: sidebar.collapsed ? 32 : parent.width
                         colors: sidebar.colors
@@ -195,9 +208,23 @@ Rectangle {
                         tooltip: slot.tooltip
                         highlighted: sidebar.model.navigation.highlightedEntry === slot.page
                         onClicked: sidebar.model.navigation.navigate(slot.page)
+                        onActiveFocusChanged: if (activeFocus) nav.reveal(navEntry)
                     }
                 }
             }
+        }
+    }
+
+    Rectangle {
+        objectName: "sidebarMoreBelow"
+        anchors.bottom: nav.bottom
+        anchors.left: nav.left
+        anchors.right: nav.right
+        height: 24
+        visible: nav.overflows && !nav.atYEnd
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: sidebar.colors.background }
         }
     }
 
