@@ -2,6 +2,7 @@
 
 #include "AppFonts.h"
 #include "AppIcon.h"
+#include "SceneBackend.h"
 #include "WindowSetup.h"
 #include "ui/UiSetup.h"
 
@@ -28,6 +29,7 @@ void configureApplication(const host::StartupConfig &config)
     QGuiApplication::setWindowIcon(appIcon());
     QGuiApplication::setDesktopFileName(config.bundleIdentifier);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    chooseSceneBackend();
     loadApplicationFonts();
 }
 

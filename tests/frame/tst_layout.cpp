@@ -602,6 +602,9 @@ void LayoutTest::tooltips()
     const QImage shot = m_window->grabWindow();
     QCOMPARE(shot.pixelColor(QPointF(tipRect.left() + 3, tipRect.center().y()).toPoint()).rgb(),
         m_theme->popover().rgb());
+    shot.save(
+        QStringLiteral(TW_SCREENSHOT_DIR "/layout-tooltip-%1.png")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
     QTest::mouseMove(m_window.get(), QPoint(640, 700));
 }
 
@@ -667,6 +670,8 @@ void LayoutTest::switcherByKeyboard()
     QTRY_VERIFY(!findVisibleItem(m_window->contentItem(), rows[at])); // the list closed
     QTRY_VERIFY(hasFocus(QStringLiteral("workspaceSwitcher")));
     QVERIFY(item(QStringLiteral("workspaceSwitcher"))->property("visualFocus").toBool());
+    QTest::qWait(50);
+    m_window->grabWindow().save(QStringLiteral(TW_SCREENSHOT_DIR "/layout-focus-ring.png"));
 
     key(Qt::Key_Space);
     QTRY_VERIFY(hasFocus(rows[at]));
