@@ -599,9 +599,9 @@ void LayoutTest::tooltips()
     QVERIFY(!tipRect.intersects(sceneRect(neighbour)));
     if (collapsed)
         QVERIFY(tipRect.left() >= 48);
+    const QPoint inside = QPointF(tipRect.left() + 3, tipRect.center().y()).toPoint();
+    QTRY_COMPARE(m_window->grabWindow().pixelColor(inside).rgb(), m_theme->popover().rgb());
     const QImage shot = m_window->grabWindow();
-    QCOMPARE(shot.pixelColor(QPointF(tipRect.left() + 3, tipRect.center().y()).toPoint()).rgb(),
-        m_theme->popover().rgb());
     shot.save(
         QStringLiteral(TW_SCREENSHOT_DIR "/layout-tooltip-%1.png")
             .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));

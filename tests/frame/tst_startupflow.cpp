@@ -181,6 +181,11 @@ std::unique_ptr<Run> StartupFlowTest::startRun()
     if (run->window) {
         if (!QTest::qWaitForWindowExposed(run->window.get()))
             qWarning("the window was not exposed");
+        // Under a real X server without a window manager nothing activates the window, and only
+        // an active window's items hold the keyboard.
+        run->window->requestActivate();
+        if (!QTest::qWaitForWindowActive(run->window.get()))
+            qWarning("the window was not activated");
         run->context->start(run->window.get());
     }
     return run;

@@ -45,7 +45,8 @@ struct Gallery {
         qobject_cast<QQuickItem *>(root.get())->setParentItem(window.contentItem());
         window.resize(640, 360);
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        window.requestActivate(); // only an active window's items hold the keyboard
+        return QTest::qWaitForWindowActive(&window);
     }
     QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name); }
 };

@@ -107,10 +107,10 @@ Rectangle {
         contentHeight: navColumn.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        // At the window's smallest height the list can be longer than its place: the scroll bar
-        // then stays drawn, and a fade at the bottom says more lies below.
+        // At the window's smallest height the list can be longer than its place: a fade at the
+        // bottom then says more lies below (sidebarMoreBelow).
         readonly property bool overflows: contentHeight > height
-        ScrollBar.vertical: ScrollBar { policy: nav.overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         // An entry reached by the keyboard is scrolled into view.
         function reveal(entry: Item) {
