@@ -15,12 +15,12 @@ Rectangle {
         Label { text: "Tarnwick controls"; font.pixelSize: 20; font.weight: Font.DemiBold }
         RowLayout {
             spacing: 8
-            ActionButton { text: "Primary" }
-            ActionButton { text: "Ghost"; variant: "ghost" }
+            ActionButton { objectName: "primaryButton"; text: "Primary" }
+            ActionButton { objectName: "ghostButton"; text: "Ghost"; variant: "ghost" }
             ActionButton { text: "Outline"; variant: "outline" }
             ActionButton { text: "Delete"; variant: "destructive" }
             ActionButton { text: "Saving"; busy: true }
-            ActionButton { text: "Disabled"; enabled: false }
+            ActionButton { objectName: "disabledButton"; text: "Disabled"; enabled: false }
         }
         RowLayout {
             spacing: 4
@@ -28,7 +28,7 @@ Rectangle {
                 model: ["house", "grid", "folder", "notebook", "building", "arrows", "people", "lock", "gear",
                         "panel", "vault", "bell", "search", "chevron-left", "check", "plus", "alert", "sync",
                         "board", "list", "doc"]
-                IconButton { iconName: modelData; tooltip: modelData }
+                IconButton { objectName: "icon_" + modelData; iconName: modelData; tooltip: modelData }
             }
         }
         RowLayout {
