@@ -1,0 +1,347 @@
+#include "docs/editor/MarkdownWriter.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tw::docs {
+namespace {
+
+// The order marks open in, outermost first: a link holds other marks; code holds none.
+enum MarkKind { LinkMark, HighlightMark, UnderlineMark, StrikeMark, BoldMark, ItalicMark, CodeMark };
+
+bool has(const Marks &m, int kind)
+{
+    switch (kind) {
+    case LinkMark:
+        return !m.link.isEmpty();
+    case HighlightMark:
+        return !m.highlight.isEmpty();
+    case UnderlineMark:
+        return m.underline;
+    case StrikeMark:
+        return m.strike;
+    case BoldMark:
+        return m.bold;
+    case ItalicMark:
+        return m.italic;
+    case CodeMark:
+        return m.code;
+    }
+    return false;
+}
+
+bool sameMark(const Marks &a, const Marks &b, int kind)
+{
+    if (!has(a, kind) || !has(b, kind))
+        return false;
+    if (kind == LinkMark)
+        return a.link == b.link;
+    if (kind == HighlightMark)
+        return a.highlight == b.highlight;
+    return true;
+}
+
+QString linkDestination(const QString &href)
+{
+    QString out = href;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('>'), QLatin1String("\\>"));
+    out.replace(QLatin1Char('<'), QLatin1String("\\<"));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QLatin1Char('<') + out + QLatin1Char('>');
+}
+
+QString opening(const Marks &m, int kind)
+{
+    switch (kind) {
+    case LinkMark:
+        return QStringLiteral("[");
+    case HighlightMark:
+        return QStringLiteral("<mark data-color=\"%1\">").arg(m.highlight);
+    case UnderlineMark:
+        return QStringLiteral("<u>");
+    case StrikeMark:
+        return QStringLiteral("~~");
+    case BoldMark:
+        return QStringLiteral("**");
+    case ItalicMark:
+        return QStringLiteral("*");
+    }
+    return {};
+}
+
+QString closing(const Marks &m, int kind)
+{
+    switch (kind) {
+    case LinkMark:
+        return QStringLiteral("](") + linkDestination(m.link) + QLatin1Char(')');
+    case HighlightMark:
+        return QStringLiteral("</mark>");
+    case UnderlineMark:
+        return QStringLiteral("</u>");
+    case StrikeMark:
+        return QStringLiteral("~~");
+    case BoldMark:
+        return QStringLiteral("**");
+    case ItalicMark:
+        return QStringLiteral("*");
+    }
+    return {};
+}
+
+bool isAsciiPunct(QChar c)
+{
+    return c.unicode() < 128 && c.isPrint() && !c.isLetterOrNumber() && c != QLatin1Char(' ');
+}
+
+// Escapes text so that it reads back as the same characters: every ASCII punctuation character that
+// can start markdown syntax gets a backslash; spaces and tabs at the edges of lines, which the
+// reader strips, become character references.
+QString escapeText(const QString &text, bool atLineStart, bool atBlockEnd)
+{
+    static const QString special = QStringLiteral("\\`*_[]<>#!&|~-+=.:()\"'$%^{}");
+    QString out;
+    out.reserve(text.size() + 8);
+    bool lineStart = atLineStart;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')) {
+            // Trailing spaces before a break were already written; a break is written as a backslash
+            // break so that a blank-looking line never ends the block.
+            out += QLatin1String("\\\n");
+            lineStart = true;
+            continue;
+        }
+        const bool lineEnd = i + 1 == text.size() ? atBlockEnd : text.at(i + 1) == QLatin1Char('\n');
+        if ((c == QLatin1Char(' ') || c == QLatin1Char('\t')) && (lineStart || lineEnd)) {
+            out += c == QLatin1Char(' ') ? QLatin1String("&#32;") : QLatin1String("&#9;");
+            continue;
+        }
+        lineStart = false;
+        if (special.contains(c) && isAsciiPunct(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString codeSpan(const QString &code)
+{
+    int longest = 0;
+    int current = 0;
+    for (QChar c : code) {
+        current = c == QLatin1Char('`') ? current + 1 : 0;
+        longest = std::max(longest, current);
+    }
+    const QString fence(longest + 1, QLatin1Char('`'));
+    QString body = code;
+    body.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const bool pad = body.startsWith(QLatin1Char('`')) || body.endsWith(QLatin1Char('`'))
+        || (body.startsWith(QLatin1Char(' ')) && body.endsWith(QLatin1Char(' '))
+            && !body.trimmed().isEmpty());
+    if (pad)
+        body = QLatin1Char(' ') + body + QLatin1Char(' ');
+    return fence + body + fence;
+}
+
+// Emphasis marks of `a` that `b` lacks.
+Marks emphasisOnlyIn(const Marks &a, const Marks &b)
+{
+    Marks m;
+    m.bold = a.bold && !b.bold;
+    m.italic = a.italic && !b.italic;
+    m.strike = a.strike && !b.strike;
+    return m;
+}
+
+Marks without(Marks m, const Marks &emphasis)
+{
+    m.bold = m.bold && !emphasis.bold;
+    m.italic = m.italic && !emphasis.italic;
+    m.strike = m.strike && !emphasis.strike;
+    return m;
+}
+
+// Moves spaces where emphasis opens or closes outside it: "** a**" does not read as bold.
+QList<Run> withSpacesOutsideEmphasis(const QList<Run> &runs)
+{
+    QList<Run> out;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const Run &run = runs.at(i);
+        if (run.marks.code) {
+            out.append(run);
+            continue;
+        }
+        const Marks none;
+        const Marks opens = emphasisOnlyIn(run.marks, i > 0 ? runs.at(i - 1).marks : none);
+        const Marks closes = emphasisOnlyIn(run.marks, i + 1 < runs.size() ? runs.at(i + 1).marks : none);
+        const QString &t = run.text;
+        qsizetype a = 0;
+        if (opens.bold || opens.italic || opens.strike) {
+            while (a < t.size() && t.at(a).isSpace())
+                ++a;
+        }
+        qsizetype b = t.size();
+        if (closes.bold || closes.italic || closes.strike) {
+            while (b > a && t.at(b - 1).isSpace())
+                --b;
+        }
+        if (a > 0)
+            out.append({ t.left(a), without(run.marks, opens) });
+        if (b > a)
+            out.append({ t.mid(a, b - a), run.marks });
+        if (b < t.size())
+            out.append({ t.mid(b), without(run.marks, closes) });
+    }
+    return normalizedRuns(out);
+}
+
+QString indentLines(const QString &text, const QString &firstPrefix, const QString &restPrefix)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('\n');
+        const QString &prefix = i == 0 ? firstPrefix : restPrefix;
+        out += lines.at(i).isEmpty() ? QString(prefix).remove(QRegularExpression(QStringLiteral(" +$")))
+                                     : prefix + lines.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+QString writeInlines(const QList<Run> &input)
+{
+    const QList<Run> runs = withSpacesOutsideEmphasis(normalizedRuns(input));
+    QString out;
+    QList<int> open; // kinds currently open, outermost first
+    Marks current;
+    bool lineStart = true;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const Run &run = runs.at(r);
+        // Close from the innermost mark down to the first one this run does not continue.
+        qsizetype keep = 0;
+        while (keep < open.size() && sameMark(current, run.marks, open.at(keep)))
+            ++keep;
+        for (qsizetype k = open.size() - 1; k >= keep; --k)
+            out += closing(current, open.at(k));
+        open.resize(keep);
+        for (int kind = 0; kind < CodeMark; ++kind) {
+            if (has(run.marks, kind) && !open.contains(kind)) {
+                out += opening(run.marks, kind);
+                open.append(kind);
+                lineStart = false;
+            }
+        }
+        current = run.marks;
+        const bool last = r + 1 == runs.size();
+        if (run.marks.wikilink) {
+            QString title = run.text;
+            title.remove(QLatin1Char('[')).remove(QLatin1Char(']')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            out += QLatin1String("[[") + title + QLatin1String("]]");
+        } else if (run.marks.code) {
+            out += codeSpan(run.text);
+        } else {
+            out += escapeText(run.text, lineStart, last);
+        }
+        lineStart = run.text.endsWith(QLatin1Char('\n'));
+    }
+    for (qsizetype k = open.size() - 1; k >= 0; --k)
+        out += closing(current, open.at(k));
+    return out;
+}
+
+QString writeVerbatim(const Block &block)
+{
+    const QString text = block.text();
+    if (block.type == BlockType::Code) {
+        int longest = 0;
+        int current = 0;
+        for (QChar c : text) {
+            current = c == QLatin1Char('`') ? current + 1 : 0;
+            longest = std::max(longest, current);
+        }
+        const QString fence(std::max(3, longest + 1), QLatin1Char('`'));
+        QString language = block.language;
+        language.remove(QLatin1Char('`')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return fence + language + QLatin1Char('\n') + (text.isEmpty() ? QString() : text + QLatin1Char('\n'))
+            + fence;
+    }
+    return text;
+}
+
+QString joinBlocks(const QList<Block> &blocks, const QStringList &bodies)
+{
+    QString out;
+    // The content column of the list item open at each depth, so that children line up under it.
+    QList<int> columns;
+    QList<int> numbers;
+    const Block *previous = nullptr;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const Block &block = blocks.at(i);
+        const int depth = std::max(0, block.depth);
+        columns.resize(std::min<qsizetype>(columns.size(), depth));
+        const int indent = columns.isEmpty() ? 0 : columns.last();
+        // A deeper block with no item to hang under still writes at the deepest column known.
+        QString marker;
+        if (block.type == BlockType::Bullet) {
+            marker = QStringLiteral("- ");
+        } else if (block.type == BlockType::Check) {
+            marker = block.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
+        } else if (block.type == BlockType::Numbered) {
+            marker = QString::number(numbers.value(depth) + 1) + QLatin1String(". ");
+        }
+        // Numbering restarts after anything else at the same depth; deeper lists end here.
+        numbers.resize(depth + 1);
+        numbers[depth] = block.type == BlockType::Numbered ? numbers[depth] + 1 : 0;
+
+        const QString pad(indent, QLatin1Char(' '));
+        QString text;
+        const QString &body = bodies.at(i);
+        if (block.type == BlockType::Heading) {
+            const int level = std::clamp(block.level, 1, 6);
+            text = pad + QString(level, QLatin1Char('#')) + (body.isEmpty() ? QString() : QLatin1Char(' ') + body);
+            text.replace(QLatin1String("\\\n"), QLatin1String(" "));
+        } else if (block.type == BlockType::Divider) {
+            text = pad + QStringLiteral("***");
+        } else if (block.type == BlockType::Quote) {
+            text = indentLines(body, pad + QStringLiteral("> "), pad + QStringLiteral("> "));
+            if (body.isEmpty())
+                text = pad + QStringLiteral(">");
+        } else if (block.isList()) {
+            text = indentLines(body, pad + marker, QString(indent + marker.size(), QLatin1Char(' ')));
+            if (body.isEmpty())
+                text = pad + marker.trimmed();
+            columns.append(indent + int(marker.size()));
+        } else if (block.isVerbatim()) {
+            text = indentLines(body, pad, pad);
+        } else {
+            // An empty paragraph is a blank line in markdown; a character reference keeps it.
+            text = indentLines(body.isEmpty() ? QStringLiteral("&#32;") : body, pad, pad);
+        }
+        if (previous) {
+            const bool tight = block.isList() && previous->isList();
+            out += tight ? QStringLiteral("\n") : QStringLiteral("\n\n");
+        }
+        out += text;
+        previous = &block;
+    }
+    if (!out.isEmpty())
+        out += QLatin1Char('\n');
+    return out;
+}
+
+QString writeMarkdown(const QList<Block> &blocks)
+{
+    QStringList bodies;
+    bodies.reserve(blocks.size());
+    for (const Block &block : blocks)
+        bodies.append(block.isVerbatim() ? writeVerbatim(block) : writeInlines(block.runs));
+    return joinBlocks(blocks, bodies);
+}
+
+} // namespace tw::docs
