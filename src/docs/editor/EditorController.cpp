@@ -65,7 +65,8 @@ void EditorController::attach(QTextDocument *surface, ycrdt::Doc *shared)
     m_document->setBaseFontSize(m_fontSize);
     m_document->setLinkTargets(linkTargets());
     connect(m_document.get(), &EditorDocument::changed, this, &EditorController::afterChange);
-    connect(m_document.get(), &EditorDocument::caretRestored, this, [this](int position) { moveCaret(position); });
+    connect(m_document.get(), &EditorDocument::caretRestored, this,
+        [this](int position) { moveCaret(position); });
 }
 
 void EditorController::setTextDocument(QQuickTextDocument *document)
@@ -124,7 +125,8 @@ QList<LinkTarget> EditorController::linkTargets() const
     QList<LinkTarget> out;
     for (const QVariant &v : m_docs) {
         const QVariantMap m = v.toMap();
-        out.append({ m.value(QStringLiteral("title")).toString(), m.value(QStringLiteral("filePath")).toString() });
+        out.append(
+            { m.value(QStringLiteral("title")).toString(), m.value(QStringLiteral("filePath")).toString() });
     }
     return out;
 }
@@ -207,7 +209,8 @@ QTextCursor EditorController::cursor() const
 
 QTextBlock EditorController::currentBlock() const
 {
-    return m_document->surface()->findBlock(std::clamp(m_cursor, 0, m_document->surface()->characterCount() - 1));
+    return m_document->surface()->findBlock(
+        std::clamp(m_cursor, 0, m_document->surface()->characterCount() - 1));
 }
 
 Block EditorController::shapeOf(const QTextBlock &block) const
@@ -371,7 +374,8 @@ bool EditorController::enter()
         moveCaret(c.position());
         return true;
     }
-    if ((shape.isList() || shape.type == BlockType::Quote || shape.type == BlockType::Heading) && block.text().isEmpty()) {
+    if ((shape.isList() || shape.type == BlockType::Quote || shape.type == BlockType::Heading)
+        && block.text().isEmpty()) {
         // An empty item lifts out of its list, then becomes a paragraph.
         if (shape.isList() && shape.depth > 0) {
             shape.depth -= 1;
@@ -483,11 +487,13 @@ bool EditorController::markdownShortcut(const QString &typed)
         if (before == QLatin1String("#") || before == QLatin1String("##") || before == QLatin1String("###")) {
             next.type = BlockType::Heading;
             next.level = int(before.size());
-        } else if (before == QLatin1String("-") || before == QLatin1String("*") || before == QLatin1String("+")) {
+        } else if (before == QLatin1String("-") || before == QLatin1String("*")
+            || before == QLatin1String("+")) {
             next.type = BlockType::Bullet;
         } else if (before == QLatin1String("1.") || before == QLatin1String("1)")) {
             next.type = BlockType::Numbered;
-        } else if (before == QLatin1String("[]") || before == QLatin1String("[ ]") || before == QLatin1String("[x]")) {
+        } else if (before == QLatin1String("[]") || before == QLatin1String("[ ]")
+            || before == QLatin1String("[x]")) {
             next.type = BlockType::Check;
             next.checked = before == QLatin1String("[x]");
         } else if (before == QLatin1String(">")) {
@@ -511,7 +517,8 @@ bool EditorController::markdownShortcut(const QString &typed)
         QTextCursor after(m_document->surface()->findBlockByNumber(block.blockNumber()));
         after.movePosition(QTextCursor::EndOfBlock);
         Block paragraph;
-        after.insertBlock(blockFormat(paragraph, m_document->palette()), m_document->charFormatFor({}, paragraph));
+        after.insertBlock(
+            blockFormat(paragraph, m_document->palette()), m_document->charFormatFor({}, paragraph));
         m_document->restyleBlock(after.block().blockNumber());
         moveCaret(after.position());
     } else {
@@ -538,7 +545,8 @@ void EditorController::setBlockType(const QString &type, int level)
         applyShape(block, shape);
         c.movePosition(QTextCursor::EndOfBlock);
         Block paragraph;
-        c.insertBlock(blockFormat(paragraph, m_document->palette()), m_document->charFormatFor({}, paragraph));
+        c.insertBlock(
+            blockFormat(paragraph, m_document->palette()), m_document->charFormatFor({}, paragraph));
         m_document->restyleBlock(c.block().blockNumber());
         moveCaret(c.position());
         return;
@@ -747,8 +755,9 @@ QVariantList EditorController::menuItems() const
                 { QStringLiteral("group"), c.group } });
     } else if (m_menuKind == QLatin1String("link")) {
         for (const LinkTarget &t : m_linkItems)
-            out.append(QVariantMap { { QStringLiteral("id"), t.filePath }, { QStringLiteral("title"), t.title },
-                { QStringLiteral("group"), QStringLiteral("Docs") }, { QStringLiteral("filePath"), t.filePath } });
+            out.append(QVariantMap { { QStringLiteral("id"), t.filePath },
+                { QStringLiteral("title"), t.title }, { QStringLiteral("group"), QStringLiteral("Docs") },
+                { QStringLiteral("filePath"), t.filePath } });
     }
     return out;
 }
@@ -773,7 +782,8 @@ void EditorController::chooseMenuItem(int index)
     QTextCursor c(m_document->surface());
     int from = start;
     // The picker takes a "[" typed just before its own (so "[[" starts a link too).
-    if (kind == QLatin1String("link") && from > 0 && m_document->surface()->characterAt(from - 1) == QLatin1Char('['))
+    if (kind == QLatin1String("link") && from > 0
+        && m_document->surface()->characterAt(from - 1) == QLatin1Char('['))
         from -= 1;
     c.setPosition(from);
     c.setPosition(std::max(from, m_cursor), QTextCursor::KeepAnchor);
@@ -846,7 +856,8 @@ QString EditorController::selectedText() const
     if (!m_document)
         return {};
     QString text = cursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 
@@ -860,7 +871,8 @@ QString EditorController::selectedMarkdown() const
     const int start = c.selectionStart();
     const int end = c.selectionEnd();
     QList<Block> blocks;
-    for (QTextBlock b = m_document->surface()->findBlock(start); b.isValid() && b.position() <= end; b = b.next()) {
+    for (QTextBlock b = m_document->surface()->findBlock(start); b.isValid() && b.position() <= end;
+         b = b.next()) {
         Block block = readSurfaceBlock(b);
         const int from = std::max(0, start - b.position());
         const int to = std::min(int(block.text().size()), end - b.position());

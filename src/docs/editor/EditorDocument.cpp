@@ -70,9 +70,8 @@ EditorDocument::EditorDocument(QTextDocument *surface, ycrdt::Doc *shared, QObje
     m_fragment = m_doc->getXmlFragment(FragmentName).branch();
     m_undo = std::make_unique<ycrdt::UndoManager>(*m_doc, std::vector<ycrdt::Branch *> { m_fragment });
     m_undo->addTrackedOrigin(&SurfaceOrigin);
-    m_undo->onStackItemAdded([this](ycrdt::UndoManager::StackItem &item, ycrdt::UndoManager::Stack, const void *) {
-        rememberCaret(&item);
-    });
+    m_undo->onStackItemAdded([this](ycrdt::UndoManager::StackItem &item, ycrdt::UndoManager::Stack,
+                                 const void *) { rememberCaret(&item); });
     m_undo->onStackItemPopped([this](ycrdt::UndoManager::StackItem &item, ycrdt::UndoManager::Stack) {
         const auto it = item.meta.find("caret");
         if (it == item.meta.end() || !it->second.isBinary())
@@ -93,14 +92,19 @@ EditorDocument::EditorDocument(QTextDocument *surface, ycrdt::Doc *shared, QObje
             // A caret that cannot be read back is simply not restored.
         }
     });
-    m_updateSubscription = m_doc->onUpdate([this](const ycrdt::Bytes &update, const void *origin, ycrdt::Transaction &) {
-        if (origin != &RemoteOrigin)
-            emit localUpdate(QByteArray(reinterpret_cast<const char *>(update.data()), qsizetype(update.size())));
-    });
-    m_observer = ycrdt::XmlFragment(m_fragment).observeDeep([this](const std::vector<ycrdt::Event *> &events) {
-        onSharedChange(events);
-    });
+    m_updateSubscription
+        = m_doc->onUpdate([this](const ycrdt::Bytes &update, const void *origin, ycrdt::Transaction &) {
+              if (origin != &RemoteOrigin)
+                  emit localUpdate(
+                      QByteArray(reinterpret_cast<const char *>(update.data()), qsizetype(update.size())));
+          });
+    m_observer
+        = ycrdt::XmlFragment(m_fragment).observeDeep([this](const std::vector<ycrdt::Event *> &events) {
+              onSharedChange(events);
+          });
     m_surface->setUndoRedoEnabled(false);
+    // A document reports its changes only once it has a layout: make sure it has one.
+    m_surface->documentLayout();
     connect(m_surface, &QTextDocument::contentsChange, this, &EditorDocument::onSurfaceChange);
     rebuildRows();
 }
@@ -130,8 +134,7 @@ void EditorDocument::rebuildRows()
 {
     ApplyingGuard guard(m_applying);
     m_rows.clear();
-    for (ycrdt::Branch *element : knownElements())
-        {
+    for (ycrdt::Branch *element : knownElements()) {
         Row row;
         row.element = element;
         row.block = readBlockElement(element);
@@ -184,7 +187,8 @@ void EditorDocument::renderRow(size_t index, bool restyle)
     while (prefix < shorter && have.at(prefix) == want.at(prefix))
         ++prefix;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix && have.at(have.size() - 1 - suffix) == want.at(want.size() - 1 - suffix))
+    while (
+        suffix < shorter - prefix && have.at(have.size() - 1 - suffix) == want.at(want.size() - 1 - suffix))
         ++suffix;
     const int start = surfaceBlock.position();
     if (prefix < have.size() - suffix || prefix < want.size() - suffix) {
@@ -373,7 +377,8 @@ void EditorDocument::onSurfaceChange(int position, int removed, int added)
     if (!lastBlock.isValid())
         lastBlock = m_surface->lastBlock();
     size_t newLast = size_t(lastBlock.blockNumber());
-    if (first >= m_rows.size() || m_rows.size() - (oldLast - first) + (newLast - first) != size_t(m_surface->blockCount())) {
+    if (first >= m_rows.size()
+        || m_rows.size() - (oldLast - first) + (newLast - first) != size_t(m_surface->blockCount())) {
         // Not the change the rows expect: compare every block.
         first = 0;
         oldLast = m_rows.size() - 1;
@@ -416,7 +421,8 @@ void EditorDocument::onSurfaceChange(int position, int removed, int added)
                     if (ycrdt::Branch *element = m_rows[from + k].element)
                         fragment.remove(childIndex(m_fragment, element));
                 }
-                m_rows.erase(m_rows.begin() + std::ptrdiff_t(from), m_rows.begin() + std::ptrdiff_t(from + count));
+                m_rows.erase(
+                    m_rows.begin() + std::ptrdiff_t(from), m_rows.begin() + std::ptrdiff_t(from + count));
             } else {
                 for (size_t k = pairs; k < newCount; ++k) {
                     const size_t at = first + k;
@@ -642,7 +648,8 @@ void EditorDocument::restyleBlock(int index)
 
 void EditorDocument::applyRemoteUpdate(const QByteArray &update)
 {
-    m_doc->applyUpdate(reinterpret_cast<const uint8_t *>(update.constData()), size_t(update.size()), &RemoteOrigin);
+    m_doc->applyUpdate(
+        reinterpret_cast<const uint8_t *>(update.constData()), size_t(update.size()), &RemoteOrigin);
 }
 
 QByteArray EditorDocument::encodeState() const

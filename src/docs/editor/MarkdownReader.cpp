@@ -188,8 +188,8 @@ public:
     // inline HTML stays as its text.
     void readInlineHtml(const QString &html, Marks &marks, QList<Run> &runs)
     {
-        static const QRegularExpression markOpen(
-            QStringLiteral("^<mark(?: data-color=\"([a-z]+)\")?>$"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression markOpen(QStringLiteral("^<mark(?: data-color=\"([a-z]+)\")?>$"),
+            QRegularExpression::CaseInsensitiveOption);
         const QString tag = html.trimmed();
         if (tag.compare(QLatin1String("<u>"), Qt::CaseInsensitive) == 0) {
             marks.underline = true;

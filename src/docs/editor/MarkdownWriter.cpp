@@ -241,7 +241,9 @@ QString writeInlines(const QList<Run> &input)
         const bool last = r + 1 == runs.size();
         if (run.marks.wikilink) {
             QString title = run.text;
-            title.remove(QLatin1Char('[')).remove(QLatin1Char(']')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            title.remove(QLatin1Char('['))
+                .remove(QLatin1Char(']'))
+                .replace(QLatin1Char('\n'), QLatin1Char(' '));
             out += QLatin1String("[[") + title + QLatin1String("]]");
         } else if (run.marks.code) {
             out += codeSpan(run.text);
@@ -304,7 +306,8 @@ QString joinBlocks(const QList<Block> &blocks, const QStringList &bodies)
         const QString &body = bodies.at(i);
         if (block.type == BlockType::Heading) {
             const int level = std::clamp(block.level, 1, 6);
-            text = pad + QString(level, QLatin1Char('#')) + (body.isEmpty() ? QString() : QLatin1Char(' ') + body);
+            text = pad + QString(level, QLatin1Char('#'))
+                + (body.isEmpty() ? QString() : QLatin1Char(' ') + body);
             text.replace(QLatin1String("\\\n"), QLatin1String(" "));
         } else if (block.type == BlockType::Divider) {
             text = pad + QStringLiteral("***");

@@ -96,7 +96,8 @@ ycrdt::Attributes attributesOf(const Marks &m)
 ycrdt::Attributes formatOf(const Marks &m)
 {
     ycrdt::Attributes a = attributesOf(m);
-    for (const char *key : { "bold", "italic", "underline", "strike", "code", "link", "highlight", "wikilink" }) {
+    for (const char *key :
+        { "bold", "italic", "underline", "strike", "code", "link", "highlight", "wikilink" }) {
         if (!ycrdt::attrFind(a, key))
             a.emplace_back(key, nullptr);
     }
@@ -188,7 +189,8 @@ Block readBlockElement(ycrdt::Branch *element)
             if (op.kind != ycrdt::DeltaOp::Kind::Insert)
                 continue;
             // An embed (from another client) holds one position: shown as an object character.
-            const QString piece = op.values.empty() ? fromUtf8(op.text) : QString(QChar::ObjectReplacementCharacter);
+            const QString piece
+                = op.values.empty() ? fromUtf8(op.text) : QString(QChar::ObjectReplacementCharacter);
             b.runs.append({ piece, marksOfAttributes(op.attributes) });
         }
     }
@@ -239,7 +241,8 @@ void updateBlockElement(ycrdt::Branch *element, const Block &before, const Block
             continue;
         }
         qsizetype j = i + 1;
-        while (j < now.size() && (j < prefix || j >= now.size() - suffix) && *newMarks[size_t(j)] == *newMarks[size_t(i)]
+        while (j < now.size() && (j < prefix || j >= now.size() - suffix)
+            && *newMarks[size_t(j)] == *newMarks[size_t(i)]
             && !(*oldMarks[size_t(oldAt(j))] == *newMarks[size_t(j)]))
             ++j;
         text.format(uint64_t(i), uint64_t(j - i), formatOf(*newMarks[size_t(i)]));

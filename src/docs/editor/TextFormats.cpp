@@ -72,7 +72,8 @@ QColor EditorPalette::highlightBackground(const QString &name) const
     return QColor(QLatin1String(dark ? it->darkBackground : it->lightBackground));
 }
 
-QTextCharFormat charFormat(const Marks &marks, const Block &block, const EditorPalette &palette, qreal baseSize)
+QTextCharFormat charFormat(
+    const Marks &marks, const Block &block, const EditorPalette &palette, qreal baseSize)
 {
     QTextCharFormat f;
     if (marks.bold)
@@ -107,7 +108,8 @@ QTextCharFormat charFormat(const Marks &marks, const Block &block, const EditorP
     f.setFontUnderline(marks.underline || !marks.link.isEmpty());
     f.setFontStrikeOut(marks.strike);
     if (marks.code || block.isVerbatim())
-        f.setFontFixedPitch(true), f.setFontFamilies({ QStringLiteral("Geist Mono"), QStringLiteral("monospace") });
+        f.setFontFixedPitch(true),
+            f.setFontFamilies({ QStringLiteral("Geist Mono"), QStringLiteral("monospace") });
     QColor colour = block.type == BlockType::Quote ? palette.quoteText() : palette.text();
     if (!marks.link.isEmpty() || marks.wikilink)
         colour = palette.link();
@@ -169,7 +171,8 @@ QTextBlockFormat blockFormat(const Block &block, const EditorPalette &palette)
     if (block.type == BlockType::Code || block.type == BlockType::Table)
         f.setBackground(palette.codeBackground());
     if (block.type == BlockType::Divider)
-        f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 100));
+        f.setProperty(
+            QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 100));
     if (block.type == BlockType::Heading)
         f.setHeadingLevel(std::clamp(block.level, 1, 6));
     return f;

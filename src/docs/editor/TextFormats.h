@@ -46,7 +46,8 @@ struct EditorPalette {
 // The highlight colour names offered, in menu order.
 QStringList highlightNames();
 
-QTextCharFormat charFormat(const Marks &marks, const Block &block, const EditorPalette &palette, qreal baseSize);
+QTextCharFormat charFormat(
+    const Marks &marks, const Block &block, const EditorPalette &palette, qreal baseSize);
 Marks marksOf(const QTextCharFormat &format);
 QTextBlockFormat blockFormat(const Block &block, const EditorPalette &palette);
 // The block's type and attributes from a block of the surface (runs not read).

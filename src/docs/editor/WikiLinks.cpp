@@ -14,8 +14,8 @@ QList<LinkMatch> findLinkMatches(const QString &text)
         while (i < text.size() && text.at(i) != QLatin1Char('[') && text.at(i) != QLatin1Char(']')
             && text.at(i) != QLatin1Char('\n') && text.at(i) != QChar::LineSeparator)
             ++i;
-        const bool closed = i + 1 < text.size() && text.at(i) == QLatin1Char(']')
-            && text.at(i + 1) == QLatin1Char(']');
+        const bool closed
+            = i + 1 < text.size() && text.at(i) == QLatin1Char(']') && text.at(i + 1) == QLatin1Char(']');
         if (closed && i > open + 2) {
             out.append({ open, i + 2 - open, text.mid(open + 2, i - open - 2) });
             from = i + 2;

@@ -135,7 +135,8 @@ void MarkdownTest::linkConversionKeepsMarks()
     QList<Block> blocks = readMarkdown(QStringLiteral("**see \\[\\[Roadmap\\]\\] and \\[\\[Nowhere\\]\\]**"));
     QCOMPARE(blocks.size(), 1);
     QVERIFY(convertLinks(blocks[0].runs, Docs));
-    QCOMPARE(describe(blocks), QStringLiteral("paragraph: b:see |bW(/vault/Docs/roadmap.md):Roadmap|b: and |bW():Nowhere"));
+    QCOMPARE(describe(blocks),
+        QStringLiteral("paragraph: b:see |bW(/vault/Docs/roadmap.md):Roadmap|b: and |bW():Nowhere"));
     // Written back as [[Title]] and read again: the same link.
     const QString markdown = writeMarkdown(blocks);
     QCOMPARE(markdown, QStringLiteral("**see [[Roadmap]] and [[Nowhere]]**\n"));
@@ -163,7 +164,8 @@ void MarkdownTest::picker()
     QFETCH(QString, first);
     QList<LinkTarget> docs;
     for (int i = 0; i < 30; ++i)
-        docs.append({ QStringLiteral("Doc %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("/d/%1.md").arg(i) });
+        docs.append(
+            { QStringLiteral("Doc %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("/d/%1.md").arg(i) });
     docs.insert(15, { QStringLiteral("Roadmap"), QStringLiteral("/d/roadmap.md") });
     const QList<LinkTarget> items = pickLinks(docs, typed);
     QCOMPARE(items.size(), count);
@@ -177,10 +179,13 @@ void MarkdownTest::outline_data()
     QTest::addColumn<QStringList>("expected"); // "level:text"
     QTest::newRow("nested levels in order") << "# A\n\ntext\n\n## B\n\n### C\n\n## D\n"
                                             << QStringList { "1:A", "2:B", "3:C", "2:D" };
-    QTest::newRow("wiki link titles and formatting") << "## See [[Roadmap]] *now*\n" << QStringList { "2:See Roadmap now" };
-    QTest::newRow("link text counts") << "# [Site](https://x.example) home\n" << QStringList { "1:Site home" };
+    QTest::newRow("wiki link titles and formatting") << "## See [[Roadmap]] *now*\n"
+                                                     << QStringList { "2:See Roadmap now" };
+    QTest::newRow("link text counts") << "# [Site](https://x.example) home\n"
+                                      << QStringList { "1:Site home" };
     QTest::newRow("blank headings skipped") << "#\n\n# &#32;\n\n## Real\n" << QStringList { "2:Real" };
-    QTest::newRow("headings inside lists are not flattened away") << "- item\n\n  # Inner\n" << QStringList { "1:Inner" };
+    QTest::newRow("headings inside lists are not flattened away") << "- item\n\n  # Inner\n"
+                                                                  << QStringList { "1:Inner" };
 }
 
 void MarkdownTest::outline()
@@ -204,34 +209,61 @@ void MarkdownTest::fixtures_data()
     QTest::addColumn<QString>("markdown");
     QTest::addColumn<QString>("blocks");
     QTest::addColumn<QString>("written");
-    QTest::newRow("paragraph") << "Hello *there*\n" << "paragraph: Hello |i:there" << "Hello *there*\n";
-    QTest::newRow("headings") << "# One\n\n## Two\n\n### Three\n" << "heading h1: One\nheading h2: Two\nheading h3: Three"
+    QTest::newRow("paragraph") << "Hello *there*\n"
+                               << "paragraph: Hello |i:there"
+                               << "Hello *there*\n";
+    QTest::newRow("headings") << "# One\n\n## Two\n\n### Three\n"
+                              << "heading h1: One\nheading h2: Two\nheading h3: Three"
                               << "# One\n\n## Two\n\n### Three\n";
-    QTest::newRow("setext heading") << "Title\n===\n" << "heading h1: Title" << "# Title\n";
-    QTest::newRow("bullets nested") << "- a\n  - b\n- c\n" << "bullet: a\nbullet d1: b\nbullet: c" << "- a\n  - b\n- c\n";
-    QTest::newRow("numbered") << "1. a\n2. b\n   1. c\n" << "numbered: a\nnumbered: b\nnumbered d1: c"
+    QTest::newRow("setext heading") << "Title\n===\n"
+                                    << "heading h1: Title"
+                                    << "# Title\n";
+    QTest::newRow("bullets nested") << "- a\n  - b\n- c\n"
+                                    << "bullet: a\nbullet d1: b\nbullet: c"
+                                    << "- a\n  - b\n- c\n";
+    QTest::newRow("numbered") << "1. a\n2. b\n   1. c\n"
+                              << "numbered: a\nnumbered: b\nnumbered d1: c"
                               << "1. a\n2. b\n   1. c\n";
-    QTest::newRow("checks") << "- [ ] open\n- [x] done\n" << "check: open\ncheck x: done" << "- [ ] open\n- [x] done\n";
-    QTest::newRow("quote") << "> said\n" << "quote: said" << "> said\n";
-    QTest::newRow("code with language") << "```cpp\nint a;\n\nb();\n```\n" << "code lang=cpp: int a;\n\nb();"
+    QTest::newRow("checks") << "- [ ] open\n- [x] done\n"
+                            << "check: open\ncheck x: done"
+                            << "- [ ] open\n- [x] done\n";
+    QTest::newRow("quote") << "> said\n"
+                           << "quote: said"
+                           << "> said\n";
+    QTest::newRow("code with language") << "```cpp\nint a;\n\nb();\n```\n"
+                                        << "code lang=cpp: int a;\n\nb();"
                                         << "```cpp\nint a;\n\nb();\n```\n";
-    QTest::newRow("code with fences inside") << "````\n```\n````\n" << "code: ```" << "````\n```\n````\n";
-    QTest::newRow("divider") << "a\n\n---\n\nb\n" << "paragraph: a\ndivider: \nparagraph: b" << "a\n\n***\n\nb\n";
+    QTest::newRow("code with fences inside") << "````\n```\n````\n"
+                                             << "code: ```"
+                                             << "````\n```\n````\n";
+    QTest::newRow("divider") << "a\n\n---\n\nb\n"
+                             << "paragraph: a\ndivider: \nparagraph: b"
+                             << "a\n\n***\n\nb\n";
     QTest::newRow("table kept as written") << "| a | b |\n|---|:-:|\n| 1 | 2 |\n"
-                                           << "table: | a | b |\n|---|:-:|\n| 1 | 2 |" << "| a | b |\n|---|:-:|\n| 1 | 2 |\n";
-    QTest::newRow("marks") << "**b** *i* ~~s~~ `c` <u>u</u> <mark data-color=\"red\">r</mark> [l](https://x.example)\n"
-                           << "paragraph: b:b| |i:i| |s:s| |c:c| |u:u| |H(red):r| |L(https://x.example):l"
-                           << "**b** *i* ~~s~~ `c` <u>u</u> <mark data-color=\"red\">r</mark> [l](<https://x.example>)\n";
-    QTest::newRow("overlapping marks") << "**bold *both* bold**\n" << "paragraph: b:bold |bi:both|b: bold"
+                                           << "table: | a | b |\n|---|:-:|\n| 1 | 2 |"
+                                           << "| a | b |\n|---|:-:|\n| 1 | 2 |\n";
+    QTest::newRow("marks")
+        << "**b** *i* ~~s~~ `c` <u>u</u> <mark data-color=\"red\">r</mark> [l](https://x.example)\n"
+        << "paragraph: b:b| |i:i| |s:s| |c:c| |u:u| |H(red):r| |L(https://x.example):l"
+        << "**b** *i* ~~s~~ `c` <u>u</u> <mark data-color=\"red\">r</mark> [l](<https://x.example>)\n";
+    QTest::newRow("overlapping marks") << "**bold *both* bold**\n"
+                                       << "paragraph: b:bold |bi:both|b: bold"
                                        << "**bold *both* bold**\n";
     QTest::newRow("escapes survive") << "1\\. not a list \\# \\* \\[x\\] a\\_b\n"
                                      << "paragraph: 1. not a list # * [x] a_b"
                                      << "1\\. not a list \\# \\* \\[x\\] a\\_b\n";
-    QTest::newRow("line break") << "a\\\nb\n" << "paragraph: a\nb" << "a\\\nb\n";
-    QTest::newRow("paragraph under item") << "- item\n\n  more\n" << "bullet: item\nparagraph d1: more"
+    QTest::newRow("line break") << "a\\\nb\n"
+                                << "paragraph: a\nb"
+                                << "a\\\nb\n";
+    QTest::newRow("paragraph under item") << "- item\n\n  more\n"
+                                          << "bullet: item\nparagraph d1: more"
                                           << "- item\n\n  more\n";
-    QTest::newRow("html block kept") << "<div>\nhi\n</div>\n" << "html: <div>\nhi\n</div>" << "<div>\nhi\n</div>\n";
-    QTest::newRow("wiki link text") << "See [[Roadmap]]\n" << "paragraph: See [[Roadmap]]" << "See \\[\\[Roadmap\\]\\]\n";
+    QTest::newRow("html block kept") << "<div>\nhi\n</div>\n"
+                                     << "html: <div>\nhi\n</div>"
+                                     << "<div>\nhi\n</div>\n";
+    QTest::newRow("wiki link text") << "See [[Roadmap]]\n"
+                                    << "paragraph: See [[Roadmap]]"
+                                    << "See \\[\\[Roadmap\\]\\]\n";
 }
 
 void MarkdownTest::fixtures()
@@ -252,7 +284,8 @@ void MarkdownTest::specCorpus()
     if (!spec.open(QIODevice::ReadOnly))
         QSKIP("commonmark-spec is not installed (npm ci in tests/peers)");
     const QString text = QString::fromUtf8(spec.readAll());
-    static const QRegularExpression example(QStringLiteral("^`{32} example\\n([\\s\\S]*?)^\\.\\n[\\s\\S]*?^`{32}$"),
+    static const QRegularExpression example(
+        QStringLiteral("^`{32} example\\n([\\s\\S]*?)^\\.\\n[\\s\\S]*?^`{32}$"),
         QRegularExpression::MultilineOption);
     int count = 0;
     QStringList failures;
@@ -265,10 +298,12 @@ void MarkdownTest::specCorpus()
         const QList<Block> c = readMarkdown(writeMarkdown(b));
         if (describe(b) != describe(c))
             failures.append(QStringLiteral("example %1 not stable:\n%2\n--- first pass:\n%3\n--- second:\n%4")
-                                .arg(count).arg(source, describe(b), describe(c)));
+                                .arg(count)
+                                .arg(source, describe(b), describe(c)));
         else if (!isSubsequence(nonSpace(allText(a)), nonSpace(allText(b))))
             failures.append(QStringLiteral("example %1 lost text:\n%2\n--- read:\n%3\n--- after export:\n%4")
-                                .arg(count).arg(source, describe(a), describe(b)));
+                                .arg(count)
+                                .arg(source, describe(a), describe(b)));
     }
     QVERIFY(count > 600);
     if (!failures.isEmpty())
@@ -297,7 +332,8 @@ void MarkdownTest::largeAndDeepInput()
 
     // 5 MB of mixed markdown reads and writes back with every word.
     QString big;
-    const QString unit = QStringLiteral("## Section\n\nSome *text* with **marks** and [[Roadmap]].\n\n- item one\n- item two\n\n```\ncode\n```\n\n");
+    const QString unit = QStringLiteral("## Section\n\nSome *text* with **marks** and [[Roadmap]].\n\n- item "
+                                        "one\n- item two\n\n```\ncode\n```\n\n");
     while (big.size() < 5 * 1024 * 1024)
         big += unit;
     const QList<Block> large = readMarkdown(big);
@@ -305,5 +341,5 @@ void MarkdownTest::largeAndDeepInput()
     QCOMPARE(readMarkdown(writeMarkdown(large)).size(), large.size());
 }
 
-QTEST_GUILESS_MAIN(MarkdownTest)
+QTEST_MAIN(MarkdownTest)
 #include "tst_markdown.moc"
