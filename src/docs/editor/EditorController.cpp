@@ -726,7 +726,11 @@ void EditorController::refreshMenu()
     QTextDocument *surface = m_document->surface();
     const QChar trigger = m_menuKind == QLatin1String("slash") ? QLatin1Char('/') : QLatin1Char('[');
     const QTextBlock block = surface->findBlock(m_menuStart);
-    if (m_cursor <= m_menuStart || surface->characterAt(m_menuStart) != trigger || !block.isValid()
+    // While the surface reports its change before the caret moves, the caret may still sit on the
+    // trigger: wait for it.
+    if (m_cursor == m_menuStart && surface->characterAt(m_menuStart) == trigger)
+        return;
+    if (m_cursor < m_menuStart || surface->characterAt(m_menuStart) != trigger || !block.isValid()
         || m_cursor > block.position() + block.length() - 1) {
         closeMenu();
         return;
@@ -807,14 +811,7 @@ void EditorController::runCommand(const QString &id)
 
 void EditorController::insertLink(const QString &title, const QString &filePath)
 {
-    QTextCursor c = cursor();
-    const Block shape = shapeOf(c.block());
-    Marks m;
-    m.wikilink = true;
-    m.wikiPath = filePath;
-    c.insertText(title, m_document->charFormatFor(m, shape));
-    c.insertText(QStringLiteral(" "), m_document->charFormatFor({}, shape));
-    moveCaret(c.position());
+    moveCaret(m_document->insertWikiLink(cursor().position(), title, filePath, QStringLiteral(" ")));
 }
 
 void EditorController::toggleChecked(int position)

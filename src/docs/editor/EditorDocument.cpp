@@ -361,6 +361,8 @@ void EditorDocument::onSurfaceChange(int position, int removed, int added)
 {
     if (m_applying || !m_surface)
         return;
+    if (!m_converting && added > 0)
+        unlinkTypedText(position, added);
     const QTextBlock firstBlock = m_surface->findBlock(position);
     if (!firstBlock.isValid())
         return;
@@ -502,14 +504,54 @@ void EditorDocument::convertTypedLinks(const std::vector<size_t> &rows)
             cursor.setPosition(start + int(it->start));
             cursor.setPosition(start + int(it->start + it->length), QTextCursor::KeepAnchor);
             cursor.insertText(it->title, charFormatFor(it->marks, shape));
-            // Typing on after the link does not continue it.
-            Marks after = it->marks;
-            after.wikilink = false;
-            after.wikiPath.clear();
-            cursor.insertText(QString(), charFormatFor(after, shape));
         }
     }
     m_converting = false;
+}
+
+void EditorDocument::unlinkTypedText(int position, int added)
+{
+    // Text typed next to a link takes the link's format in the surface; a link's title is not
+    // edited by typing, so the new characters lose the link.
+    ApplyingGuard guard(m_applying);
+    for (QTextBlock b = m_surface->findBlock(position); b.isValid() && b.position() < position + added;
+         b = b.next()) {
+        const Block shape = blockShapeOf(b.blockFormat());
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int a = std::max(position, f.position());
+            const int z = std::min(position + added, f.position() + f.length());
+            if (a >= z)
+                continue;
+            Marks marks = marksOf(f.charFormat());
+            if (!marks.wikilink)
+                continue;
+            marks.wikilink = false;
+            marks.wikiPath.clear();
+            QTextCursor c(m_surface);
+            c.setPosition(a);
+            c.setPosition(z, QTextCursor::KeepAnchor);
+            c.setCharFormat(charFormatFor(marks, shape));
+        }
+    }
+}
+
+int EditorDocument::insertWikiLink(
+    int position, const QString &title, const QString &filePath, const QString &after)
+{
+    QTextCursor c(m_surface);
+    c.setPosition(position);
+    const Block shape = blockShapeOf(c.block().blockFormat());
+    Marks link;
+    link.wikilink = true;
+    link.wikiPath = filePath;
+    c.beginEditBlock();
+    c.insertText(title, charFormatFor(link, shape));
+    c.insertText(after, charFormatFor({}, shape));
+    m_converting = true;
+    c.endEditBlock();
+    m_converting = false;
+    return c.position();
 }
 
 // ---- whole-document operations

@@ -70,6 +70,11 @@ public:
     // surface; the content and marks are unchanged.
     void restyleBlock(int index);
 
+    // Inserts a wiki link (and the text after it, unlinked) at a surface position; returns the
+    // position after what was inserted. Typing never extends a link: only this and the [[…]]
+    // conversion make link text.
+    int insertWikiLink(int position, const QString &title, const QString &filePath, const QString &after);
+
     // Updates exchanged with peers (Yjs update format v1).
     void applyRemoteUpdate(const QByteArray &update);
     QByteArray encodeState() const;
@@ -101,6 +106,7 @@ private:
     void syncRowFromSurface(size_t row, const Block &surface);
     ycrdt::Branch *insertElement(size_t beforeRow, const Block &block);
     void convertTypedLinks(const std::vector<size_t> &rows);
+    void unlinkTypedText(int position, int added);
 
     std::vector<ycrdt::Branch *> knownElements() const;
     void rebuildRows();
