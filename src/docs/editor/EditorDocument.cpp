@@ -460,6 +460,10 @@ void EditorDocument::syncRowFromSurface(size_t index, const Block &surface)
 {
     Row &row = m_rows[index];
     if (!row.element) {
+        // The empty paragraph shown for an empty document stays out of the shared document until
+        // something is typed in it (layout and font changes of the surface report changes too).
+        if (surface == Block {})
+            return;
         row.element = insertElement(index, surface);
     } else {
         updateBlockElement(row.element, row.block, surface);

@@ -91,27 +91,25 @@ QString closing(const Marks &m, int kind)
     return {};
 }
 
-bool isAsciiPunct(QChar c)
-{
-    return c.unicode() < 128 && c.isPrint() && !c.isLetterOrNumber() && c != QLatin1Char(' ');
-}
-
-// Escapes text so that it reads back as the same characters: every ASCII punctuation character that
-// can start markdown syntax gets a backslash; spaces and tabs at the edges of lines, which the
-// reader strips, become character references.
+// Escapes text so that it reads back as the same characters, with as few backslashes as keep it
+// readable in other editors: inline syntax characters always, block markers only where a line
+// starts. Spaces and tabs at the edges of lines, which the reader strips, become character
+// references.
 QString escapeText(const QString &text, bool atLineStart, bool atBlockEnd)
 {
-    static const QString special = QStringLiteral("\\`*_[]<>#!&|~-+=.:()\"'$%^{}");
+    static const QString always = QStringLiteral("\\`*_[]<#~|");
+    static const QString lineStarters = QStringLiteral(">-+=");
     QString out;
     out.reserve(text.size() + 8);
     bool lineStart = atLineStart;
+    int leadingDigits = atLineStart ? 0 : -1; // digits since the line start; -1 once anything else came
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\n')) {
-            // Trailing spaces before a break were already written; a break is written as a backslash
-            // break so that a blank-looking line never ends the block.
+            // A break is written as a backslash break so that a blank-looking line never ends the block.
             out += QLatin1String("\\\n");
             lineStart = true;
+            leadingDigits = 0;
             continue;
         }
         const bool lineEnd = i + 1 == text.size() ? atBlockEnd : text.at(i + 1) == QLatin1Char('\n');
@@ -119,8 +117,19 @@ QString escapeText(const QString &text, bool atLineStart, bool atBlockEnd)
             out += c == QLatin1Char(' ') ? QLatin1String("&#32;") : QLatin1String("&#9;");
             continue;
         }
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        bool escape = always.contains(c);
+        if (lineStart && lineStarters.contains(c))
+            escape = true;
+        if (c == QLatin1Char('!') && (next == QLatin1Char('[') || (next.isNull() && !atBlockEnd)))
+            escape = true;
+        if (c == QLatin1Char('&') && (next.isLetterOrNumber() || next == QLatin1Char('#')))
+            escape = true;
+        if ((c == QLatin1Char('.') || c == QLatin1Char(')')) && leadingDigits > 0)
+            escape = true;
+        leadingDigits = c.isDigit() && leadingDigits >= 0 ? leadingDigits + 1 : -1;
         lineStart = false;
-        if (special.contains(c) && isAsciiPunct(c))
+        if (escape)
             out += QLatin1Char('\\');
         out += c;
     }

@@ -287,7 +287,7 @@ void BindingTest::unknownElementsAreKept()
     QCOMPARE(ycrdt::XmlElement(fragment.get(2)).getAttribute("lanes").toNumber(), 3.0);
     const QString markdown = binding.markdown();
     QVERIFY2(markdown.contains(QStringLiteral("kept aside")), qPrintable(markdown));
-    QVERIFY2(markdown.contains(QStringLiteral("odd type\\!")), qPrintable(markdown));
+    QVERIFY2(markdown.contains(QStringLiteral("odd type!")), qPrintable(markdown));
 }
 
 void BindingTest::yjsPeerRoundTrip()
