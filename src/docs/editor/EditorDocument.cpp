@@ -313,6 +313,8 @@ void EditorDocument::onSharedChange(const std::vector<ycrdt::Event *> &events)
         if (target && target->item)
             touched.insert(target);
     }
+    m_unknownValid = false; // elements this editor does not show may have changed too
+    m_headingsValid = false;
     if (structural) {
         std::vector<ycrdt::Branch *> now = knownElements();
         if (now.empty())
@@ -391,6 +393,8 @@ void EditorDocument::onSurfaceChange(int position, int removed, int added)
     const size_t pairs = std::min(oldCount, newCount);
     // Blocks inserted at the very start of a block come before it: the old block keeps its identity.
     const bool insertedBefore = position == blockStart && newCount > oldCount && added > 0;
+    if (oldCount != newCount)
+        m_headingsValid = false;
     std::vector<size_t> changedRows;
     m_doc->transact(
         [&](ycrdt::Transaction &) {
@@ -459,6 +463,8 @@ ycrdt::Branch *EditorDocument::insertElement(size_t row, const Block &block)
 void EditorDocument::syncRowFromSurface(size_t index, const Block &surface)
 {
     Row &row = m_rows[index];
+    if (row.block.type == BlockType::Heading || surface.type == BlockType::Heading)
+        m_headingsValid = false;
     if (!row.element) {
         // The empty paragraph shown for an empty document stays out of the shared document until
         // something is typed in it (layout and font changes of the surface report changes too).
@@ -573,12 +579,14 @@ void EditorDocument::loadMarkdown(const QString &markdown)
             ycrdt::XmlFragment fragment(m_fragment);
             if (fragment.length() > 0)
                 fragment.remove(0, fragment.length());
-            uint64_t index = 0;
-            for (const Block &block : blocks)
-                writeBlockElement(m_fragment, index++, block);
+            // Inserted last first, each at the start: finding the start of the list is immediate,
+            // where appending would walk the whole list for every block.
+            for (auto it = blocks.crbegin(); it != blocks.crend(); ++it)
+                writeBlockElement(m_fragment, 0, *it);
         },
         &LoadOrigin);
     m_loading = false;
+    m_headingsValid = false;
     m_undo->clear();
     m_markdownValid = false;
 }
@@ -616,32 +624,51 @@ QString EditorDocument::markdown()
 {
     if (m_markdownValid)
         return m_markdown;
-    QList<Block> shapes;
-    QStringList bodies;
-    shapes.reserve(qsizetype(m_rows.size()));
-    bodies.reserve(qsizetype(m_rows.size()));
+    // Placing every block is a few integer steps; only blocks whose text or place changed are
+    // written again.
+    BlockPlacer placer;
+    QString out;
+    out.reserve(m_markdown.size() + 64);
+    const Block *previous = nullptr;
     for (Row &row : m_rows) {
         if (!row.element)
             continue;
+        const BlockPlacement placement = placer.place(row.block);
         if (row.dirty) {
             row.body = row.block.isVerbatim() ? writeVerbatim(row.block) : writeInlines(row.block.runs);
             row.dirty = false;
+            row.chunkValid = false;
         }
-        shapes.append(row.block);
-        bodies.append(row.body);
+        if (!row.chunkValid || !(row.placement == placement)) {
+            row.chunk = writePlaced(row.block, row.body, placement);
+            row.placement = placement;
+            row.chunkValid = true;
+        }
+        if (previous)
+            out += isTight(*previous, row.block) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+        out += row.chunk;
+        previous = &row.block;
     }
+    if (!out.isEmpty())
+        out += QLatin1Char('\n');
     // Blocks the schema does not know are written as their text, so none of it is lost.
-    m_markdown = joinBlocks(shapes, bodies);
-    const QString unknown = unknownElementsText(m_fragment);
-    if (!unknown.isEmpty())
-        m_markdown += (m_markdown.isEmpty() ? QString() : QStringLiteral("\n")) + unknown + QLatin1Char('\n');
+    if (!m_unknownValid) {
+        m_unknownText = unknownElementsText(m_fragment);
+        m_unknownValid = true;
+    }
+    if (!m_unknownText.isEmpty())
+        out += (out.isEmpty() ? QString() : QStringLiteral("\n")) + m_unknownText + QLatin1Char('\n');
+    m_markdown = out;
     m_markdownValid = true;
     return m_markdown;
 }
 
 QList<Heading> EditorDocument::headings() const
 {
-    QList<Heading> out;
+    if (m_headingsValid)
+        return m_headings;
+    QList<Heading> &out = m_headings;
+    out.clear();
     for (const Row &row : m_rows) {
         if (row.block.type != BlockType::Heading || !row.element)
             continue;
@@ -650,6 +677,7 @@ QList<Heading> EditorDocument::headings() const
             continue;
         out.append({ blockId(row.element), text, row.block.level > 0 ? row.block.level : 1 });
     }
+    m_headingsValid = true;
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docs/editor/BlockModel.h"
+#include "docs/editor/MarkdownWriter.h"
 #include "docs/editor/TextFormats.h"
 #include "docs/editor/WikiLinks.h"
 
@@ -98,6 +99,9 @@ private:
         Block block; // as stored (runs included)
         QString body; // the block's markdown body, valid unless dirty
         bool dirty = true;
+        QString chunk; // the block's whole markdown, for `placement`
+        BlockPlacement placement {};
+        bool chunkValid = false;
         int length() const;
     };
 
@@ -133,6 +137,10 @@ private:
     bool m_loading = false;
     QString m_markdown;
     bool m_markdownValid = false;
+    mutable QList<Heading> m_headings;
+    mutable bool m_headingsValid = false;
+    QString m_unknownText; // the text of elements the schema does not know, for export
+    bool m_unknownValid = false;
 };
 
 } // namespace tw::docs

@@ -209,14 +209,22 @@ QList<Run> withSpacesOutsideEmphasis(const QList<Run> &runs)
 
 QString indentLines(const QString &text, const QString &firstPrefix, const QString &restPrefix)
 {
+    if (!text.contains(QLatin1Char('\n')))
+        return text.isEmpty() ? firstPrefix : firstPrefix + text;
     const QStringList lines = text.split(QLatin1Char('\n'));
     QString out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             out += QLatin1Char('\n');
         const QString &prefix = i == 0 ? firstPrefix : restPrefix;
-        out += lines.at(i).isEmpty() ? QString(prefix).remove(QRegularExpression(QStringLiteral(" +$")))
-                                     : prefix + lines.at(i);
+        if (lines.at(i).isEmpty()) {
+            qsizetype end = prefix.size();
+            while (end > 0 && prefix.at(end - 1) == QLatin1Char(' '))
+                --end;
+            out += prefix.left(end);
+        } else {
+            out += prefix + lines.at(i);
+        }
     }
     return out;
 }
@@ -285,62 +293,78 @@ QString writeVerbatim(const Block &block)
     return text;
 }
 
+BlockPlacement BlockPlacer::place(const Block &block)
+{
+    const int depth = std::max(0, block.depth);
+    m_columns.resize(std::min<qsizetype>(m_columns.size(), depth));
+    // A deeper block with no item to hang under writes at the deepest column known.
+    BlockPlacement p;
+    p.indent = m_columns.isEmpty() ? 0 : m_columns.last();
+    m_numbers.resize(depth + 1);
+    if (block.type == BlockType::Numbered)
+        p.number = m_numbers[depth] + 1;
+    // Numbering restarts after anything else at the same depth; deeper lists end here.
+    m_numbers[depth] = p.number;
+    if (block.isList())
+        m_columns.append(p.indent + int(listMarker(block, p.number).size()));
+    return p;
+}
+
+QString listMarker(const Block &block, int number)
+{
+    if (block.type == BlockType::Bullet)
+        return QStringLiteral("- ");
+    if (block.type == BlockType::Check)
+        return block.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
+    if (block.type == BlockType::Numbered)
+        return QString::number(number) + QLatin1String(". ");
+    return {};
+}
+
+QString writePlaced(const Block &block, const QString &body, const BlockPlacement &placement)
+{
+    const int indent = placement.indent;
+    const QString pad(indent, QLatin1Char(' '));
+    QString text;
+    if (block.type == BlockType::Heading) {
+        const int level = std::clamp(block.level, 1, 6);
+        text
+            = pad + QString(level, QLatin1Char('#')) + (body.isEmpty() ? QString() : QLatin1Char(' ') + body);
+        text.replace(QLatin1String("\\\n"), QLatin1String(" "));
+    } else if (block.type == BlockType::Divider) {
+        text = pad + QStringLiteral("***");
+    } else if (block.type == BlockType::Quote) {
+        text = body.isEmpty() ? pad + QStringLiteral(">")
+                              : indentLines(body, pad + QStringLiteral("> "), pad + QStringLiteral("> "));
+    } else if (block.isList()) {
+        const QString marker = listMarker(block, placement.number);
+        text = body.isEmpty()
+            ? pad + marker.trimmed()
+            : indentLines(body, pad + marker, QString(indent + marker.size(), QLatin1Char(' ')));
+    } else if (block.isVerbatim()) {
+        text = indentLines(body, pad, pad);
+    } else {
+        // An empty paragraph is a blank line in markdown; a character reference keeps it.
+        text = indentLines(body.isEmpty() ? QStringLiteral("&#32;") : body, pad, pad);
+    }
+    return text;
+}
+
+bool isTight(const Block &previous, const Block &block)
+{
+    return block.isList() && previous.isList();
+}
+
 QString joinBlocks(const QList<Block> &blocks, const QStringList &bodies)
 {
     QString out;
-    // The content column of the list item open at each depth, so that children line up under it.
-    QList<int> columns;
-    QList<int> numbers;
-    const Block *previous = nullptr;
+    BlockPlacer placer;
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         const Block &block = blocks.at(i);
-        const int depth = std::max(0, block.depth);
-        columns.resize(std::min<qsizetype>(columns.size(), depth));
-        const int indent = columns.isEmpty() ? 0 : columns.last();
-        // A deeper block with no item to hang under still writes at the deepest column known.
-        QString marker;
-        if (block.type == BlockType::Bullet) {
-            marker = QStringLiteral("- ");
-        } else if (block.type == BlockType::Check) {
-            marker = block.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
-        } else if (block.type == BlockType::Numbered) {
-            marker = QString::number(numbers.value(depth) + 1) + QLatin1String(". ");
-        }
-        // Numbering restarts after anything else at the same depth; deeper lists end here.
-        numbers.resize(depth + 1);
-        numbers[depth] = block.type == BlockType::Numbered ? numbers[depth] + 1 : 0;
-
-        const QString pad(indent, QLatin1Char(' '));
-        QString text;
-        const QString &body = bodies.at(i);
-        if (block.type == BlockType::Heading) {
-            const int level = std::clamp(block.level, 1, 6);
-            text = pad + QString(level, QLatin1Char('#'))
-                + (body.isEmpty() ? QString() : QLatin1Char(' ') + body);
-            text.replace(QLatin1String("\\\n"), QLatin1String(" "));
-        } else if (block.type == BlockType::Divider) {
-            text = pad + QStringLiteral("***");
-        } else if (block.type == BlockType::Quote) {
-            text = indentLines(body, pad + QStringLiteral("> "), pad + QStringLiteral("> "));
-            if (body.isEmpty())
-                text = pad + QStringLiteral(">");
-        } else if (block.isList()) {
-            text = indentLines(body, pad + marker, QString(indent + marker.size(), QLatin1Char(' ')));
-            if (body.isEmpty())
-                text = pad + marker.trimmed();
-            columns.append(indent + int(marker.size()));
-        } else if (block.isVerbatim()) {
-            text = indentLines(body, pad, pad);
-        } else {
-            // An empty paragraph is a blank line in markdown; a character reference keeps it.
-            text = indentLines(body.isEmpty() ? QStringLiteral("&#32;") : body, pad, pad);
-        }
-        if (previous) {
-            const bool tight = block.isList() && previous->isList();
-            out += tight ? QStringLiteral("\n") : QStringLiteral("\n\n");
-        }
-        out += text;
-        previous = &block;
+        const BlockPlacement placement = placer.place(block);
+        if (i > 0)
+            out += isTight(blocks.at(i - 1), block) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+        out += writePlaced(block, bodies.at(i), placement);
     }
     if (!out.isEmpty())
         out += QLatin1Char('\n');
