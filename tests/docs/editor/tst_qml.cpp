@@ -12,6 +12,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -84,6 +85,7 @@ private slots:
     void keys_data();
     void keys();
     void remoteChangeWhileTyping();
+    void clickOnWikiLinkAndSelectByMouse();
 
 private:
     struct View {
@@ -215,6 +217,31 @@ void QmlEditorTest::remoteChangeWhileTyping()
     QCOMPARE(
         v.editor->property("markdown").toString(), QStringLiteral("&#32;\n\nPeer: first line\n\nsecond\n"));
     QCOMPARE(v.text->property("cursorPosition").toInt(), caretBefore + 7);
+}
+
+void QmlEditorTest::clickOnWikiLinkAndSelectByMouse()
+{
+    View v = open();
+    QVERIFY(v.controller);
+    QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+    press(*v.window, QStringLiteral("go to [[Roadmap]] now"));
+    QSignalSpy clicked(v.editor, SIGNAL(wikilinkClicked(QString, QString)));
+    QRectF rect;
+    QMetaObject::invokeMethod(v.text, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, 8));
+    const QPoint point = v.text->mapToScene(rect.center()).toPoint();
+    QTest::mouseClick(v.window.get(), Qt::LeftButton, {}, point);
+    QTRY_COMPARE(clicked.count(), 1);
+    QCOMPARE(clicked[0], (QVariantList { QStringLiteral("/v/roadmap.md"), QStringLiteral("Roadmap") }));
+    // Dragging still selects text.
+    QMetaObject::invokeMethod(v.text, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, 0));
+    const QPoint from = v.text->mapToScene(rect.center()).toPoint();
+    QMetaObject::invokeMethod(v.text, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, 5));
+    const QPoint to = v.text->mapToScene(rect.center()).toPoint();
+    QTest::mousePress(v.window.get(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(v.window.get(), (from + to) / 2);
+    QTest::mouseMove(v.window.get(), to);
+    QTest::mouseRelease(v.window.get(), Qt::LeftButton, {}, to);
+    QTRY_VERIFY(!v.text->property("selectedText").toString().isEmpty());
 }
 
 QTEST_MAIN(QmlEditorTest)
