@@ -20,6 +20,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 
 namespace {
 
@@ -123,7 +124,7 @@ void ControlsTest::galleryRendersInBothThemes()
     QQuickWindow window;
     auto *root = qobject_cast<QQuickItem *>(object.data());
     root->setParentItem(window.contentItem());
-    window.resize(640, 360);
+    window.resize(640, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -138,6 +139,11 @@ void ControlsTest::galleryRendersInBothThemes()
         shot.save(QStringLiteral(TW_SCREENSHOT_DIR "/controls-%1.png").arg(mode));
     }
     QVERIFY(changed.count() >= 1);
+    // The editor in the gallery shows its content and follows the theme.
+    auto *editor = root->findChild<QQuickItem *>(QStringLiteral("galleryEditor"));
+    QVERIFY(editor);
+    QVERIFY(editor->property("markdown").toString().startsWith(QStringLiteral("## Block editor")));
+    QCOMPARE(editor->property("headings").toList().size(), 1);
 }
 
 void ControlsTest::buttonsByKeyboard_data()
