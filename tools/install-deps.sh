@@ -18,8 +18,8 @@ PACKAGES=(
   qml6-module-qtquick-dialogs qml6-module-qtqml qml6-module-qtqml-models
   qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qt5compat-graphicaleffects
   # libraries
-  libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev libcmark-gfm-dev libboost-dev
-  libcurl4-openssl-dev
+  libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
+  libboost-dev libcurl4-openssl-dev
   # tests and benchmarks
   libbenchmark-dev xvfb xauth wrk dbus-daemon
 )

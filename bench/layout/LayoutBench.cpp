@@ -1,8 +1,15 @@
 // Measures how long a returning user waits from process start to the first frame of the main
 // layout, with a vault of 20,000 tasks, and the application's resident memory at rest there.
 //
-//   bench_layout [runs]      prepares a throw-away home and runs the application `runs` times
-//                            (default 5) as fresh processes; prints each run and the medians
+//   bench_layout [runs] [--empty-vault] [--rest-s N] [--smaps FILE]
+//                            prepares a throw-away home and runs the application `runs` times
+//                            (default 5) as fresh processes; prints each run and the medians.
+//                            --empty-vault seeds no records (a new user's vault); --rest-s sets
+//                            how long the layout rests before its memory is read (default 3);
+//                            --smaps keeps the last run's /proc/self/smaps at rest in FILE.
+//
+// Run under a real X server for the memory a desktop user sees (the render loop's threads and
+// buffers), e.g. `QT_QPA_PLATFORM=xcb xvfb-run -a bench_layout 3 --empty-vault --rest-s 10`.
 //
 // Preparation (once, in this process): a temporary HOME and XDG folders; a real tarnwick-server
 // on a free loopback port with its own data folder; an account (first name set) with one
@@ -55,6 +62,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <sys/resource.h>
@@ -69,8 +77,22 @@ using namespace tw;
 
 namespace {
 
-constexpr int taskCount = 20000;
-constexpr int restMs = 3000;
+// Set from the command line in the parent and, through the same arguments, in every child.
+int taskCount = 20000;
+int restMs = 3000;
+QString smapsCopy; // --smaps FILE: the child's /proc/self/smaps at rest, for a breakdown
+
+void readOptions(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--empty-vault") == 0)
+            taskCount = 0;
+        else if (std::strcmp(argv[i], "--rest-s") == 0 && i + 1 < argc)
+            restMs = std::max(1, std::atoi(argv[++i])) * 1000;
+        else if (std::strcmp(argv[i], "--smaps") == 0 && i + 1 < argc)
+            smapsCopy = QString::fromLocal8Bit(argv[++i]);
+    }
+}
 
 long long monotonicNs()
 {
@@ -171,6 +193,12 @@ int runChild(int argc, char *argv[], int out, const QString &serverUrl)
                 QTimer::singleShot(restMs, [out] {
                     report.rssKiB = statusKiB("VmRSS");
                     report.hwmKiB = statusKiB("VmHWM");
+                    if (!smapsCopy.isEmpty()) {
+                        QFile smaps(QStringLiteral("/proc/self/smaps"));
+                        QFile copy(smapsCopy);
+                        if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+                            copy.write(smaps.readAll());
+                    }
                     if (write(out, &report, sizeof report) != sizeof report)
                         std::_Exit(2);
                     std::_Exit(0); // tearing down is not part of the measurement
@@ -274,6 +302,8 @@ void prepareVault(const QString &root, const QString &workspaceId)
     if (!opened)
         fail(opened.error());
     check(await(index.migrate()), "open the index");
+    if (taskCount == 0)
+        return; // a new user's vault: the index and nothing in it
     const QString at = QStringLiteral("2026-01-01T00:00:00.000Z");
     await(index.execute(QStringLiteral("BEGIN")));
     for (int i = 0; i < 50; ++i) {
@@ -395,6 +425,7 @@ void setHome(const QByteArray &home)
 
 int main(int argc, char *argv[])
 {
+    readOptions(argc, argv);
     if (const char *fd = std::getenv("TW_BENCH_CHILD_FD"))
         return runChild(argc, argv, std::atoi(fd), QString::fromUtf8(std::getenv("TW_BENCH_SERVER")));
 

@@ -33,6 +33,7 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     , m_reconciler(reconciler ? std::move(reconciler) : std::make_unique<StoreVaultReconciler>(m_stores))
     , m_loader(m_stores, m_backend, m_vaultSession, m_files, m_syncState, *m_reconciler)
     , m_gate(m_identity, m_stores.vault(), m_stores.workspaces(), m_loader, m_backend)
+    , m_connecting(m_identity)
     , m_signIn(m_identity)
     , m_name(m_identity)
     , m_vaultSetup(m_stores.vault(), m_files)
@@ -79,6 +80,7 @@ void AppContext::start(QWindow *window)
     m_session.restore().then(this, [this, window = QPointer<QWindow>(window)](int) {
         m_session.start(window);
         m_identity.start();
+        m_connecting.start();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "frame/layout/LayoutActivity.h"
 #include "frame/layout/LayoutServices.h"
 #include "frame/layout/LayoutViewModel.h"
+#include "frame/startup/ConnectingViewModel.h"
 #include "frame/startup/NameViewModel.h"
 #include "frame/startup/SignInViewModel.h"
 #include "frame/startup/StartupGate.h"
@@ -45,6 +46,7 @@ class AppContext : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application shell")
     Q_PROPERTY(tw::frame::StartupGate *gate READ gate CONSTANT)
+    Q_PROPERTY(tw::frame::ConnectingViewModel *connectingModel READ connectingModel CONSTANT)
     Q_PROPERTY(tw::frame::SignInViewModel *signInModel READ signInModel CONSTANT)
     Q_PROPERTY(tw::frame::NameViewModel *nameModel READ nameModel CONSTANT)
     Q_PROPERTY(tw::frame::VaultSetupViewModel *vaultModel READ vaultModel CONSTANT)
@@ -82,6 +84,7 @@ public:
     frame::LayoutActivity &layoutActivity() { return m_layoutActivity; }
 
     frame::StartupGate *gate() { return &m_gate; }
+    frame::ConnectingViewModel *connectingModel() { return &m_connecting; }
     cloud::IdentityClient *identity() { return &m_identity; }
     frame::SignInViewModel *signInModel() { return &m_signIn; }
     frame::NameViewModel *nameModel() { return &m_name; }
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<frame::VaultReconciler> m_reconciler;
     frame::StartupLoader m_loader;
     frame::StartupGate m_gate;
+    frame::ConnectingViewModel m_connecting;
     frame::SignInViewModel m_signIn;
     frame::NameViewModel m_name;
     frame::VaultSetupViewModel m_vaultSetup;

@@ -1,6 +1,8 @@
 #include "AppShell.h"
 
 #include "AppFonts.h"
+#include "AppIcon.h"
+#include "SceneBackend.h"
 #include "WindowSetup.h"
 #include "ui/UiSetup.h"
 
@@ -24,7 +26,11 @@ void configureApplication(const host::StartupConfig &config)
     QGuiApplication::setApplicationName(config.productName);
     QGuiApplication::setApplicationVersion(config.version);
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The window's icon, and the launcher entry the desktop matches the window to.
+    QGuiApplication::setWindowIcon(appIcon());
+    QGuiApplication::setDesktopFileName(config.bundleIdentifier);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    chooseSceneBackend();
     loadApplicationFonts();
 }
 

@@ -17,6 +17,7 @@ Window {
     StartupView {
         anchors.fill: parent
         gate: root.app.gate
+        connectingModel: root.app.connectingModel
         signInModel: root.app.signInModel
         nameModel: root.app.nameModel
         vaultModel: root.app.vaultModel

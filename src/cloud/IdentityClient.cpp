@@ -18,7 +18,8 @@ namespace tw::cloud {
 
 namespace {
 
-constexpr int kMaxRetryDelayMs = 30000;
+// Short enough that a server back after an outage is noticed soon, long enough not to hammer it.
+constexpr int kMaxRetryDelayMs = 10000;
 // A token this close to its expiry is refreshed rather than sent.
 constexpr qint64 kExpiryMarginMs = 15000;
 
@@ -70,6 +71,8 @@ IdentityClient::IdentityClient(IdentityState &state, const QString &backendBaseU
     , m_publishableKey(publishableKey)
     , m_clock(clock)
 {
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &IdentityClient::load);
 }
 
 QString IdentityClient::serviceAddress(const QString &backendBaseUrl)
@@ -90,8 +93,18 @@ void IdentityClient::start()
     load();
 }
 
+void IdentityClient::retryNow()
+{
+    if (!m_started || m_loaded || m_loadInFlight)
+        return;
+    m_retryTimer.stop();
+    m_retryDelayMs = 1000;
+    load();
+}
+
 void IdentityClient::load()
 {
+    m_loadInFlight = true;
     if (storedSessionToken().isEmpty()) {
         setLoaded();
         return;
@@ -126,8 +139,9 @@ void IdentityClient::load()
 
 void IdentityClient::retryLoad()
 {
+    m_loadInFlight = false;
     qCInfo(lcCloud, "[tw] identity service not reachable, retrying in %d ms", m_retryDelayMs);
-    QTimer::singleShot(m_retryDelayMs, this, [this] { load(); });
+    m_retryTimer.start(m_retryDelayMs);
     m_retryDelayMs = std::min(m_retryDelayMs * 2, kMaxRetryDelayMs);
 }
 
@@ -301,6 +315,7 @@ QString IdentityClient::storedSessionToken() const
 
 void IdentityClient::setLoaded()
 {
+    m_loadInFlight = false;
     m_retryDelayMs = 1000;
     if (m_loaded)
         return;

@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -35,7 +36,8 @@ struct IdentityUser {
 //
 // Requests go to the backend's base URL followed by "/clerk-proxy", or to the base URL itself
 // when it contains "localhost". While the service cannot be reached at start, the client stays
-// "not loaded" and tries again, waiting a little longer each time.
+// "not loaded" and tries again, waiting a little longer each time (at most 10 s); `retryNow`
+// tries at once.
 class IdentityClient : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY loadedChanged)
@@ -62,6 +64,10 @@ public:
     void start();
 
     bool isLoaded() const { return m_loaded; }
+    // While not loaded and no attempt is under way: drops the wait and tries again now.
+    void retryNow();
+    // How long until the next automatic attempt; -1 when none is waiting.
+    int retryScheduledInMs() const { return m_retryTimer.isActive() ? m_retryTimer.remainingTime() : -1; }
     bool isSignedIn() const { return m_user.has_value(); }
     const std::optional<IdentityUser> &user() const { return m_user; }
     QString userId() const { return m_user ? m_user->id : QString(); }
@@ -114,7 +120,9 @@ private:
     QNetworkAccessManager m_network;
     bool m_started = false;
     bool m_loaded = false;
+    bool m_loadInFlight = false;
     int m_retryDelayMs = 1000;
+    QTimer m_retryTimer;
     std::optional<IdentityUser> m_user;
     QString m_accessToken; // memory only
     qint64 m_accessExpiresMs = 0;

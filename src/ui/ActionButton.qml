@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tarnwick.Ui
 
 // The application's text button. variant: "primary", "ghost", "outline" or "destructive".
 // `busy` shows a spinner in place of the icon and keeps the button from being pressed again.
-T.Button {
+ButtonBase {
     id: control
     property string variant: "primary"
     property bool busy: false
@@ -63,7 +62,7 @@ T.Button {
                 return control.hovered && control.enabled ? Theme.accent : control.fillColor
             return control.hovered && control.enabled ? Qt.darker(control.fillColor, 1.12) : control.fillColor
         }
-        border.width: control.variant === "outline" || control.visualFocus ? 1 : 0
-        border.color: control.visualFocus ? Theme.ring : Theme.border
+        border.width: control.variant === "outline" ? 1 : 0
+        border.color: Theme.border
     }
 }

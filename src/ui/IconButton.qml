@@ -1,13 +1,16 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Templates as T
 import Tarnwick.Ui
 
-// A square button holding one icon, with a tooltip that appears after 300 ms.
-T.AbstractButton {
+// A square button holding one icon, with a themed tooltip that appears after 300 ms on the
+// `tooltipSide` ("below", "above" or "right"); none while `tooltipHidden` (the panel the button
+// opened is showing).
+ButtonBase {
     id: control
     property string iconName
     property string tooltip: ""
+    property string tooltipSide: "below"
+    property int tooltipGap: 6
+    property bool tooltipHidden: false
     property int size: 32
     property int iconSize: 16
     property bool highlighted: false
@@ -19,9 +22,12 @@ T.AbstractButton {
     focusPolicy: Qt.TabFocus
     Accessible.name: tooltip
 
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.delay: 300
-    ToolTip.text: tooltip
+    ThemedToolTip {
+        visible: control.hovered && control.tooltip.length > 0 && !control.tooltipHidden
+        text: control.tooltip
+        side: control.tooltipSide
+        gap: control.tooltipGap
+    }
 
     contentItem: Item {
         Icon {

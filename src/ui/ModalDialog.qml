@@ -13,7 +13,11 @@ T.Popup {
 
     modal: true
     dim: true
-    anchors.centerIn: T.Overlay.overlay
+    // Centred when it opens and left there: what appears inside later (an error under a field)
+    // grows it downwards instead of moving the field under the pointer.
+    parent: T.Overlay.overlay
+    x: Math.round((parent.width - width) / 2)
+    onAboutToShow: y = Math.round((parent.height - implicitHeight) / 2)
     width: 420
     // The template leaves the popup's own size to the style: take the content's.
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

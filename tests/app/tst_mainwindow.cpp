@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
@@ -49,6 +50,20 @@ private slots:
         QVERIFY(!(m_window->flags() & Qt::FramelessWindowHint));
         QVERIFY(!(m_window->flags() & Qt::WindowStaysOnTopHint));
         QCOMPARE(m_window->windowStates(), Qt::WindowNoState);
+    }
+
+    void icon()
+    {
+        // The application's icon at the sizes the window manager is offered (_NET_WM_ICON on X11).
+        QList<int> sizes;
+        for (const QSize size : m_window->icon().availableSizes())
+            sizes.append(size.width());
+        std::sort(sizes.begin(), sizes.end());
+        QCOMPARE(sizes, (QList<int> { 32, 128, 256 }));
+        const QImage large = m_window->icon().pixmap(QSize(256, 256)).toImage();
+        QCOMPARE(large.pixelColor(128, 20).name(), QStringLiteral("#059669")); // the primary square
+        QCOMPARE(large.pixelColor(1, 1).alpha(), 0); // rounded corners
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.tarnwick.app"));
     }
 
     void sizes()

@@ -112,10 +112,16 @@ private slots:
     void escapeRestoresTitle();
     void badgeAndPanel();
     void sidebarCollapse();
+    void sidebarListScrollsAtMinimumHeight();
     void titleShrinksWhenScrolled();
     void tooltips_data();
     void tooltips();
-    void searchChipSlidesOutOnHover();
+    void bellTooltipHiddenWhilePanelOpen();
+    void searchChipHiddenWithoutPalette();
+    void switcherByKeyboard();
+    void notificationsByKeyboard();
+    void dialogKeepsTheKeys_data();
+    void dialogKeepsTheKeys();
     void screenshots();
     // The view model alone, on stores of its own.
     void pageChangeResets();
@@ -140,6 +146,15 @@ private:
         return overlay.isValid() ? overlay.toBool() : m_model->property(name).toBool();
     }
     QQuickItem *item(const QString &name) const;
+    bool hasFocus(const QString &name) const
+    {
+        QQuickItem *it = item(name);
+        return it && it->hasActiveFocus();
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
+    }
     void click(const QString &name);
     void shoot(const QString &name);
 
@@ -468,19 +483,67 @@ void LayoutTest::sidebarCollapse()
     QTRY_COMPARE(sidebar->width(), 224.0);
 }
 
+void LayoutTest::sidebarListScrollsAtMinimumHeight()
+{
+    m_window->resize(900, 600);
+    QQuickItem *list = item(QStringLiteral("sidebarNavigation"));
+    QQuickItem *last = item(QStringLiteral("navEntry_My tasks"));
+    QQuickItem *hint = item(QStringLiteral("sidebarMoreBelow"));
+    QVERIFY(list && last && hint);
+    const auto lastShown = [&] {
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        return shown.contains(last->mapRectToScene(QRectF(0, 0, last->width(), last->height())));
+    };
+    QTRY_VERIFY(list->height() < 600 - 100);
+    QVERIFY(!lastShown());
+    QVERIFY(hint->isVisible()); // more lies below
+
+    // The wheel scrolls the list to its end.
+    const QPoint over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint();
+    for (int i = 0; i < 10 && !lastShown(); ++i) {
+        QWheelEvent wheel(over, m_window->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_window.get(), &wheel);
+        QTest::qWait(50);
+    }
+    QTRY_VERIFY(lastShown());
+    QTRY_VERIFY(!hint->isVisible());
+    click(QStringLiteral("navEntry_My tasks"));
+    QCOMPARE(nav()->kind(), PageKind::PersonalTasks);
+
+    // Back at the top, the keyboard reaching the last entry brings it into view.
+    item(QStringLiteral("navEntry_Home"))->forceActiveFocus(Qt::TabFocusReason);
+    list->setProperty("contentY", 0);
+    QTRY_VERIFY(!lastShown());
+    last->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(lastShown());
+    m_window->resize(1280, 800);
+}
+
+// The popup item of the tooltip shown in the window, or null when none is.
+static QQuickItem *shownTooltipItem(QQuickItem *root)
+{
+    if (!root->isVisible())
+        return nullptr;
+    if (root->inherits("QQuickPopupItem") && root->parent() && root->parent()->inherits("QQuickToolTip"))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = shownTooltipItem(child))
+            return found;
+    }
+    return nullptr;
+}
+
 // The text of the tooltip shown in the window, or "" when none is.
 static QString shownTooltip(QQuickItem *root)
 {
-    if (!root->isVisible())
-        return {};
-    if (root->inherits("QQuickPopupItem") && root->parent() && root->parent()->inherits("QQuickToolTip"))
-        return root->parent()->property("text").toString();
-    for (QQuickItem *child : root->childItems()) {
-        const QString text = shownTooltip(child);
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
+    QQuickItem *tip = shownTooltipItem(root);
+    return tip ? tip->parent()->property("text").toString() : QString();
+}
+
+static QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 void LayoutTest::tooltips_data()
@@ -488,18 +551,31 @@ void LayoutTest::tooltips_data()
     QTest::addColumn<bool>("collapsed");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("tooltip"); // "" : the entry's own, from the view model
+    QTest::addColumn<QString>("clearOf"); // a neighbour the tooltip must not cover
     QTest::newRow("collapsed entry with a shortcut") << true << "navEntry_Projects"
-                                                     << "";
+                                                     << ""
+                                                     << "navEntry_Overview";
     QTest::newRow("collapsed entry without one") << true << "navEntry_Areas"
-                                                 << "Areas";
+                                                 << "Areas"
+                                                 << "navEntry_Flows";
+    QTest::newRow("overview, collapsed") << true << "navEntry_Overview"
+                                         << "Overview (Ctrl+Shift+O)"
+                                         << "navEntry_Home";
     QTest::newRow("expand") << true << "expandButton"
-                            << "Expand sidebar";
+                            << "Expand sidebar"
+                            << "settingsButtonCollapsed";
     QTest::newRow("collapse") << false << "collapseButton"
-                              << "Collapse sidebar";
+                              << "Collapse sidebar"
+                              << "settingsButton";
     QTest::newRow("settings") << false << "settingsButton"
-                              << "Settings";
+                              << "Settings"
+                              << "collapseButton";
+    QTest::newRow("search") << false << "searchButton"
+                            << "Search (Ctrl+K)"
+                            << "bellButton";
     QTest::newRow("expanded entry: none") << false << "navEntry_Projects"
-                                          << "-";
+                                          << "-"
+                                          << "";
 }
 
 void LayoutTest::tooltips()
@@ -507,6 +583,7 @@ void LayoutTest::tooltips()
     QFETCH(bool, collapsed);
     QFETCH(QString, target);
     QFETCH(QString, tooltip);
+    QFETCH(QString, clearOf);
     if (tooltip.isEmpty())
         tooltip = m_model->entryTooltip(PageKind::Projects);
     m_model->setSidebarCollapsed(collapsed);
@@ -517,10 +594,40 @@ void LayoutTest::tooltips()
     if (tooltip == QLatin1String("-")) {
         QTest::qWait(500); // longer than the tooltips' 300 ms
         QCOMPARE(shownTooltip(m_window->contentItem()), QString());
-    } else {
-        QTRY_COMPARE(shownTooltip(m_window->contentItem()), tooltip);
+        return;
     }
+    QTRY_COMPARE(shownTooltip(m_window->contentItem()), tooltip);
+    // Placed clear of its control and the neighbour, right of the rail when collapsed, and drawn
+    // on the theme's popover surface.
+    QQuickItem *tip = shownTooltipItem(m_window->contentItem());
+    QTRY_COMPARE(tip->opacity(), 1.0);
+    const QRectF tipRect = sceneRect(tip);
+    QVERIFY(!tipRect.intersects(sceneRect(it)));
+    QQuickItem *neighbour = findVisibleItem(m_window->contentItem(), clearOf);
+    QVERIFY2(neighbour, qPrintable(clearOf));
+    QVERIFY(!tipRect.intersects(sceneRect(neighbour)));
+    if (collapsed)
+        QVERIFY(tipRect.left() >= 48);
+    const QPoint inside = QPointF(tipRect.left() + 3, tipRect.center().y()).toPoint();
+    QTRY_COMPARE(m_window->grabWindow().pixelColor(inside).rgb(), m_theme->popover().rgb());
+    const QImage shot = m_window->grabWindow();
+    shot.save(
+        QStringLiteral(TW_SCREENSHOT_DIR "/layout-tooltip-%1.png")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
     QTest::mouseMove(m_window.get(), QPoint(640, 700));
+}
+
+void LayoutTest::bellTooltipHiddenWhilePanelOpen()
+{
+    QQuickItem *bell = item(QStringLiteral("bellButton"));
+    click(QStringLiteral("bellButton"));
+    QTRY_VERIFY(m_model->overlays()->notificationsOpen());
+    QTest::mouseMove(m_window.get(), bell->mapToScene(QPointF(10, 10)).toPoint());
+    QTest::qWait(500); // longer than the tooltips' 300 ms
+    QCOMPARE(shownTooltip(m_window->contentItem()), QString());
+    click(QStringLiteral("bellButton"));
+    QTRY_VERIFY(!m_model->overlays()->notificationsOpen());
+    QTRY_COMPARE(shownTooltip(m_window->contentItem()), QStringLiteral("Notifications"));
 }
 
 void LayoutTest::titleShrinksWhenScrolled()
@@ -540,20 +647,132 @@ void LayoutTest::titleShrinksWhenScrolled()
     QTRY_COMPARE(editable->property("font").value<QFont>().pixelSize(), 18);
 }
 
-void LayoutTest::searchChipSlidesOutOnHover()
+void LayoutTest::searchChipHiddenWithoutPalette()
 {
+    // No command palette exists yet: hovering the search button shows its tooltip but no chip
+    // that promises a shortcut.
     QQuickItem *search = item(QStringLiteral("searchButton"));
     QQuickItem *chip = item(QStringLiteral("searchChip"));
     QVERIFY(search && chip);
+    QTest::mouseMove(m_window.get(), search->mapToScene(QPointF(16, 16)).toPoint());
+    QTRY_COMPARE(
+        shownTooltip(m_window->contentItem()), QStringLiteral("Search (%1)").arg(m_model->searchShortcut()));
+    QVERIFY(!chip->isVisible());
     QCOMPARE(search->width(), 32.0);
-    QCOMPARE(chip->opacity(), 0.0);
-    QCOMPARE(chip->property("text").toString(), m_model->searchShortcut());
-    const QPointF centre = search->mapToScene(QPointF(16, 16));
-    QTest::mouseMove(m_window.get(), centre.toPoint());
-    QTRY_COMPARE(chip->opacity(), 1.0);
-    QTRY_VERIFY(search->width() > 32 + chip->width());
     QTest::mouseMove(m_window.get(), QPoint(640, 700));
-    QTRY_COMPARE(search->width(), 32.0);
+}
+
+void LayoutTest::switcherByKeyboard()
+{
+    // The list's rows in order; the keyboard starts on the active workspace's row and wraps.
+    const QStringList rows { "workspaceRow_ws-1", "workspaceRow_ws-2", "workspaceAction_create",
+        "workspaceAction_join" };
+    const QString active = m_stores->workspaces().activeWorkspaceId();
+    const qsizetype at = rows.indexOf(QStringLiteral("workspaceRow_") + active);
+    QVERIFY(at >= 0);
+    nav()->navigate(PageKind::Docs);
+    item(QStringLiteral("workspaceSwitcher"))->forceActiveFocus(Qt::TabFocusReason);
+
+    key(Qt::Key_Return);
+    QTRY_VERIFY(hasFocus(rows[at]));
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!findVisibleItem(m_window->contentItem(), rows[at])); // the list closed
+    QTRY_VERIFY(hasFocus(QStringLiteral("workspaceSwitcher")));
+    QVERIFY(item(QStringLiteral("workspaceSwitcher"))->property("visualFocus").toBool());
+    QTest::qWait(50);
+    m_window->grabWindow().save(QStringLiteral(TW_SCREENSHOT_DIR "/layout-focus-ring.png"));
+
+    key(Qt::Key_Space);
+    QTRY_VERIFY(hasFocus(rows[at]));
+    key(Qt::Key_Down);
+    QVERIFY(hasFocus(rows[(at + 1) % rows.size()]));
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    QVERIFY(hasFocus(rows[(at + rows.size() - 1) % rows.size()]));
+    // To the other workspace's row and Enter: chosen, the list closed, the keyboard back home.
+    const QString other = active == QLatin1String("ws-1") ? QStringLiteral("ws-2") : QStringLiteral("ws-1");
+    for (int i = 0; i < rows.size() && !hasFocus(QStringLiteral("workspaceRow_") + other); ++i)
+        key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QCOMPARE(m_stores->workspaces().activeWorkspaceId(), other);
+    QCOMPARE(nav()->kind(), PageKind::Dashboard);
+    QTRY_VERIFY(hasFocus(QStringLiteral("workspaceSwitcher")));
+}
+
+void LayoutTest::notificationsByKeyboard()
+{
+    for (int i = 0; i < 3; ++i) {
+        model::Notification note;
+        note.id = QStringLiteral("n-%1").arg(i);
+        note.title = QStringLiteral("Note %1").arg(i);
+        note.createdAt = QStringLiteral("2026-03-02T09:00:00.000");
+        if (i == 1)
+            note.taskId = QStringLiteral("task-1");
+        m_stores->notifications().addNotification(note);
+    }
+    item(QStringLiteral("bellButton"))->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(m_model->overlays()->notificationsOpen());
+    QTRY_VERIFY(hasFocus(QStringLiteral("notification_n-2"))); // newest first
+    key(Qt::Key_Down);
+    QVERIFY(hasFocus(QStringLiteral("notification_n-1")));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down); // stays on the last
+    QVERIFY(hasFocus(QStringLiteral("notification_n-0")));
+    key(Qt::Key_Up);
+    QVERIFY(hasFocus(QStringLiteral("notification_n-1")));
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_model->overlays()->notificationsOpen());
+    QTRY_VERIFY(hasFocus(QStringLiteral("bellButton")));
+
+    // Enter on an entry that names a task opens it and closes the panel.
+    key(Qt::Key_Return);
+    QTRY_VERIFY(hasFocus(QStringLiteral("notification_n-2")));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QCOMPARE(nav()->kind(), PageKind::Task);
+    QTRY_VERIFY(!m_model->overlays()->notificationsOpen());
+    QVERIFY(m_stores->notifications().findById(QStringLiteral("n-1"))->read);
+}
+
+void LayoutTest::dialogKeepsTheKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::newRow("⌘⇧P") << int(Qt::Key_P) << true;
+    QTest::newRow("⌘[") << int(Qt::Key_BracketLeft) << false;
+    QTest::newRow("⌘K") << int(Qt::Key_K) << false;
+    QTest::newRow("⌘T") << int(Qt::Key_T) << false;
+    QTest::newRow("⌘,") << int(Qt::Key_Comma) << false;
+}
+
+void LayoutTest::dialogKeepsTheKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    const Qt::KeyboardModifiers modifiers
+        = shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    const auto untouched = [this] {
+        return nav()->kind() == PageKind::Areas && !flag("newTaskOpen") && !flag("paletteOpen")
+            && !flag("shortcutSheetOpen") && !flag("sidebarCollapsed");
+    };
+    nav()->navigate(PageKind::Areas);
+    click(QStringLiteral("workspaceSwitcher"));
+    QTRY_VERIFY(findVisibleItem(m_window->contentItem(), QStringLiteral("workspaceAction_create")));
+    QTest::qWait(50); // the list's opening settles
+    click(QStringLiteral("workspaceAction_create"));
+    QTRY_VERIFY(hasFocus(QStringLiteral("workspaceDialogField")));
+
+    // "New workspace" is open: the shortcut does nothing behind it.
+    this->key(key, modifiers);
+    QVERIFY(untouched());
+    QVERIFY(findVisibleItem(m_window->contentItem(), QStringLiteral("workspaceDialogField")));
+
+    // Closed, the same keys act again.
+    this->key(Qt::Key_Escape);
+    QTRY_VERIFY(!findVisibleItem(m_window->contentItem(), QStringLiteral("workspaceDialogField")));
+    this->key(key, modifiers);
+    QVERIFY(!untouched());
 }
 
 void LayoutTest::screenshots()
@@ -793,6 +1012,21 @@ void LayoutTest::projectTitleRenamesItsFolder()
     }
 }
 
+// Whether `item` draws anything: a visible descendant of its own size that is more than a plain
+// container (text, a shape, an image).
+static bool showsSomething(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        const bool drawn = qstrcmp(child->metaObject()->className(), "QQuickItem") != 0
+            && !child->inherits("QQuickLoader") && child->width() > 0 && child->height() > 0;
+        if (drawn || showsSomething(child))
+            return true;
+    }
+    return false;
+}
+
 void LayoutTest::everyPageLoads_data()
 {
     QTest::addColumn<PageKind>("kind");
@@ -818,6 +1052,11 @@ void LayoutTest::everyPageLoads()
     auto *page = host->property("item").value<QQuickItem *>();
     QVERIFY(page);
     QCOMPARE(page->property("params").toMap(), nav()->params());
+    // Every kind shows something: its own view, or the quiet line of a page still to come.
+    QVERIFY2(showsSomething(page), "the page area is blank");
+    if (QByteArray(row.source).contains("PendingPage"))
+        QCOMPARE(item(QStringLiteral("pendingNote"))->property("text").toString(),
+            QStringLiteral("Nothing here yet"));
 
     // The header shows the row's title and back button.
     const QString title = nav()->headerTitle();

@@ -3,9 +3,11 @@
 // rules of the screens' view models.
 #include "Await.h"
 #include "cloud/BackendClient.h"
+#include "cloud/CallError.h"
 #include "cloud/IdentityClient.h"
 #include "cloud/IdentityState.h"
 #include "cloud/SessionPersistence.h"
+#include "frame/layout/CallErrorText.h"
 #include "frame/startup/NameViewModel.h"
 #include "frame/startup/StartupGate.h"
 #include "frame/startup/VaultSetupViewModel.h"
@@ -91,6 +93,8 @@ private slots:
     void nameFormRules();
     void inviteCodeIsUpperCasedAndFormsValidated();
     void vaultPathRules_data();
+    void callErrorText_data();
+    void callErrorText();
     void vaultPathRules();
 };
 
@@ -346,6 +350,36 @@ void StartupTest::vaultPathRules()
     QCOMPARE(frame::VaultSetupViewModel::resolvePath(typed), resolved);
     QCOMPARE(model.canCreate(), canCreate);
     QCOMPARE(model.pathLabel(), typed.isEmpty() ? QStringLiteral("…") : typed);
+}
+
+void StartupTest::callErrorText_data()
+{
+    QTest::addColumn<QString>("failure"); // "api", "transport" or "parse"
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    const QString fallback = QStringLiteral("Failed to create workspace");
+    QTest::newRow("the backend's message") << "api"
+                                           << "Name taken"
+                                           << "Name taken";
+    QTest::newRow("the backend said nothing") << "api"
+                                              << "" << fallback;
+    QTest::newRow("no answer at all") << "transport"
+                                      << "Connection refused"
+                                      << "Could not reach the server. Check your connection and try again.";
+    QTest::newRow("an unreadable answer") << "parse"
+                                          << "not JSON" << fallback;
+}
+
+void StartupTest::callErrorText()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    const cloud::CallError error = failure == QLatin1String("api")
+        ? cloud::CallError(cloud::ApiError { message, 409 })
+        : failure == QLatin1String("transport") ? cloud::CallError::transport(message)
+                                                : cloud::CallError::parse(message);
+    QCOMPARE(frame::callErrorText(error, QStringLiteral("Failed to create workspace")), shown);
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -5,6 +5,7 @@
 #include "QmlItems.h"
 #include "ServerProcess.h"
 #include "app/AppContext.h"
+#include "frame/startup/ConnectingViewModel.h"
 #include "host/FileService.h"
 #include "host/Preferences.h"
 #include "host/ScopedFiles.h"
@@ -61,6 +62,7 @@ Window {
     StartupView {
         anchors.fill: parent
         gate: window.app.gate
+        connectingModel: window.app.connectingModel
         signInModel: window.app.signInModel
         nameModel: window.app.nameModel
         vaultModel: window.app.vaultModel
@@ -103,11 +105,16 @@ private slots:
     void joinWithABadCodeShowsTheServersMessage();
     void workspaceDialogsOfTheLayout();
     void signOutAndBackInGivesAFreshLayout();
+    void serverDownAtStartSaysSoAndRetriesNow();
+    void workspaceScreenSaysTheServerCannotBeReached();
 
 private:
     std::unique_ptr<Run> startRun();
     void endRun();
     bool click(const QString &name);
+    bool hasFocus(const QString &name) const;
+    // Where the item `name` sits in the window, to see that it does not move.
+    qreal sceneY(const QString &name) const;
     void typeInto(const QString &name, const QString &text);
     void screenshot(const QString &name);
     QJsonObject post(
@@ -174,6 +181,11 @@ std::unique_ptr<Run> StartupFlowTest::startRun()
     if (run->window) {
         if (!QTest::qWaitForWindowExposed(run->window.get()))
             qWarning("the window was not exposed");
+        // Under a real X server without a window manager nothing activates the window, and only
+        // an active window's items hold the keyboard.
+        run->window->requestActivate();
+        if (!QTest::qWaitForWindowActive(run->window.get()))
+            qWarning("the window was not activated");
         run->context->start(run->window.get());
     }
     return run;
@@ -192,6 +204,19 @@ bool StartupFlowTest::click(const QString &name)
 {
     QQuickItem *item = m_run->item(name);
     return item && item->isEnabled() && clickItem(m_run->window.get(), item);
+}
+
+bool StartupFlowTest::hasFocus(const QString &name) const
+{
+    QQuickItem *item = m_run->item(name);
+    return item && item->hasActiveFocus();
+}
+
+qreal StartupFlowTest::sceneY(const QString &name) const
+{
+    QTest::qWait(50); // columns place their children when the next frame is prepared
+    QQuickItem *item = m_run->item(name);
+    return item ? item->mapToScene(QPointF(0, 0)).y() : -1;
 }
 
 void StartupFlowTest::typeInto(const QString &name, const QString &text)
@@ -266,14 +291,22 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     QCOMPARE(m_run->gates.first(), int(Gate::SignIn)); // nothing signed in: the sign-in screen straight away
     screenshot(QStringLiteral("1-sign-in"));
 
+    // Each screen takes the keyboard where it should as soon as it shows: what is typed straight
+    // away lands in the e-mail field, also after switching to sign-up.
+    QTRY_VERIFY(hasFocus(QStringLiteral("emailField")));
     QVERIFY(click(QStringLiteral("switchModeButton")));
     QVERIFY(m_run->context->signInModel()->signUpMode());
-    typeInto(QStringLiteral("emailField"), QStringLiteral("ada@example.com"));
+    typeText(m_run->window.get(), QStringLiteral("ada@example.com"));
+    QCOMPARE(m_run->context->signInModel()->email(), QStringLiteral("ada@example.com"));
     typeInto(QStringLiteral("passwordField"), QStringLiteral("short"));
+    const qreal emailY = sceneY(QStringLiteral("emailField"));
     QVERIFY(click(QStringLiteral("signInSubmit")));
-    // The server's own words for a password that is too short, shown in place.
+    // The server's own words for a password that is too short, shown in place; the fields above
+    // it stay where they were.
     QTRY_COMPARE(m_run->context->signInModel()->error(),
         QStringLiteral("Choose a password of at least 8 characters."));
+    QTRY_VERIFY(m_run->item(QStringLiteral("signInError")));
+    QCOMPARE(sceneY(QStringLiteral("emailField")), emailY);
     screenshot(QStringLiteral("2-sign-up-error"));
     // The form's own colours, and no card around it: beside the fields lies the screen itself.
     for (const auto &[theme, primary, background] :
@@ -292,21 +325,26 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     }
     m_preferences.setValue(QStringLiteral("theme"), QStringLiteral("light"));
     typeInto(QStringLiteral("passwordField"), QStringLiteral(" and long enough"));
+    // The error was about the password as it was: editing it takes the error away.
+    QCOMPARE(m_run->context->signInModel()->error(), QString());
+    QVERIFY(!m_run->item(QStringLiteral("signInError")));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QTRY_COMPARE(m_run->gate(), int(Gate::Name));
     screenshot(QStringLiteral("3-name"));
 
-    typeInto(QStringLiteral("firstNameField"), QStringLiteral("  Ada "));
+    QTRY_VERIFY(hasFocus(QStringLiteral("firstNameField")));
+    typeText(m_run->window.get(), QStringLiteral("  Ada "));
     typeInto(QStringLiteral("lastNameField"), QStringLiteral("   "));
     QVERIFY(click(QStringLiteral("nameContinue")));
     QTRY_COMPARE(m_run->gate(), int(Gate::VaultSetup));
+    QTRY_VERIFY(hasFocus(QStringLiteral("createVaultButton")));
     QCOMPARE(m_run->context->identity()->firstName(), QStringLiteral("Ada"));
     QCOMPARE(m_run->context->identity()->lastName(), QString());
     screenshot(QStringLiteral("4-vault"));
 
     const QString root = QDir::homePath() + QStringLiteral("/Documents/Tarnwick");
     QCOMPARE(m_run->context->vaultModel()->path(), root);
-    QVERIFY(click(QStringLiteral("createVaultButton")));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return); // the focused button takes Enter
     QTRY_COMPARE(m_run->gate(), int(Gate::Onboarding));
     // The index opens in the background right after setup; the gate does not wait for it.
     QTRY_VERIFY(QFileInfo::exists(root + QStringLiteral("/keelhouse/index.sqlite")));
@@ -314,9 +352,11 @@ void StartupFlowTest::newUserReachesTheMainLayoutAndComesBackSignedIn()
     QCOMPARE(m_preferences.value(QStringLiteral("vault_path")), root);
     screenshot(QStringLiteral("5-onboarding-choose"));
 
-    QVERIFY(click(QStringLiteral("chooseCreate")));
+    QTRY_VERIFY(hasFocus(QStringLiteral("chooseCreate")));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Enter);
     QCOMPARE(m_run->context->onboardingModel()->view(), QStringLiteral("create"));
-    typeInto(QStringLiteral("workspaceNameField"), QStringLiteral("Acme Corp"));
+    QTRY_VERIFY(hasFocus(QStringLiteral("workspaceNameField")));
+    typeText(m_run->window.get(), QStringLiteral("Acme Corp"));
     screenshot(QStringLiteral("6-onboarding-create"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QTRY_COMPARE(m_run->gate(), int(Gate::Main));
@@ -388,10 +428,24 @@ void StartupFlowTest::existingVaultKeepsItsFilesAndIndex()
     savedSessionFor(QStringLiteral("lin@example.com"), QStringLiteral("Lin"));
     m_run = startRun();
     QTRY_COMPARE(m_run->gate(), int(Gate::VaultSetup));
+    // A path outside the allowed folders: the error shows below the path, which stays put, and
+    // goes as soon as the path is edited.
+    QVERIFY(click(QStringLiteral("vaultPathButton")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("vaultPathField"))->hasActiveFocus());
+    QTest::keyClick(m_run->window.get(), Qt::Key_A, Qt::ControlModifier);
+    typeText(m_run->window.get(), QStringLiteral("/etc/tarnwick-vault"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    const qreal pathY = sceneY(QStringLiteral("vaultPathButton"));
+    QVERIFY(click(QStringLiteral("createVaultButton")));
+    QTRY_VERIFY(m_run->context->vaultModel()->error().startsWith(
+        QStringLiteral("Path is outside the allowed folders")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("vaultError")));
+    QCOMPARE(sceneY(QStringLiteral("vaultPathButton")), pathY);
     QVERIFY(click(QStringLiteral("vaultPathButton")));
     QTRY_VERIFY(m_run->item(QStringLiteral("vaultPathField"))->hasActiveFocus());
     QTest::keyClick(m_run->window.get(), Qt::Key_A, Qt::ControlModifier);
     typeText(m_run->window.get(), QStringLiteral("~/Documents/Existing"));
+    QCOMPARE(m_run->context->vaultModel()->error(), QString());
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QCOMPARE(m_run->context->vaultModel()->editing(), false);
     QSignalSpy opened(&m_run->context->loader(), &frame::StartupLoader::vaultOpenFinished);
@@ -447,11 +501,16 @@ void StartupFlowTest::joinWithABadCodeShowsTheServersMessage()
     QCOMPARE(m_run->item(QStringLiteral("inviteCodeField"))->property("text").toString(),
         QStringLiteral("01HXZ9"));
     QCOMPARE(m_run->context->onboardingModel()->code(), QStringLiteral("01HXZ9"));
+    const qreal codeY = sceneY(QStringLiteral("inviteCodeField"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QTRY_COMPARE(
         m_run->context->onboardingModel()->error(), QStringLiteral("Invalid or expired invite code."));
     QCOMPARE(m_run->gate(), int(Gate::Onboarding));
+    QTRY_VERIFY(m_run->item(QStringLiteral("onboardingError")));
+    QCOMPARE(sceneY(QStringLiteral("inviteCodeField")), codeY);
     screenshot(QStringLiteral("7-onboarding-join-error"));
+    typeText(m_run->window.get(), QStringLiteral("A"));
+    QCOMPARE(m_run->context->onboardingModel()->error(), QString());
 }
 
 void StartupFlowTest::workspaceDialogsOfTheLayout()
@@ -464,6 +523,9 @@ void StartupFlowTest::workspaceDialogsOfTheLayout()
     QTRY_COMPARE(m_run->gate(), int(Gate::Main));
     frame::LayoutViewModel *layout = m_run->context->layoutModel();
     auto &workspaces = m_run->context->stores().workspaces();
+    // Made at the server, never in onboarding: its folders are made at start all the same.
+    QTRY_VERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Tasks/Failed")));
+    QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Business Context")));
 
     // "New workspace": created at the server with the trimmed name, made active, the layout on
     // "dashboard"; no folders are written for it.
@@ -488,7 +550,7 @@ void StartupFlowTest::workspaceDialogsOfTheLayout()
     QCOMPARE(layout->navigation()->kind(), frame::PageKind::Dashboard);
     QTRY_VERIFY(!m_run->item(QStringLiteral("workspaceDialogField")));
     QCOMPARE(workspaces.workspaces().size(), 2);
-    QVERIFY(!QFileInfo::exists(root + QStringLiteral("/beta-labs")));
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("/beta-labs"))); // not until the next start
 
     // "Join with code": the code is taken as typed; the server's message stays in the open dialog;
     // closing it clears the field and the error.
@@ -501,16 +563,34 @@ void StartupFlowTest::workspaceDialogsOfTheLayout()
     typeText(m_run->window.get(), QStringLiteral("nope"));
     QCOMPARE(m_run->item(QStringLiteral("workspaceDialogField"))->property("text").toString(),
         QStringLiteral("nope"));
+    const qreal fieldY = sceneY(QStringLiteral("workspaceDialogField"));
     QTest::keyClick(m_run->window.get(), Qt::Key_Return);
     QTRY_COMPARE(
         layout->workspaces()->joinDialog()->error(), QStringLiteral("Invalid or expired invite code."));
     QVERIFY(m_run->item(QStringLiteral("workspaceDialogField")));
+    QTRY_VERIFY(m_run->item(QStringLiteral("workspaceDialogError")));
+    QCOMPARE(sceneY(QStringLiteral("workspaceDialogField")), fieldY);
     screenshot(QStringLiteral("10-join-error"));
+    typeText(m_run->window.get(), QStringLiteral("!"));
+    QCOMPARE(layout->workspaces()->joinDialog()->error(), QString());
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QTRY_VERIFY(!layout->workspaces()->joinDialog()->error().isEmpty());
     QTest::keyClick(m_run->window.get(), Qt::Key_Escape);
     QTRY_VERIFY(!m_run->item(QStringLiteral("workspaceDialogField")));
     QCOMPARE(layout->workspaces()->joinDialog()->text(), QString());
     QCOMPARE(layout->workspaces()->joinDialog()->error(), QString());
     QCOMPARE(workspaces.activeWorkspaceName(), QStringLiteral("Beta Labs"));
+
+    // The next start makes the folders of "New workspace" too, and leaves what is there alone.
+    QVERIFY(host::files::writeTextFile(
+        root + QStringLiteral("/acme-corp/Docs/mine.md"), QStringLiteral("# Mine\n"))
+                .ok());
+    endRun();
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::Main));
+    QTRY_VERIFY(QFileInfo::exists(root + QStringLiteral("/beta-labs/Tasks/Completed")));
+    QVERIFY(QFileInfo::exists(root + QStringLiteral("/acme-corp/Docs/mine.md")));
+    QTRY_VERIFY(m_run->context->loader().reconcileStarted());
 }
 
 void StartupFlowTest::signOutAndBackInGivesAFreshLayout()
@@ -544,6 +624,67 @@ void StartupFlowTest::signOutAndBackInGivesAFreshLayout()
     QTRY_VERIFY(m_run->item(QStringLiteral("mainLayout")));
     QTest::keyClick(m_run->window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(layout->navigation()->kind(), frame::PageKind::Docs);
+}
+
+void StartupFlowTest::serverDownAtStartSaysSoAndRetriesNow()
+{
+    savedSessionFor(QStringLiteral("sam@example.com"), QStringLiteral("Sam"));
+    const quint16 port = m_server.port();
+    m_server.stop();
+    const auto restart = qScopeGuard([this, port] {
+        QString error;
+        if (!m_server.isRunning() && !m_server.start(&error, port))
+            qWarning("%s", qPrintable(error));
+    });
+    m_run = startRun();
+    frame::ConnectingViewModel *connecting = m_run->context->connectingModel();
+    QList<frame::ConnectingViewModel::Phase> phases;
+    connect(connecting, &frame::ConnectingViewModel::phaseChanged, this,
+        [&] { phases.append(connecting->phase()); });
+
+    // Nothing at first, then the spinner, then what is going on and a way to try at once.
+    QCOMPARE(m_run->gate(), int(Gate::IdentityLoading));
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->item(QStringLiteral("retryNowButton")), 15000);
+    using Phase = frame::ConnectingViewModel::Phase;
+    QCOMPARE(phases, (QList<Phase> { Phase::Spinner, Phase::Retrying }));
+    QVERIFY(m_run->item(QStringLiteral("connectingSpinner")));
+    QCOMPARE(m_run->item(QStringLiteral("connectingMessage"))->property("text").toString(),
+        QStringLiteral("Can't reach the server — retrying"));
+    screenshot(QStringLiteral("0-server-unreachable"));
+
+    // The server comes back while the client waits out a long back-off; "Retry now" ends the
+    // wait at once.
+    cloud::IdentityClient *identity = m_run->context->identity();
+    QTRY_VERIFY_WITH_TIMEOUT(identity->retryScheduledInMs() > 4000, 20000);
+    QString error;
+    QVERIFY2(m_server.start(&error, port), qPrintable(error));
+    QVERIFY(click(QStringLiteral("retryNowButton")));
+    QCOMPARE(identity->retryScheduledInMs(), -1);
+    QTRY_VERIFY(m_run->gate() > int(Gate::IdentityLoading));
+    QVERIFY(identity->isSignedIn());
+    QCOMPARE(connecting->phase(), Phase::Blank);
+}
+
+void StartupFlowTest::workspaceScreenSaysTheServerCannotBeReached()
+{
+    savedSessionFor(QStringLiteral("ida@example.com"), QStringLiteral("Ida"));
+    setUpVault(QDir::homePath() + QStringLiteral("/Documents/Tarnwick"));
+    m_run = startRun();
+    QTRY_COMPARE(m_run->gate(), int(Gate::Onboarding));
+    const quint16 port = m_server.port();
+    m_server.stop();
+    const auto restart = qScopeGuard([this, port] {
+        QString error;
+        if (!m_server.start(&error, port))
+            qWarning("%s", qPrintable(error));
+    });
+    QVERIFY(click(QStringLiteral("chooseCreate")));
+    QTRY_VERIFY(hasFocus(QStringLiteral("workspaceNameField")));
+    typeText(m_run->window.get(), QStringLiteral("Acme"));
+    QTest::keyClick(m_run->window.get(), Qt::Key_Return);
+    QTRY_COMPARE(m_run->context->onboardingModel()->error(),
+        QStringLiteral("Could not reach the server. Check your connection and try again."));
+    QCOMPARE(m_run->gate(), int(Gate::Onboarding));
 }
 
 QTEST_MAIN(StartupFlowTest)

@@ -18,7 +18,7 @@ ServerProcess::~ServerProcess()
     stop();
 }
 
-bool ServerProcess::start(QString *error)
+bool ServerProcess::start(QString *error, quint16 port)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
 #ifdef Q_OS_LINUX
@@ -26,8 +26,8 @@ bool ServerProcess::start(QString *error)
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 #endif
     m_process.start(QStringLiteral(TW_SERVER_EXE),
-        QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
-            m_data.path(), QStringLiteral("--dev") }
+        QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+            QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--dev") }
             + m_extraArguments);
     // The server names its port on its first line of output.
     static const QRegularExpression startLine(QStringLiteral(R"(listening on http://127\.0\.0\.1:(\d+))"));

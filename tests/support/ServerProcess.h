@@ -16,8 +16,9 @@ public:
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;
 
-    // Starts and waits for the start-up line; false with the server's output in `error`.
-    bool start(QString *error);
+    // Starts and waits for the start-up line; false with the server's output in `error`. `port`
+    // 0 takes a free one; a port given again brings a stopped server back where clients expect it.
+    bool start(QString *error, quint16 port = 0);
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     // Sends SIGTERM and waits; true when the process ended on its own with exit code 0.
     bool stop();

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
 import Tarnwick.Ui
+import Tarnwick.Docs.Editor
 
 // Every shared control once, for a person to look at in both themes.
 Rectangle {
     width: 640
-    height: 360
+    height: 600
     color: Theme.background
 
     ColumnLayout {
@@ -15,12 +16,12 @@ Rectangle {
         Label { text: "Tarnwick controls"; font.pixelSize: 20; font.weight: Font.DemiBold }
         RowLayout {
             spacing: 8
-            ActionButton { text: "Primary" }
-            ActionButton { text: "Ghost"; variant: "ghost" }
+            ActionButton { objectName: "primaryButton"; text: "Primary" }
+            ActionButton { objectName: "ghostButton"; text: "Ghost"; variant: "ghost" }
             ActionButton { text: "Outline"; variant: "outline" }
             ActionButton { text: "Delete"; variant: "destructive" }
             ActionButton { text: "Saving"; busy: true }
-            ActionButton { text: "Disabled"; enabled: false }
+            ActionButton { objectName: "disabledButton"; text: "Disabled"; enabled: false }
         }
         RowLayout {
             spacing: 4
@@ -28,7 +29,7 @@ Rectangle {
                 model: ["house", "grid", "folder", "notebook", "building", "arrows", "people", "lock", "gear",
                         "panel", "vault", "bell", "search", "chevron-left", "check", "plus", "alert", "sync",
                         "board", "list", "doc"]
-                IconButton { iconName: modelData; tooltip: modelData }
+                IconButton { objectName: "icon_" + modelData; iconName: modelData; tooltip: modelData }
             }
         }
         RowLayout {
@@ -40,5 +41,14 @@ Rectangle {
         }
         ErrorBox { text: "Failed to create workspace"; Layout.fillWidth: true }
         Label { text: "Muted text for hints"; muted: true }
+        BlockEditor {
+            objectName: "galleryEditor"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 220
+            docs: [{ title: "Roadmap", filePath: "Docs/roadmap.md" }]
+            initialContent: "## Block editor\n\nText with **bold**, *italic*, <u>underline</u>, ~~strike~~, `code`, "
+                + "<mark data-color=\"yellow\">highlight</mark> and a link to [[Roadmap]].\n\n"
+                + "- a bullet\n  - nested\n- [x] a checked item\n\n> a quote\n\n```js\nconst a = 1\n```\n"
+        }
     }
 }

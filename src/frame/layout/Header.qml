@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Layout
 
@@ -13,6 +12,9 @@ Rectangle {
     readonly property NavigationModel navigation: model.navigation
     signal bellToggled
     readonly property Item bell: bellButton
+    // Whether the command palette exists yet; until it does, the search button promises no
+    // shortcut chip.
+    property bool paletteAvailable: false
 
     objectName: "header"
     height: 56
@@ -94,14 +96,19 @@ Rectangle {
             }
         }
 
-        T.AbstractButton {
+        ButtonBase {
             id: search
             objectName: "searchButton"
             height: 32
-            width: 32 + (hovered ? chip.width + 6 : 0)
+            width: 32 + (hovered && chip.visible ? chip.width + 6 : 0)
             hoverEnabled: true
+            focusPolicy: Qt.TabFocus
             Accessible.name: "Search (" + header.model.searchShortcut + ")"
             Accessible.description: Accessible.name
+            ThemedToolTip {
+                visible: search.hovered && !header.model.overlays.paletteOpen
+                text: search.Accessible.name
+            }
             onClicked: header.model.overlays.paletteOpen = !header.model.overlays.paletteOpen
             Behavior on width {
                 NumberAnimation { duration: 150 }
@@ -122,6 +129,7 @@ Rectangle {
                 Chip {
                     id: chip
                     objectName: "searchChip"
+                    visible: header.paletteAvailable
                     x: 30
                     anchors.verticalCenter: parent.verticalCenter
                     opacity: search.hovered ? 1 : 0
@@ -138,6 +146,7 @@ Rectangle {
             objectName: "bellButton"
             iconName: "bell"
             tooltip: "Notifications"
+            tooltipHidden: header.model.overlays.notificationsOpen // it would cover the panel
             highlighted: header.model.overlays.notificationsOpen
             onClicked: header.bellToggled()
             Rectangle {

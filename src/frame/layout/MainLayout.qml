@@ -61,6 +61,7 @@ Item {
             Loader {
                 id: page
                 objectName: "pageHost"
+                focus: true // a focus scope: the field a page marks as focused gets the keyboard
                 width: pageArea.width
                 height: layout.navigation.pageScrolls ? implicitHeight : pageArea.height
                 function show() {
@@ -84,6 +85,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             model: layout.model
+            paletteAvailable: String(paletteHost.source).length > 0 || paletteHost.sourceComponent !== null
             onBellToggled: notifications.opened ? notifications.close() : notifications.open()
         }
     }
@@ -138,6 +140,7 @@ Item {
         onClosed: layout.model.overlays.closeNewTask()
     }
     Loader {
+        id: paletteHost
         objectName: "paletteHost"
         anchors.fill: parent
         active: false

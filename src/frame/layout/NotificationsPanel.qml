@@ -18,6 +18,25 @@ Popover {
     // The bell toggles the panel itself; a press on it must not close and reopen it.
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
 
+    // The panel takes the keyboard on its newest entry: Up and Down move through the entries,
+    // Enter opens one, Escape closes; the focus then returns to the bell when the bell had it.
+    property bool focusReturns: false
+    onAboutToShow: focusReturns = panel.parent.activeFocus
+    onOpened: {
+        list.currentIndex = 0
+        list.positionViewAtBeginning()
+        if (list.currentItem) // the ring shows only when the keyboard opened the panel
+            list.currentItem.forceActiveFocus(focusReturns ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+    onClosed: if (focusReturns) panel.parent.forceActiveFocus(Qt.TabFocusReason)
+    function stepEntry(step: int) {
+        if (list.count === 0)
+            return
+        list.currentIndex = Math.max(0, Math.min(list.count - 1, list.currentIndex + step))
+        list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+        list.currentItem.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     contentItem: Column {
         Item {
             id: heading
@@ -31,7 +50,7 @@ Popover {
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
-            T.AbstractButton {
+            ButtonBase {
                 id: markAll
                 objectName: "markAllRead"
                 visible: panel.model.unreadCount > 0
@@ -88,7 +107,9 @@ Popover {
             boundsBehavior: Flickable.StopAtBounds
             model: panel.model
             ScrollBar.vertical: ScrollBar {}
-            delegate: T.AbstractButton {
+            Keys.onUpPressed: panel.stepEntry(-1)
+            Keys.onDownPressed: panel.stepEntry(1)
+            delegate: ButtonBase {
                 id: entry
                 required property var model
                 objectName: "notification_" + model.id
@@ -97,7 +118,7 @@ Popover {
                 hoverEnabled: true
                 onClicked: panel.model.openNotification(entry.model.id)
                 background: Rectangle {
-                    color: entry.hovered ? Theme.accent
+                    color: entry.hovered || entry.visualFocus ? Theme.accent
                                          : !entry.model.read ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06) : "transparent"
                     Rectangle {
                         visible: !entry.model.read

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Layout
 
@@ -108,7 +107,19 @@ Rectangle {
         contentHeight: navColumn.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // At the window's smallest height the list can be longer than its place: a fade at the
+        // bottom then says more lies below (sidebarMoreBelow).
+        readonly property bool overflows: contentHeight > height
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        // An entry reached by the keyboard is scrolled into view.
+        function reveal(entry: Item) {
+            const top = entry.mapToItem(navColumn, 0, 0).y
+            if (top < contentY)
+                contentY = top
+            else if (top + entry.height > contentY + height)
+                contentY = top + entry.height - height
+        }
 
         Column {
             id: navColumn
@@ -152,7 +163,7 @@ Rectangle {
                         font.capitalization: Font.AllUppercase
                         color: sidebar.colors.muted
                     }
-                    T.AbstractButton {
+                    ButtonBase {
                         id: groupHeader
                         objectName: "navGroup_" + slot.group
                         visible: slot.firstOfGroup && slot.group.length > 0 && !sidebar.collapsed
@@ -186,6 +197,7 @@ Rectangle {
                         }
                     }
                     SidebarEntry {
+                        id: navEntry
                         visible: slot.groupOpen || sidebar.collapsed
                         width: sidebar.collapsed ? 32 : parent.width
                         colors: sidebar.colors
@@ -196,9 +208,23 @@ Rectangle {
                         tooltip: slot.tooltip
                         highlighted: sidebar.model.navigation.highlightedEntry === slot.page
                         onClicked: sidebar.model.navigation.navigate(slot.page)
+                        onActiveFocusChanged: if (activeFocus) nav.reveal(navEntry)
                     }
                 }
             }
+        }
+    }
+
+    Rectangle {
+        objectName: "sidebarMoreBelow"
+        anchors.bottom: nav.bottom
+        anchors.left: nav.left
+        anchors.right: nav.right
+        height: 24
+        visible: nav.overflows && !nav.atYEnd
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: sidebar.colors.background }
         }
     }
 
@@ -241,6 +267,7 @@ Rectangle {
             }
             SyncIndicatorButton {
                 anchors.verticalCenter: parent.verticalCenter
+                tooltipSide: "above"
                 sync: sidebar.model.sync
                 onOpenSettings: sidebar.model.navigation.navigate(PageKind.Settings)
             }
@@ -249,6 +276,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "gear"
                 tooltip: "Settings"
+                tooltipSide: "above"
                 highlighted: sidebar.model.navigation.kind === PageKind.Settings
                 onClicked: sidebar.model.navigation.navigate(PageKind.Settings)
             }
@@ -257,6 +285,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "panel"
                 tooltip: "Collapse sidebar"
+                tooltipSide: "above"
                 onClicked: sidebar.model.toggleSidebar()
             }
         }
@@ -272,12 +301,17 @@ Rectangle {
                 initials: sidebar.model.initials
             }
             SyncIndicatorButton {
+                tooltipSide: "right"
+                tooltipGap: 14
                 sync: sidebar.model.sync
                 onOpenSettings: sidebar.model.navigation.navigate(PageKind.Settings)
             }
             IconButton {
+                objectName: "settingsButtonCollapsed"
                 iconName: "gear"
                 tooltip: "Settings"
+                tooltipSide: "right"
+                tooltipGap: 14
                 highlighted: sidebar.model.navigation.kind === PageKind.Settings
                 onClicked: sidebar.model.navigation.navigate(PageKind.Settings)
             }
@@ -285,6 +319,8 @@ Rectangle {
                 objectName: "expandButton"
                 iconName: "panel"
                 tooltip: "Expand sidebar"
+                tooltipSide: "right"
+                tooltipGap: 14
                 onClicked: sidebar.model.toggleSidebar()
             }
         }

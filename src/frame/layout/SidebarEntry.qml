@@ -1,11 +1,9 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Templates as T
 import Tarnwick.Ui
 
 // One entry of the sidebar's navigation list: a row with icon and label, or a 32-pixel icon
 // button with a tooltip when the sidebar is collapsed.
-T.AbstractButton {
+ButtonBase {
     id: entry
     required property var colors
     property string label
@@ -21,9 +19,13 @@ T.AbstractButton {
     hoverEnabled: true
     Accessible.name: label
 
-    ToolTip.visible: collapsed && hovered
-    ToolTip.delay: 300
-    ToolTip.text: tooltip
+    // Right of the 48-pixel rail, so it hides neither the entry nor its neighbours.
+    ThemedToolTip {
+        visible: entry.collapsed && entry.hovered
+        text: entry.tooltip
+        side: "right"
+        gap: 14
+    }
 
     background: Rectangle {
         radius: 6

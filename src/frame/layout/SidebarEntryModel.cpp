@@ -5,7 +5,8 @@
 namespace tw::frame {
 
 namespace {
-enum SidebarRole {
+// Scoped names: in a unity build this file shares a translation unit with `Page`.
+enum class SidebarRole {
     Group = Qt::UserRole + 1,
     Label,
     Page,
@@ -28,7 +29,7 @@ void SidebarEntryModel::setGroupsOpen(bool workspaceOpen, bool personalOpen)
         return;
     m_workspaceOpen = workspaceOpen;
     m_personalOpen = personalOpen;
-    emit dataChanged(index(0), index(rowCount() - 1), { GroupOpen });
+    emit dataChanged(index(0), index(rowCount() - 1), { int(SidebarRole::GroupOpen) });
 }
 
 int SidebarEntryModel::rowCount(const QModelIndex &parent) const
@@ -42,36 +43,38 @@ QVariant SidebarEntryModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= entries.size())
         return {};
     const SidebarEntry &entry = entries.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Label:
+    if (role == Qt::DisplayRole)
         return entry.label;
-    case Group:
+    switch (SidebarRole(role)) {
+    case SidebarRole::Label:
+        return entry.label;
+    case SidebarRole::Group:
         return entry.group;
-    case Page:
+    case SidebarRole::Page:
         return int(entry.page);
-    case Icon:
+    case SidebarRole::Icon:
         return entry.icon;
-    case Shortcut:
+    case SidebarRole::Shortcut:
         return shortcutLabel(entry.keys);
-    case Tooltip:
+    case SidebarRole::Tooltip:
         return entryTooltip(entry);
-    case FirstOfGroup:
+    case SidebarRole::FirstOfGroup:
         return index.row() == 0 || entries.at(index.row() - 1).group != entry.group;
-    case GroupOpen:
+    case SidebarRole::GroupOpen:
         return entry.group == QLatin1String("Workspace") ? m_workspaceOpen
             : entry.group == QLatin1String("Personal")   ? m_personalOpen
                                                          : true;
-    default:
-        return {};
     }
+    return {};
 }
 
 QHash<int, QByteArray> SidebarEntryModel::roleNames() const
 {
-    return { { Group, "group" }, { Label, "label" }, { Page, "page" }, { Icon, "icon" },
-        { Shortcut, "shortcut" }, { Tooltip, "tooltip" }, { FirstOfGroup, "firstOfGroup" },
-        { GroupOpen, "groupOpen" } };
+    const auto role = [](SidebarRole r) { return int(r); };
+    return { { role(SidebarRole::Group), "group" }, { role(SidebarRole::Label), "label" },
+        { role(SidebarRole::Page), "page" }, { role(SidebarRole::Icon), "icon" },
+        { role(SidebarRole::Shortcut), "shortcut" }, { role(SidebarRole::Tooltip), "tooltip" },
+        { role(SidebarRole::FirstOfGroup), "firstOfGroup" }, { role(SidebarRole::GroupOpen), "groupOpen" } };
 }
 
 } // namespace tw::frame

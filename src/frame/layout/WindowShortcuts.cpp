@@ -9,6 +9,27 @@
 
 namespace tw::frame {
 
+namespace {
+
+// True while a modal popup (a dialog) is open in `window`. Popups live on the window's overlay,
+// a child of its content item, each as a popup item whose QObject parent is the popup itself.
+bool modalPopupOpen(const QQuickWindow &window)
+{
+    for (const QQuickItem *layer : window.contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        for (const QQuickItem *shown : layer->childItems()) {
+            if (!shown->isVisible() || !shown->inherits("QQuickPopupItem"))
+                continue;
+            if (const QObject *popup = shown->parent(); popup && popup->property("modal").toBool())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 WindowShortcuts::WindowShortcuts(std::function<void(ShortcutAction)> run, QObject *parent)
     : QObject(parent)
     , m_run(std::move(run))
@@ -63,8 +84,9 @@ bool WindowShortcuts::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         // Seen by the window before the focused item, so the shortcuts also work while a text
         // field holds the focus, and the key's ordinary effect is suppressed.
+        // While a dialog is open only its own keys act: nothing changes behind it.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (shortcutAction(key->key(), key->modifiers()) == ShortcutAction::None)
+        if (shortcutAction(key->key(), key->modifiers()) == ShortcutAction::None || modalPopupOpen(*m_window))
             return false;
         key->accept();
         if (event->type() == QEvent::KeyPress)

@@ -39,6 +39,7 @@ ModalDialog {
             onAccepted: dialog.form.submit()
         }
         ErrorBox {
+            objectName: "workspaceDialogError"
             Layout.fillWidth: true
             visible: dialog.form.error.length > 0
             text: dialog.form.error

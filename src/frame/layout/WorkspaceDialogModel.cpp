@@ -1,5 +1,7 @@
 #include "frame/layout/WorkspaceDialogModel.h"
 
+#include "frame/layout/CallErrorText.h"
+
 #include "cloud/BackendClient.h"
 #include "model/stores/WorkspaceStore.h"
 
@@ -19,6 +21,7 @@ void WorkspaceDialogModel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    m_error.clear(); // the error was about the text as it was
     emit changed();
 }
 
@@ -47,8 +50,7 @@ void WorkspaceDialogModel::submit()
             emit finished();
             return;
         }
-        const cloud::CallError &error = reply.error();
-        m_error = error.isApiError() && !error.message().isEmpty() ? error.message() : fallback;
+        m_error = callErrorText(reply.error(), fallback);
         emit changed();
     });
 }

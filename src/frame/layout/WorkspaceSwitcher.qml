@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Layout
 
@@ -18,7 +17,7 @@ Item {
     visible: model.hasActiveWorkspace
     implicitHeight: visible ? 36 : 0
 
-    T.AbstractButton {
+    ButtonBase {
         id: button
         objectName: "workspaceSwitcher"
         anchors.fill: parent
@@ -81,8 +80,28 @@ Item {
         outline: switcher.colors.listBorder
         padding: 6
 
+        // The list takes the keyboard on the active workspace's row: Up and Down move through the
+        // rows and actions, Enter chooses, Escape closes; the focus then returns to the button
+        // when the button had it.
+        property bool focusReturns: false
+        onAboutToShow: focusReturns = button.activeFocus
+        onOpened: {
+            const rows = list.rows()
+            const active = rows.findIndex(row => row.objectName === "workspaceRow_" + switcher.model.activeWorkspaceId)
+            if (rows.length > 0) // the ring shows only when the keyboard opened the list
+                rows[Math.max(active, 0)].forceActiveFocus(focusReturns ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        }
+        onClosed: if (focusReturns) button.forceActiveFocus(Qt.TabFocusReason)
+        function rows(): list<Item> {
+            return Array.from(rowColumn.children).filter(row => row.objectName.startsWith("workspaceRow_")
+                                                            || row.objectName.startsWith("workspaceAction_"))
+        }
+
         contentItem: Column {
+            id: rowColumn
             spacing: 2
+            Keys.onUpPressed: list.stepFocus(list.rows(), -1)
+            Keys.onDownPressed: list.stepFocus(list.rows(), 1)
             Text {
                 leftPadding: 6
                 bottomPadding: 4
@@ -94,7 +113,7 @@ Item {
             }
             Repeater {
                 model: switcher.model.workspaces
-                delegate: T.AbstractButton {
+                delegate: ButtonBase {
                     id: row
                     required property string workspaceId
                     required property string name
@@ -110,7 +129,7 @@ Item {
                     }
                     background: Rectangle {
                         radius: 4
-                        color: row.hovered ? switcher.colors.listHover : "transparent"
+                        color: row.hovered || row.visualFocus ? switcher.colors.listHover : "transparent"
                     }
                     contentItem: Row {
                         spacing: 8
@@ -155,7 +174,7 @@ Item {
             }
             Repeater {
                 model: [{ label: "New workspace", icon: "plus", action: "create" }, { label: "Join with code", icon: "arrow-left", action: "join" }]
-                delegate: T.AbstractButton {
+                delegate: ButtonBase {
                     id: action
                     required property var modelData
                     objectName: "workspaceAction_" + modelData.action
@@ -171,7 +190,7 @@ Item {
                     }
                     background: Rectangle {
                         radius: 4
-                        color: action.hovered ? switcher.colors.listHover : "transparent"
+                        color: action.hovered || action.visualFocus ? switcher.colors.listHover : "transparent"
                     }
                     contentItem: Row {
                         spacing: 8

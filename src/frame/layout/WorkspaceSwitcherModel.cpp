@@ -44,6 +44,11 @@ QString WorkspaceSwitcherModel::activeWorkspaceName() const
     return m_stores.workspaces().activeWorkspaceName();
 }
 
+QString WorkspaceSwitcherModel::activeWorkspaceId() const
+{
+    return m_stores.workspaces().activeWorkspaceId();
+}
+
 void WorkspaceSwitcherModel::chooseWorkspace(const QString &workspaceId)
 {
     const model::Workspace *workspace = m_stores.workspaces().findById(workspaceId);

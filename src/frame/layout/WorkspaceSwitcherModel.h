@@ -26,6 +26,7 @@ class WorkspaceSwitcherModel : public QObject {
     QML_UNCREATABLE("Part of the layout view model")
     Q_PROPERTY(bool hasActiveWorkspace READ hasActiveWorkspace NOTIFY workspacesChanged)
     Q_PROPERTY(QString activeWorkspaceName READ activeWorkspaceName NOTIFY workspacesChanged)
+    Q_PROPERTY(QString activeWorkspaceId READ activeWorkspaceId NOTIFY workspacesChanged)
     Q_PROPERTY(tw::frame::WorkspaceRowsModel *workspaces READ workspaces CONSTANT)
     Q_PROPERTY(tw::frame::WorkspaceDialogModel *createDialog READ createDialog CONSTANT)
     Q_PROPERTY(tw::frame::WorkspaceDialogModel *joinDialog READ joinDialog CONSTANT)
@@ -40,6 +41,7 @@ public:
 
     bool hasActiveWorkspace() const;
     QString activeWorkspaceName() const;
+    QString activeWorkspaceId() const;
     WorkspaceRowsModel *workspaces() { return &m_rows; }
     WorkspaceDialogModel *createDialog() { return &m_createDialog; }
     WorkspaceDialogModel *joinDialog() { return &m_joinDialog; }

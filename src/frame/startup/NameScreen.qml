@@ -8,8 +8,12 @@ Item {
     objectName: "nameScreen"
     required property NameViewModel model
 
+    // Centred as if no error showed: an error grows the form downwards, the fields stay put.
     Column {
-        anchors.centerIn: parent
+        id: form
+        readonly property real errorSpace: nameError.visible ? nameError.height + form.spacing : 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.round((parent.height - height + errorSpace) / 2)
         width: 420
         spacing: 24
 
@@ -43,6 +47,7 @@ Item {
         }
 
         ErrorBox {
+            id: nameError
             objectName: "nameError"
             width: parent.width
             text: screen.model.error

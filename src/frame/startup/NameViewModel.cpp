@@ -15,6 +15,7 @@ void NameViewModel::setFirstName(const QString &name)
     if (name == m_firstName)
         return;
     m_firstName = name;
+    m_error.clear(); // an error is about the input as it was
     emit formChanged();
 }
 
@@ -23,6 +24,7 @@ void NameViewModel::setLastName(const QString &name)
     if (name == m_lastName)
         return;
     m_lastName = name;
+    m_error.clear(); // an error is about the input as it was
     emit formChanged();
 }
 

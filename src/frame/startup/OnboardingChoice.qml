@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tarnwick.Ui
 
 // One of the two large buttons of the workspace onboarding's choose view: icon, title, description.
-T.Button {
+ButtonBase {
     id: choice
     property string iconName
     property string title
@@ -11,6 +10,7 @@ T.Button {
 
     implicitHeight: 76
     hoverEnabled: true
+    focusRingRadius: Theme.radius + 2
     padding: 16
 
     contentItem: Row {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Startup
 
@@ -22,8 +21,12 @@ Item {
         color: formPalette.background
     }
 
+    // Centred as if no error showed: an error makes the form grow downwards, so the fields
+    // above it stay under the pointer.
     Column {
-        anchors.centerIn: parent
+        readonly property real errorSpace: signInError.visible ? signInError.height + form.spacing : 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.round((parent.height - height + errorSpace) / 2)
         width: 380
         spacing: 24
 
@@ -83,6 +86,7 @@ Item {
                     onAccepted: screen.model.submit()
                 }
                 Text {
+                    id: signInError
                     objectName: "signInError"
                     width: parent.width
                     visible: text.length > 0
@@ -92,7 +96,7 @@ Item {
                     font.pixelSize: 13
                     color: formPalette.danger
                 }
-                T.Button {
+                ButtonBase {
                     id: submitButton
                     objectName: "signInSubmit"
                     width: parent.width
@@ -136,9 +140,10 @@ Item {
                 font.pixelSize: 14
                 color: Theme.mutedForeground
             }
-            T.Button {
+            ButtonBase {
                 id: switchButton
                 objectName: "switchModeButton"
+                focusPolicy: Qt.TabFocus // a click leaves the keyboard in the field it was in
                 anchors.verticalCenter: parent.verticalCenter
                 // Templates have no size of their own: take the label's.
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding

@@ -37,6 +37,7 @@ void SignInViewModel::setEmail(const QString &email)
     if (email == m_email)
         return;
     m_email = email;
+    m_error.clear(); // an error is about the input as it was
     emit formChanged();
 }
 
@@ -45,6 +46,7 @@ void SignInViewModel::setPassword(const QString &password)
     if (password == m_password)
         return;
     m_password = password;
+    m_error.clear(); // an error is about the input as it was
     emit formChanged();
 }
 

@@ -12,7 +12,8 @@ namespace tw::frame {
 
 // The sign-in screen: two modes, sign-in first, each with its own texts and form (e-mail and
 // password). A successful submission makes the identity client report a signed-in user and the
-// gate chain moves on by itself; a failure shows the service's message in place.
+// gate chain moves on by itself; a failure shows the service's message in place until the
+// e-mail address or the password changes.
 class SignInViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -240,10 +240,27 @@ void StartupLoader::maybeReconcile()
     if (!vault.hasVaultPath() || workspaces.isEmpty())
         return;
     m_reconcileStarted = true;
-    m_reconciler.reconcileVault(vault.vaultPathText(), workspaces).then(this, [](const host::Status &status) {
-        if (!status)
-            qCWarning(lcStartup, "[tw] vault reconciliation failed: %s", qPrintable(status.error()));
-    });
+    const QString root = vault.vaultPathText();
+
+    // Every workspace gets its folders at every start, also one made with "New workspace" in an
+    // earlier run; folders already there are left alone. The reconciliation runs after them.
+    auto pending = std::make_shared<qsizetype>(workspaces.size());
+    const auto reconcile = [this, root, workspaces] {
+        m_reconciler.reconcileVault(root, workspaces).then(this, [](const host::Status &status) {
+            if (!status)
+                qCWarning(lcStartup, "[tw] vault reconciliation failed: %s", qPrintable(status.error()));
+        });
+    };
+    for (const model::Workspace &workspace : workspaces) {
+        vault::ensureWorkspaceFolders(m_files, root, workspace.name)
+            .then(this, [pending, reconcile, id = workspace.id](const host::Status &made) {
+                if (!made)
+                    qCWarning(lcStartup, "[tw] could not create the folders of workspace %s: %s",
+                        qPrintable(id), qPrintable(made.error()));
+                if (--*pending == 0)
+                    reconcile();
+            });
+    }
 }
 
 void StartupLoader::setIndexOpened()

@@ -29,7 +29,7 @@ class VaultReconciler;
 //  2. the workspace list, once the vault is set up;
 //  3. on every change of the active workspace: its sync status, the agent catalog and its members;
 //  4. once the index is open, the list is known, the vault path is set and a workspace exists:
-//     the start-up reconciliation of the vault.
+//     every workspace's folders, then the start-up reconciliation of the vault.
 // `indexOpened` and `workspacesListed` turn true when steps 1 and 2 have finished, successfully or
 // not (at once when the vault is not set up). Failures are logged, never shown.
 class StartupLoader : public QObject {

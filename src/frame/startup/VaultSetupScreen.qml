@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Startup
 
@@ -10,8 +9,11 @@ Item {
     objectName: "vaultSetupScreen"
     required property VaultSetupViewModel model
 
+    // Centred as if no error showed: an error grows the form downwards, the path stays put.
     Column {
-        anchors.centerIn: parent
+        readonly property real errorSpace: vaultError.visible ? vaultError.height + pickStep.spacing : 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.round((parent.height - height + errorSpace) / 2)
         width: 460
         spacing: 24
 
@@ -36,6 +38,7 @@ Item {
         }
 
         Column {
+            id: pickStep
             objectName: "vaultPickStep"
             width: parent.width
             spacing: 16
@@ -49,7 +52,7 @@ Item {
                     font.pixelSize: 13
                     font.weight: Font.Medium
                 }
-                T.Button {
+                ButtonBase {
                     id: pathButton
                     objectName: "vaultPathButton"
                     width: parent.width
@@ -100,15 +103,18 @@ Item {
             }
 
             ErrorBox {
+                id: vaultError
                 objectName: "vaultError"
                 width: parent.width
                 text: screen.model.error
             }
 
+            // Holds the focus from the start: Enter takes the proposed path.
             ActionButton {
                 objectName: "createVaultButton"
                 width: parent.width
                 text: "Create vault here"
+                focus: true
                 enabled: screen.model.canCreate
                 onClicked: screen.model.create()
             }

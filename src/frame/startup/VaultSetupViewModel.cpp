@@ -22,6 +22,7 @@ void VaultSetupViewModel::setPath(const QString &path)
     if (path == m_path)
         return;
     m_path = path;
+    m_error.clear(); // an error is about the input as it was
     emit changed();
 }
 

@@ -8,8 +8,11 @@ Item {
     objectName: "onboardingScreen"
     required property WorkspaceOnboardingViewModel model
 
+    // Centred as if no error showed: an error grows the form downwards, the fields stay put.
     Column {
-        anchors.centerIn: parent
+        readonly property real errorSpace: onboardingError.visible ? onboardingError.height + formColumn.spacing : 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.round((parent.height - height + errorSpace) / 2)
         width: 440
         spacing: 24
 
@@ -19,6 +22,9 @@ Item {
             width: parent.width
             spacing: 24
             visible: screen.model.view === "choose"
+            // The first choice takes the focus whenever this view shows, so Enter creates.
+            onVisibleChanged: if (visible) chooseCreate.forceActiveFocus()
+            Component.onCompleted: if (visible) chooseCreate.forceActiveFocus()
 
             StartupHeading {
                 width: parent.width
@@ -29,6 +35,7 @@ Item {
                 width: parent.width
                 spacing: 12
                 OnboardingChoice {
+                    id: chooseCreate
                     objectName: "chooseCreate"
                     width: parent.width
                     iconName: "plus"
@@ -49,6 +56,7 @@ Item {
 
         // create and join share the back button, heading, error box and submit button
         Column {
+            id: formColumn
             objectName: "onboardingForm"
             width: parent.width
             spacing: 20
@@ -127,6 +135,7 @@ Item {
             }
 
             ErrorBox {
+                id: onboardingError
                 objectName: "onboardingError"
                 width: parent.width
                 text: screen.model.error

@@ -1,6 +1,8 @@
 #include "WorkspaceOnboardingViewModel.h"
 #include "frame/startup/Log.h"
 
+#include "frame/layout/CallErrorText.h"
+
 #include "cloud/BackendClient.h"
 #include "host/FileService.h"
 #include "model/stores/VaultStore.h"
@@ -8,16 +10,6 @@
 #include "vault/VaultLayout.h"
 
 namespace tw::frame {
-
-namespace {
-
-// The backend's own message when it sent one, else the screen's fixed sentence.
-QString errorText(const cloud::CallError &error, const QString &fallback)
-{
-    return error.isApiError() && !error.message().isEmpty() ? error.message() : fallback;
-}
-
-} // namespace
 
 WorkspaceOnboardingViewModel::WorkspaceOnboardingViewModel(cloud::BackendClient &backend,
     stores::VaultStore &vault, stores::WorkspaceStore &workspaces, host::FileService &files,
@@ -36,6 +28,7 @@ void WorkspaceOnboardingViewModel::setName(const QString &name)
     if (name == m_name)
         return;
     m_name = name;
+    m_error.clear();
     emit changed();
 }
 
@@ -44,6 +37,7 @@ void WorkspaceOnboardingViewModel::setDescription(const QString &description)
     if (description == m_description)
         return;
     m_description = description;
+    m_error.clear();
     emit changed();
 }
 
@@ -53,6 +47,7 @@ void WorkspaceOnboardingViewModel::setCode(const QString &code)
     if (upper == m_code)
         return;
     m_code = upper;
+    m_error.clear();
     emit changed();
 }
 
@@ -94,7 +89,7 @@ void WorkspaceOnboardingViewModel::create()
                 return;
             }
             m_busy = false;
-            m_error = errorText(reply.error(), QStringLiteral("Failed to create workspace"));
+            m_error = callErrorText(reply.error(), QStringLiteral("Failed to create workspace"));
             emit changed();
         });
 }
@@ -114,7 +109,7 @@ void WorkspaceOnboardingViewModel::join()
                 return;
             }
             m_busy = false;
-            m_error = errorText(reply.error(), QStringLiteral("Failed to join workspace"));
+            m_error = callErrorText(reply.error(), QStringLiteral("Failed to join workspace"));
             emit changed();
         });
 }
