@@ -11,7 +11,7 @@ import Tarnwick.Work.Tasks
 ModalDialog {
     id: dialog
     required property NewTaskDialogModel form
-    readonly property bool pickerOpen: form.pickerHeading.length > 0 && form.pickerEntries.length > 0
+    readonly property bool pickerOpen: form.pickerHeading.length > 0 && form.pickerEntries.count > 0
 
     objectName: "newTaskDialog"
     width: 560
@@ -89,12 +89,14 @@ ModalDialog {
                 Layout.fillWidth: true
                 implicitHeight: Math.min(count, 8) * 30
                 clip: true
-                model: dialog.pickerOpen ? dialog.form.pickerEntries : []
+                model: dialog.pickerOpen ? dialog.form.pickerEntries : null
                 currentIndex: dialog.form.highlight
                 onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
                 delegate: Rectangle {
                     id: entry
-                    required property var modelData
+                    required property string name
+                    required property string subtitle
+                    required property string kind
                     required property int index
                     objectName: "pickerEntry" + index
                     width: pickerList.width
@@ -105,14 +107,14 @@ ModalDialog {
                         anchors.fill: parent
                         anchors.leftMargin: 8
                         anchors.rightMargin: 8
-                        Label { text: entry.modelData.name; font.weight: Font.Medium }
+                        Label { text: entry.name; font.weight: Font.Medium }
                         Label {
-                            text: entry.modelData.subtitle
+                            text: entry.subtitle
                             muted: true
                             elide: Text.ElideRight
                             Layout.fillWidth: true
                         }
-                        Label { text: entry.modelData.kind; muted: true; font.pixelSize: 11 }
+                        Label { text: entry.kind; muted: true; font.pixelSize: 11 }
                     }
                     TapHandler {
                         onTapped: {

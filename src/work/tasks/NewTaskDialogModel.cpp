@@ -21,6 +21,8 @@ std::optional<QString> presetText(const QVariantMap &presets, const char *key)
 NewTaskDialogModel::NewTaskDialogModel(QObject *parent)
     : QObject(parent)
 {
+    connect(this, &NewTaskDialogModel::changed, this,
+        [this] { m_pickerEntries.setEntries(m_draft ? m_draft->pickerEntries() : QList<PickerEntry> {}); });
 }
 
 void NewTaskDialogModel::setStores(stores::Stores *stores)
@@ -179,20 +181,6 @@ QString NewTaskDialogModel::pickerHeading() const
         break;
     }
     return {};
-}
-
-QVariantList NewTaskDialogModel::pickerEntries() const
-{
-    QVariantList entries;
-    if (!m_draft)
-        return entries;
-    for (const PickerEntry &entry : m_draft->pickerEntries()) {
-        static const char *kinds[] = { "Agent", "Person", "Flow", "Skill" };
-        entries.append(QVariantMap { { QStringLiteral("name"), entry.name },
-            { QStringLiteral("subtitle"), entry.subtitle },
-            { QStringLiteral("kind"), QString::fromLatin1(kinds[int(entry.kind)]) } });
-    }
-    return entries;
 }
 
 int NewTaskDialogModel::highlight() const

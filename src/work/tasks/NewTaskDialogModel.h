@@ -2,6 +2,7 @@
 
 #include "model/stores/Stores.h"
 #include "work/tasks/NewTaskDraft.h"
+#include "work/tasks/PickerEntryModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +24,7 @@ class NewTaskDialogModel : public QObject {
     Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY storesChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString pickerHeading READ pickerHeading NOTIFY changed) // "" while no picker is open
-    Q_PROPERTY(QVariantList pickerEntries READ pickerEntries NOTIFY changed)
+    Q_PROPERTY(tw::tasks::PickerEntryModel *pickerEntries READ pickerEntries CONSTANT)
     Q_PROPERTY(int highlight READ highlight NOTIFY changed)
     Q_PROPERTY(QString flowLabel READ flowLabel NOTIFY changed)
     Q_PROPERTY(bool flowMissing READ flowMissing NOTIFY changed)
@@ -57,7 +58,7 @@ public:
 
     QString title() const;
     QString pickerHeading() const;
-    QVariantList pickerEntries() const;
+    PickerEntryModel *pickerEntries() { return &m_pickerEntries; }
     int highlight() const;
     QString flowLabel() const;
     bool flowMissing() const;
@@ -80,6 +81,7 @@ private:
     QPointer<stores::Stores> m_stores;
     QString m_userId;
     std::optional<NewTaskDraft> m_draft;
+    PickerEntryModel m_pickerEntries;
 };
 
 } // namespace tw::tasks
