@@ -9,14 +9,13 @@ Rectangle {
     id: menu
     required property var items
     required property int currentIndex
-    property bool dark: Theme.dark
     signal chosen(int index)
 
     implicitWidth: 240
     implicitHeight: Math.min(list.contentHeight + 8, 320)
     radius: 8
-    color: dark ? "#263245" : "#FAF8F4"
-    border.color: dark ? "#374B63" : "#E2DAD0"
+    color: Theme.popover
+    border.color: Theme.border
 
     ListView {
         id: list
@@ -33,7 +32,7 @@ Rectangle {
             leftPadding: 8
             topPadding: 4
             font.pixelSize: 11
-            color: menu.dark ? "#94A3B8" : "#64748B"
+            color: Theme.mutedForeground
         }
         delegate: Rectangle {
             id: row
@@ -43,13 +42,13 @@ Rectangle {
             height: 28
             radius: 6
             readonly property bool selected: index === menu.currentIndex
-            color: selected ? (menu.dark ? "#34D399" : "#059669") : (hover.hovered ? (menu.dark ? "#374B63" : "#F0EBE3") : "transparent")
+            color: selected ? Theme.primary : (hover.hovered ? Theme.accent : "transparent")
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 8
                 text: row.modelData.title
                 font.pixelSize: 13
-                color: row.selected ? (menu.dark ? "#0f172a" : "#ffffff") : (menu.dark ? "#FAF8F4" : "#334155")
+                color: row.selected ? Theme.primaryForeground : Theme.foreground
             }
             HoverHandler { id: hover }
             TapHandler { onTapped: menu.chosen(row.index) }
