@@ -80,7 +80,7 @@ Item {
 
     SuggestionMenu {
         objectName: "suggestionMenu"
-        visible: items.length > 0
+        visible: controller.menuItems.count > 0
         items: controller.menuItems
         currentIndex: controller.menuIndex
         z: 10

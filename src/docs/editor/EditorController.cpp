@@ -52,6 +52,7 @@ bool hasMark(const Marks &m, const QString &name)
 EditorController::EditorController(QObject *parent)
     : QObject(parent)
 {
+    connect(this, &EditorController::menuChanged, this, [this] { m_menu.setRows(suggestions()); });
 }
 
 EditorController::~EditorController() = default;
@@ -244,9 +245,9 @@ bool EditorController::handleKey(int key, int modifiers, const QString &text)
         return false;
     const bool command = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
     const bool shift = modifiers & Qt::ShiftModifier;
-    const bool menuShown = !menuItems().isEmpty();
+    const bool menuShown = !suggestions().isEmpty();
     if (menuShown) {
-        const int count = int(menuItems().size());
+        const int count = int(suggestions().size());
         switch (key) {
         case Qt::Key_Down:
             setMenuIndex((m_menuIndex + 1) % count);
@@ -746,22 +747,19 @@ void EditorController::refreshMenu()
         // The picker shows once something follows the "[".
         m_linkItems = query.isEmpty() ? QList<LinkTarget> {} : pickLinks(linkTargets(), query);
     }
-    m_menuIndex = std::clamp(m_menuIndex, 0, std::max(0, int(menuItems().size()) - 1));
+    m_menuIndex = std::clamp(m_menuIndex, 0, std::max(0, int(suggestions().size()) - 1));
     emit menuChanged();
 }
 
-QVariantList EditorController::menuItems() const
+QList<Suggestion> EditorController::suggestions() const
 {
-    QVariantList out;
+    QList<Suggestion> out;
     if (m_menuKind == QLatin1String("slash")) {
         for (const SlashCommand &c : m_slashItems)
-            out.append(QVariantMap { { QStringLiteral("id"), c.id }, { QStringLiteral("title"), c.title },
-                { QStringLiteral("group"), c.group } });
+            out.append({ c.id, c.title, c.group, {} });
     } else if (m_menuKind == QLatin1String("link")) {
         for (const LinkTarget &t : m_linkItems)
-            out.append(QVariantMap { { QStringLiteral("id"), t.filePath },
-                { QStringLiteral("title"), t.title }, { QStringLiteral("group"), QStringLiteral("Docs") },
-                { QStringLiteral("filePath"), t.filePath } });
+            out.append({ t.filePath, t.title, QStringLiteral("Docs"), t.filePath });
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "docs/editor/EditorDocument.h"
 #include "docs/editor/SlashCommands.h"
+#include "docs/editor/SuggestionListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,7 +34,7 @@ class EditorController : public QObject {
     Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(bool empty READ isEmptyText NOTIFY markdownChanged)
     Q_PROPERTY(QString menuKind READ menuKind NOTIFY menuChanged)
-    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuChanged)
+    Q_PROPERTY(tw::docs::SuggestionListModel *menuItems READ menuItems CONSTANT)
     Q_PROPERTY(int menuIndex READ menuIndex WRITE setMenuIndex NOTIFY menuChanged)
     Q_PROPERTY(int menuPosition READ menuPosition NOTIFY menuChanged)
 
@@ -63,7 +64,9 @@ public:
     void setFontSize(qreal size);
     bool isEmptyText() const;
     QString menuKind() const { return m_menuKind; }
-    QVariantList menuItems() const;
+    SuggestionListModel *menuItems() { return &m_menu; }
+    // The rows the open menu shows (none while it is closed).
+    QList<Suggestion> suggestions() const;
     int menuIndex() const { return m_menuIndex; }
     void setMenuIndex(int index);
     int menuPosition() const { return m_menuStart; }
@@ -146,6 +149,7 @@ private:
     QString m_menuKind; // "", "slash" or "link"
     int m_menuStart = -1; // position of the trigger character
     int m_menuIndex = 0;
+    SuggestionListModel m_menu;
     QList<SlashCommand> m_slashItems;
     QList<LinkTarget> m_linkItems;
     QList<Heading> m_headings;

@@ -36,7 +36,7 @@ Rectangle {
         }
         delegate: Rectangle {
             id: row
-            required property var modelData
+            required property string title
             required property int index
             width: ListView.view.width
             height: 28
@@ -46,7 +46,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 8
-                text: row.modelData.title
+                text: row.title
                 font.pixelSize: 13
                 color: row.selected ? Theme.primaryForeground : Theme.foreground
             }

@@ -268,13 +268,13 @@ void ControllerTest::menus()
     c.setDocs(docsList(15));
     run(c, surface, script);
     QStringList titles;
-    for (const QVariant &item : c.menuItems())
-        titles.append(item.toMap().value(QStringLiteral("title")).toString());
+    for (const Suggestion &item : c.suggestions())
+        titles.append(item.title);
     QCOMPARE(titles, items);
     if (expected.isEmpty())
         return;
     QVERIFY(c.handleKey(Qt::Key_Return, 0, QStringLiteral("\r")));
-    QVERIFY(c.menuItems().isEmpty());
+    QVERIFY(c.suggestions().isEmpty());
     QCOMPARE(c.markdown(), expected);
 }
 
