@@ -62,6 +62,17 @@ FakeProvider::FakeProvider(QObject *parent)
     });
 }
 
+// Connections still open (a hanging call) are closed here, while the bookkeeping their
+// `disconnected` handler touches is still alive; left to the server's own destructor they would
+// fire that handler after the members declared below it are gone.
+FakeProvider::~FakeProvider()
+{
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>()) {
+        socket->disconnect(this);
+        delete socket;
+    }
+}
+
 bool FakeProvider::listen()
 {
     return m_server.listen(QHostAddress::LocalHost, 0);

@@ -47,6 +47,7 @@ public:
     };
 
     explicit FakeProvider(QObject *parent = nullptr);
+    ~FakeProvider() override;
 
     bool listen();
     QString baseUrl() const;
