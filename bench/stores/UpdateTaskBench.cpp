@@ -113,7 +113,7 @@ void reset(Stores &stores)
     for (int i = 0; i < kDependants; ++i)
         stores.tasks().patchFromDisk(QStringLiteral("dep-%1").arg(i), back);
     RunChanges active;
-    active.status = QStringLiteral("active");
+    active.status = model::FlowRunStatus::Active;
     stores.runs().patchFromDisk(QStringLiteral("run-0"), active);
 }
 
@@ -143,7 +143,7 @@ void completeTarget(benchmark::State &state, bool writeThrough)
         state.ResumeTiming();
         stores.tasks().updateTask(QStringLiteral("target"), complete);
         state.PauseTiming();
-        if (stores.runs().findById(QStringLiteral("run-0"))->status != QLatin1String("completed"))
+        if (stores.runs().findById(QStringLiteral("run-0"))->status != model::FlowRunStatus::Completed)
             state.SkipWithError("the run did not finish");
         stores.pendingWrites().waitForIdle();
         state.ResumeTiming();

@@ -29,11 +29,10 @@ QString contextFilesText(const std::optional<QList<model::ContextFile>> &files)
 
 std::optional<ProjectFileFields> projectFileChange(const FrontMatter &header, const model::Project &project)
 {
-    const QString status = header.value(QStringLiteral("status"));
     ProjectFileFields fields {
         nonEmptyOr(header.value(QStringLiteral("name")), project.name),
         header.find(QStringLiteral("description")).value_or(project.description),
-        model::isProjectStatus(status) ? status : QStringLiteral("active"),
+        model::projectStatusOrActive(header.value(QStringLiteral("status"))),
     };
     if (fields.name == project.name && fields.description == project.description
         && fields.status == project.status)
@@ -44,9 +43,9 @@ std::optional<ProjectFileFields> projectFileChange(const FrontMatter &header, co
 std::optional<RunFileFields> runFileChange(
     const FrontMatter &header, const model::FlowRun &run, const QString &now)
 {
-    const QString status = header.value(QStringLiteral("status"));
+    const auto status = model::FlowRunStatus::fromText(header.value(QStringLiteral("status")));
     RunFileFields fields;
-    fields.status = model::isFlowRunStatus(status) ? status : run.status;
+    fields.status = status.isKnown() ? status : run.status;
     fields.name = nonEmptyOr(header.value(QStringLiteral("name")), run.name);
     fields.dependsOnRunIds = run.dependsOnRunIds;
     if (const auto text = header.find(QStringLiteral("dependsOnRunIds")))

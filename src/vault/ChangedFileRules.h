@@ -22,13 +22,13 @@ namespace tw::vault {
 struct ProjectFileFields {
     QString name;
     QString description;
-    QString status; // one of the four project statuses; anything else reads as "active"
+    model::ProjectStatus status; // a status the file names that this version does not know reads as active
 };
 std::optional<ProjectFileFields> projectFileChange(const FrontMatter &header, const model::Project &project);
 
 struct RunFileFields {
     QString name;
-    QString status;
+    model::FlowRunStatus status; // the record's own when the file's is unknown
     QStringList dependsOnRunIds;
     QString updatedAt; // the file's, else `now`
 };

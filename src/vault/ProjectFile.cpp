@@ -31,7 +31,7 @@ QString projectFileText(const model::Project &project, const QStringList &areaNa
     }
     if (!names.isEmpty())
         header.set(QStringLiteral("areas"), bracketList(names));
-    header.set(QStringLiteral("status"), project.status);
+    header.set(QStringLiteral("status"), project.status.text());
     header.set(QStringLiteral("createdAt"), project.createdAt);
     header.set(QStringLiteral("updatedAt"), writtenAt);
 

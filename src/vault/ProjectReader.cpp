@@ -89,7 +89,8 @@ ProjectChanges readProjectChanges(const QString &scopeFolder, const QList<model:
             project.id,
             nonEmptyOr(header->value(QStringLiteral("name")), project.name),
             header->find(QStringLiteral("description")).value_or(project.description),
-            nonEmptyOr(header->value(QStringLiteral("status")), project.status),
+            model::ProjectStatus::fromText(
+                nonEmptyOr(header->value(QStringLiteral("status")), project.status.text())),
         };
         if (update.name != project.name || update.description != project.description
             || update.status != project.status)
@@ -108,7 +109,8 @@ ProjectChanges readProjectChanges(const QString &scopeFolder, const QList<model:
             header->value(kId),
             nonEmptyOr(header->value(QStringLiteral("name")), folderName),
             header->value(QStringLiteral("description")),
-            nonEmptyOr(header->value(QStringLiteral("status")), QStringLiteral("active")),
+            model::ProjectStatus::fromText(
+                nonEmptyOr(header->value(QStringLiteral("status")), QStringLiteral("active"))),
         });
     }
     return changes;

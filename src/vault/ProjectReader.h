@@ -16,7 +16,7 @@ struct ProjectUpdate {
     QString id;
     QString name;
     QString description;
-    QString status; // as written in the file, not checked
+    model::ProjectStatus status; // as written in the file: text this version does not know is kept
 
     bool operator==(const ProjectUpdate &) const = default;
 };

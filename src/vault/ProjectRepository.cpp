@@ -29,7 +29,7 @@ Result<Project> ProjectRepository::fromRow(const host::SqlCursor &row)
     p.owner = r.text(QStringLiteral("owner"));
     p.startDate = r.optionalText(QStringLiteral("start_date"));
     p.dueDate = r.optionalText(QStringLiteral("due_date"));
-    p.status = r.text(QStringLiteral("status"));
+    p.status = model::ProjectStatus::fromText(r.text(QStringLiteral("status")));
     p.createdAt = r.text(QStringLiteral("created_at"));
     p.updatedAt = r.text(QStringLiteral("updated_at"));
     return p;
@@ -53,7 +53,7 @@ QFuture<Status> ProjectRepository::upsert(const Project &p) const
                        "due_date = excluded.due_date, status = excluded.status, "
                        "updated_at = excluded.updated_at"),
         { p.id, p.workspaceId, jsonList(p.areaIds), p.name, p.description, p.goal, p.owner,
-            orNull(p.startDate), orNull(p.dueDate), p.status, p.createdAt, p.updatedAt });
+            orNull(p.startDate), orNull(p.dueDate), p.status.text(), p.createdAt, p.updatedAt });
 }
 
 QFuture<Status> ProjectRepository::remove(const QString &projectId) const

@@ -36,7 +36,7 @@ QString runFileText(
             context.templateName.isEmpty() ? run.templateId : context.templateName },
         { QStringLiteral("projectId"), run.projectId },
         { QStringLiteral("projectName"), context.projectName },
-        { QStringLiteral("status"), run.status },
+        { QStringLiteral("status"), run.status.text() },
         { QStringLiteral("dependsOnRunIds"), jsonStringList(run.dependsOnRunIds) },
         { QStringLiteral("createdAt"), run.createdAt },
         { QStringLiteral("updatedAt"), run.updatedAt },

@@ -16,7 +16,7 @@ Result<FlowRun> RunRepository::fromRow(const host::SqlCursor &row)
     run.templateId = r.text(QStringLiteral("template_id"));
     run.projectId = r.text(QStringLiteral("project_id"));
     run.name = r.text(QStringLiteral("name"));
-    run.status = r.text(QStringLiteral("status"));
+    run.status = model::FlowRunStatus::fromText(r.text(QStringLiteral("status")));
     run.taskIds = r.stringList(QStringLiteral("task_ids"));
     run.dependsOnRunIds = r.stringList(QStringLiteral("depends_on_run_ids"));
     run.areaId = r.optionalText(QStringLiteral("area_id"));
@@ -41,7 +41,7 @@ QFuture<Status> RunRepository::upsert(const FlowRun &run) const
                        "ON CONFLICT(id) DO UPDATE SET name = excluded.name, status = excluded.status, "
                        "task_ids = excluded.task_ids, depends_on_run_ids = excluded.depends_on_run_ids, "
                        "area_id = excluded.area_id, updated_at = excluded.updated_at"),
-        { run.id, run.templateId, run.projectId, run.name, run.status, jsonList(run.taskIds),
+        { run.id, run.templateId, run.projectId, run.name, run.status.text(), jsonList(run.taskIds),
             jsonList(run.dependsOnRunIds), orNull(run.areaId), run.createdAt, run.updatedAt });
 }
 

@@ -115,14 +115,14 @@ private slots:
         model::Project project;
         project.name = "Launch";
         project.description = "Ship";
-        project.status = "paused";
+        project.status = model::ProjectStatus::Paused;
         const auto fields = vault::projectFileChange(header(text), project);
         QCOMPARE(fields.has_value(), changes);
         if (!fields)
             return;
         QTEST(fields->name, "name");
         QTEST(fields->description, "description");
-        QTEST(fields->status, "status");
+        QTEST(fields->status.text(), "status");
     }
 
     void taskFileChange_data()
@@ -181,14 +181,14 @@ private slots:
     {
         model::FlowRun run;
         run.name = "Sprint";
-        run.status = "active";
+        run.status = model::FlowRunStatus::Active;
         run.dependsOnRunIds = { "run-0" };
         QVERIFY(
             !vault::runFileChange(header("name: Sprint\nstatus: bogus\ndependsOnRunIds: [oops"), run, "now"));
         const auto changed = vault::runFileChange(
             header("name: Sprint\nstatus: paused\nupdatedAt: 2026-05-05T00:00:00.000Z"), run, "now");
         QVERIFY(changed);
-        QCOMPARE(changed->status, QString("paused"));
+        QCOMPARE(changed->status, model::FlowRunStatus::Paused);
         QCOMPARE(changed->dependsOnRunIds, QStringList { "run-0" });
         QCOMPARE(changed->updatedAt, QString("2026-05-05T00:00:00.000Z"));
 

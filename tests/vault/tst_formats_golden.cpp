@@ -53,7 +53,7 @@ model::Project minimalProject()
     p.workspaceId = "personal";
     p.scope = "personal";
     p.name = "Side quest";
-    p.status = "paused";
+    p.status = model::ProjectStatus::Paused;
     p.startDate = QString(); // set but empty: written as not set
     p.createdAt = kCreated;
     p.updatedAt = kUpdated;
@@ -249,7 +249,7 @@ void TestFormatsGolden::writesExactText_data()
     plain.id = "run-1767000000004";
     plain.templateId.clear();
     plain.name = "Tasks";
-    plain.status = "completed";
+    plain.status = model::FlowRunStatus::Completed;
     plain.dependsOnRunIds.clear();
     QTest::newRow("run without tasks")
         << "run-empty.md" << runFileText(plain, { {}, fullProject().name }, {});
@@ -304,7 +304,7 @@ void TestFormatsGolden::projectReadsBack()
     // The reader sees the first line of a multi-line description only.
     model::Project known = project;
     ProjectChanges changes = readProjectChanges(ws, { known });
-    const ProjectUpdate firstLine { project.id, project.name, "First line", "active" };
+    const ProjectUpdate firstLine { project.id, project.name, "First line", model::ProjectStatus::Active };
     QCOMPARE(changes.updates, QList<ProjectUpdate> { firstLine });
     QCOMPARE(changes.deletions, QStringList {});
 

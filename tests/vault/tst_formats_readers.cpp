@@ -197,11 +197,13 @@ void TestFormatsReaders::projectChanges_data()
     QTest::newRow("not UTF-8") << QByteArray("---\nid: proj-1\ntype: project\nname: B\xE9ta\n---\n") << none;
     QTest::newRow("edited, status taken as written")
         << QByteArray("---\nid: proj-1\ntype: project\nname: Alpha 2\ndescription:\nstatus: someday\n---\n")
-        << ProjectChanges { { { "proj-1", "Alpha 2", "", "someday" } }, {} };
+        << ProjectChanges { { { "proj-1", "Alpha 2", "", model::ProjectStatus::fromText("someday") } }, {} };
     QTest::newRow("blank name and status, no description key keep the record's")
         << QByteArray("---\nid: proj-1\ntype: project\nname:\nstatus:\n---\n") << none;
     QTest::newRow("CRLF") << QByteArray("---\r\nid: proj-1\r\ntype: project\r\nstatus: paused\r\n---\r\n")
-                          << ProjectChanges { { { "proj-1", "Alpha", "About it", "paused" } }, {} };
+                          << ProjectChanges {
+                                 { { "proj-1", "Alpha", "About it", model::ProjectStatus::Paused } }, {}
+                             };
     QTest::newRow("header never closes")
         << QByteArray("---\nid: proj-1\ntype: project\nstatus: paused\n") << none;
 }
@@ -232,8 +234,8 @@ void TestFormatsReaders::projectsFoundOnlyOnDisk()
 
     const ProjectChanges changes = readProjectChanges(ws(), { project("proj-1", "Alpha") });
     const QList<ProjectUpdate> expected {
-        { "proj-2", "beta", "", "active" },
-        { "proj-3", "Gamma", "G", "paused" },
+        { "proj-2", "beta", "", model::ProjectStatus::Active },
+        { "proj-3", "Gamma", "G", model::ProjectStatus::Paused },
     };
     QCOMPARE(changes.updates, expected);
     QCOMPARE(changes.deletions, QStringList {});
@@ -260,7 +262,7 @@ void TestFormatsReaders::personalPickUp()
     expected.goal = "G";
     expected.owner = "O";
     expected.startDate = "2026-02-01";
-    expected.status = "active";
+    expected.status = model::ProjectStatus::Active;
     expected.createdAt = "c";
     expected.updatedAt = kNow;
     QCOMPARE(found.first(), expected);

@@ -367,7 +367,7 @@ private slots:
         QCOMPARE(legacy.goal, QString(""));
         QCOMPARE(legacy.owner, QString(""));
         QVERIFY(!legacy.startDate && !legacy.dueDate);
-        QCOMPARE(legacy.status, QString("active"));
+        QCOMPARE(legacy.status, model::ProjectStatus::Active);
         QVERIFY(projects.value().at(1).areaIds.isEmpty());
         QVERIFY(projects.value().at(1).isPersonal());
 

@@ -181,7 +181,7 @@ private slots:
         p.goal = "Tidy";
         p.owner = "Sam";
         p.startDate = "2025-01-01";
-        p.status = "paused";
+        p.status = model::ProjectStatus::Paused;
         p.createdAt = "2025-01-01T00:00:00.000Z";
         p.updatedAt = p.createdAt;
         QVERIFY(await(projects.upsert(p)).ok());
@@ -238,7 +238,7 @@ private slots:
         model::FlowRun changed = r;
         changed.templateId = "tmpl-other";
         changed.projectId = "proj-other";
-        changed.status = "completed";
+        changed.status = model::FlowRunStatus::Completed;
         changed.areaId = "area-1";
         changed.taskIds = { "task-2" };
         changed.updatedAt = "2025-02-01T00:00:00.000Z";
@@ -532,9 +532,10 @@ private slots:
         QCOMPARE(await(vault::TaskRepository(*m_db).loadAll()).value().value(0), t);
 
         model::Project p;
-        for (QString *field : { &p.id, &p.workspaceId, &p.name, &p.description, &p.goal, &p.owner, &p.status,
-                 &p.createdAt, &p.updatedAt })
+        for (QString *field :
+            { &p.id, &p.workspaceId, &p.name, &p.description, &p.goal, &p.owner, &p.createdAt, &p.updatedAt })
             *field = text;
+        p.status = model::ProjectStatus::fromText(text);
         p.startDate = text;
         p.areaIds = { text };
         QVERIFY(await(vault::ProjectRepository(*m_db).upsert(p)).ok());

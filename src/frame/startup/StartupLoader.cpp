@@ -220,8 +220,8 @@ void StartupLoader::loadActiveWorkspace()
                 QList<model::WorkspaceMember> members;
                 QList<model::WorkspaceUser> users;
                 for (const auto &member : reply.value()) {
-                    members.append(
-                        model::WorkspaceMember { member.userId, id, member.role, member.joinedAt });
+                    members.append(model::WorkspaceMember {
+                        member.userId, id, model::WorkspaceRole::fromText(member.role), member.joinedAt });
                     users.append(model::makeWorkspaceUser(member.userId, member.name, member.email));
                 }
                 m_stores.workspaces().setMembers(members, users);

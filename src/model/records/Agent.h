@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/InputValues.h"
+#include "model/records/KeptValue.h"
 
 #include <QList>
 #include <QString>
@@ -57,6 +58,16 @@ struct CatalogAgent {
     bool operator==(const CatalogAgent &) const = default;
 };
 
+struct AgentStatusVocabulary {
+    enum Value : quint8 { Idle, Active }; // active while it holds a task
+    static constexpr Value fallback = Idle;
+    static constexpr std::array<std::pair<Value, QLatin1String>, 2> texts { {
+        { Idle, QLatin1String("idle") },
+        { Active, QLatin1String("active") },
+    } };
+};
+using AgentStatus = KeptValue<AgentStatusVocabulary>;
+
 // An AI teammate as the pages show it.
 struct Agent {
     QString id; // the catalog agent's slug
@@ -64,7 +75,7 @@ struct Agent {
     QString role; // job title
     QString description;
     QString avatarInitials;
-    QString status = QStringLiteral("idle"); // "idle" or "active" (while it holds a task)
+    AgentStatus status = AgentStatus::Idle;
     QStringList skills; // skill names
     std::optional<QString> activeTaskId;
 

@@ -1,11 +1,26 @@
 #pragma once
 
+#include "model/records/KeptValue.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 namespace tw::model {
+
+struct FlowRunStatusVocabulary {
+    // Paused runs wait for upstream runs; cancelled comes only from an edited file.
+    enum Value : quint8 { Active, Paused, Completed, Cancelled };
+    static constexpr Value fallback = Active;
+    static constexpr std::array<std::pair<Value, QLatin1String>, 4> texts { {
+        { Active, QLatin1String("active") },
+        { Paused, QLatin1String("paused") },
+        { Completed, QLatin1String("completed") },
+        { Cancelled, QLatin1String("cancelled") },
+    } };
+};
+using FlowRunStatus = KeptValue<FlowRunStatusVocabulary>;
 
 // One instance of a template inside a project; a run with an empty templateId named "Tasks"
 // holds the project's plain tasks.
@@ -14,8 +29,7 @@ struct FlowRun {
     QString templateId; // "" for a project's plain task list
     QString projectId;
     QString name;
-    // "active", "paused" (waiting for upstream runs), "completed" or "cancelled" (only from an edited file)
-    QString status = QStringLiteral("active");
+    FlowRunStatus status = FlowRunStatus::Active;
     QStringList taskIds; // in template order
     QStringList dependsOnRunIds;
     std::optional<QString> areaId;
@@ -26,9 +40,5 @@ struct FlowRun {
 
     bool operator==(const FlowRun &) const = default;
 };
-
-// "active", "paused", "completed", "cancelled".
-const QStringList &flowRunStatuses();
-bool isFlowRunStatus(const QString &status);
 
 } // namespace tw::model

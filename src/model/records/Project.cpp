@@ -25,21 +25,17 @@ const QList<Choice> &projectStatuses()
     return statuses;
 }
 
-bool isProjectStatus(const QString &status)
+ProjectStatus projectStatusOrActive(const QString &text)
 {
-    return findChoice(projectStatuses(), status) != nullptr;
+    const ProjectStatus status = ProjectStatus::fromText(text);
+    return status.isKnown() ? status : ProjectStatus::Active;
 }
 
-QString projectStatusOrActive(const QString &status)
+QString projectStatusListLabel(ProjectStatus status)
 {
-    return isProjectStatus(status) ? status : QStringLiteral("active");
-}
-
-QString projectStatusListLabel(const QString &status)
-{
-    if (status == QLatin1String("completed"))
+    if (status == ProjectStatus::Completed)
         return QStringLiteral("Complete");
-    return choiceLabel(projectStatuses(), status);
+    return choiceLabel(projectStatuses(), status.text());
 }
 
 } // namespace tw::model

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Choice.h"
+#include "model/records/KeptValue.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,18 @@
 #include <optional>
 
 namespace tw::model {
+
+struct ProjectStatusVocabulary {
+    enum Value : quint8 { Active, Paused, Completed, Archived };
+    static constexpr Value fallback = Active;
+    static constexpr std::array<std::pair<Value, QLatin1String>, 4> texts { {
+        { Active, QLatin1String("active") },
+        { Paused, QLatin1String("paused") },
+        { Completed, QLatin1String("completed") },
+        { Archived, QLatin1String("archived") },
+    } };
+};
+using ProjectStatus = KeptValue<ProjectStatusVocabulary>;
 
 struct Project {
     QString id; // "proj-{ms}"
@@ -21,7 +34,7 @@ struct Project {
     QString owner; // display name, free text
     std::optional<QString> startDate; // YYYY-MM-DD or null
     std::optional<QString> dueDate; // YYYY-MM-DD or null
-    QString status = QStringLiteral("active");
+    ProjectStatus status = ProjectStatus::Active;
     QString createdAt;
     QString updatedAt;
 
@@ -34,12 +47,11 @@ struct Project {
 // The scope that goes with a workspace id: "personal" for "personal", else "workspace".
 QString projectScopeFor(const QString &workspaceId);
 
-// "active", "paused", "completed", "archived" with their status-menu labels, in list order.
+// The four statuses with their status-menu labels, in list order.
 const QList<Choice> &projectStatuses();
-bool isProjectStatus(const QString &status);
-// `status` when it is one of the four, else "active" (how a status read from a file is taken).
-QString projectStatusOrActive(const QString &status);
-// The project list's shorter wording ("Complete" for "completed").
-QString projectStatusListLabel(const QString &status);
+// How a status read from a file is taken: one of the four as written, anything else active.
+ProjectStatus projectStatusOrActive(const QString &text);
+// The project list's shorter wording ("Complete" for completed).
+QString projectStatusListLabel(ProjectStatus status);
 
 } // namespace tw::model

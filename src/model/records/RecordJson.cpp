@@ -221,7 +221,7 @@ Json from(const WorkspaceMember &r)
     Json j = Json::object();
     j["userId"] = str(r.userId);
     j["workspaceId"] = str(r.workspaceId);
-    j["role"] = str(r.role);
+    j["role"] = str(r.role.text());
     j["joinedAt"] = str(r.joinedAt);
     return j;
 }
@@ -231,7 +231,7 @@ WorkspaceMember toWorkspaceMember(const Json &j)
     WorkspaceMember r;
     r.userId = text(j, "userId");
     r.workspaceId = text(j, "workspaceId");
-    r.role = text(j, "role");
+    r.role = WorkspaceRole::fromText(text(j, "role"));
     r.joinedAt = text(j, "joinedAt");
     return r;
 }
@@ -297,7 +297,7 @@ Json from(const Project &r)
     j["owner"] = str(r.owner);
     j["startDate"] = nullable(r.startDate);
     j["dueDate"] = nullable(r.dueDate);
-    j["status"] = str(r.status);
+    j["status"] = str(r.status.text());
     j["createdAt"] = str(r.createdAt);
     j["updatedAt"] = str(r.updatedAt);
     return j;
@@ -316,7 +316,7 @@ Project toProject(const Json &j)
     r.owner = text(j, "owner");
     r.startDate = optionalText(j, "startDate");
     r.dueDate = optionalText(j, "dueDate");
-    r.status = text(j, "status", r.status);
+    r.status = ProjectStatus::fromText(text(j, "status", r.status.text()));
     r.createdAt = text(j, "createdAt");
     r.updatedAt = text(j, "updatedAt");
     return r;
@@ -410,7 +410,7 @@ Json from(const FlowRun &r)
     j["templateId"] = str(r.templateId);
     j["projectId"] = str(r.projectId);
     j["name"] = str(r.name);
-    j["status"] = str(r.status);
+    j["status"] = str(r.status.text());
     j["taskIds"] = fromStringList(r.taskIds);
     j["dependsOnRunIds"] = fromStringList(r.dependsOnRunIds);
     j["areaId"] = nullable(r.areaId);
@@ -426,7 +426,7 @@ FlowRun toFlowRun(const Json &j)
     r.templateId = text(j, "templateId");
     r.projectId = text(j, "projectId");
     r.name = text(j, "name");
-    r.status = text(j, "status", r.status);
+    r.status = FlowRunStatus::fromText(text(j, "status", r.status.text()));
     r.taskIds = textList(j, "taskIds");
     r.dependsOnRunIds = textList(j, "dependsOnRunIds");
     r.areaId = optionalText(j, "areaId");
@@ -613,7 +613,7 @@ Json from(const Agent &r)
     j["role"] = str(r.role);
     j["description"] = str(r.description);
     j["avatarInitials"] = str(r.avatarInitials);
-    j["status"] = str(r.status);
+    j["status"] = str(r.status.text());
     j["skills"] = fromStringList(r.skills);
     j["activeTaskId"] = nullable(r.activeTaskId);
     return j;
@@ -627,7 +627,7 @@ Agent toAgent(const Json &j)
     r.role = text(j, "role");
     r.description = text(j, "description");
     r.avatarInitials = text(j, "avatarInitials");
-    r.status = text(j, "status", r.status);
+    r.status = AgentStatus::fromText(text(j, "status", r.status.text()));
     r.skills = textList(j, "skills");
     r.activeTaskId = optionalText(j, "activeTaskId");
     return r;

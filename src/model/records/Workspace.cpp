@@ -2,13 +2,6 @@
 
 namespace tw::model {
 
-const QStringList &workspaceRoles()
-{
-    static const QStringList roles { QStringLiteral("owner"), QStringLiteral("admin"),
-        QStringLiteral("member"), QStringLiteral("viewer") };
-    return roles;
-}
-
 QString workspaceUserName(const QString &name, const QString &email, const QString &userId)
 {
     if (!name.trimmed().isEmpty())

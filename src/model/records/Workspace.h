@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/records/KeptValue.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -23,18 +25,28 @@ struct Workspace {
     bool operator==(const Workspace &) const = default;
 };
 
+struct WorkspaceRoleVocabulary {
+    // Most powerful first. A role this version does not know is treated as the least powerful.
+    enum Value : quint8 { Owner, Admin, Member, Viewer };
+    static constexpr Value fallback = Viewer;
+    static constexpr std::array<std::pair<Value, QLatin1String>, 4> texts { {
+        { Owner, QLatin1String("owner") },
+        { Admin, QLatin1String("admin") },
+        { Member, QLatin1String("member") },
+        { Viewer, QLatin1String("viewer") },
+    } };
+};
+using WorkspaceRole = KeptValue<WorkspaceRoleVocabulary>;
+
 // One user's membership of one workspace.
 struct WorkspaceMember {
     QString userId;
     QString workspaceId;
-    QString role; // "owner", "admin", "member" or "viewer"
+    WorkspaceRole role;
     QString joinedAt;
 
     bool operator==(const WorkspaceMember &) const = default;
 };
-
-// The member roles, most powerful first.
-const QStringList &workspaceRoles();
 
 // A member as pickers show it.
 struct WorkspaceUser {

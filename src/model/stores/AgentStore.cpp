@@ -26,7 +26,7 @@ void AgentStore::setPublicAgents(const QList<model::CatalogAgent> &agents)
     emit changed();
 }
 
-void AgentStore::setAgentStatus(const QString &agentId, const QString &status)
+void AgentStore::setAgentStatus(const QString &agentId, model::AgentStatus status)
 {
     for (auto &a : m_agents) {
         if (a.id != agentId)
@@ -46,7 +46,7 @@ void AgentStore::assignTaskToAgent(const QString &agentId, const QString &taskId
         if (a.id != agentId)
             continue;
         a.activeTaskId = taskId;
-        a.status = QStringLiteral("active");
+        a.status = model::AgentStatus::Active;
         emit agentChanged(agentId);
         emit changed();
         return;
@@ -59,7 +59,7 @@ void AgentStore::clearAgentTask(const QString &agentId)
         if (a.id != agentId)
             continue;
         a.activeTaskId.reset();
-        a.status = QStringLiteral("idle");
+        a.status = model::AgentStatus::Idle;
         emit agentChanged(agentId);
         emit changed();
         return;

@@ -25,7 +25,7 @@ public:
 
     void setAgents(const QList<model::Agent> &agents);
     void setPublicAgents(const QList<model::CatalogAgent> &agents);
-    void setAgentStatus(const QString &agentId, const QString &status);
+    void setAgentStatus(const QString &agentId, model::AgentStatus status);
     // The agent now works on `taskId`: its active task and status "active".
     void assignTaskToAgent(const QString &agentId, const QString &taskId);
     // The agent is free again: no active task, status "idle".

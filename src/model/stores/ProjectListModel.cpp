@@ -13,7 +13,7 @@ const RecordRoles<model::Project> &roles()
             { "id", [](const model::Project &p) -> QVariant { return p.id; } },
             { "name", [](const model::Project &p) -> QVariant { return p.name; } },
             { "description", [](const model::Project &p) -> QVariant { return p.description; } },
-            { "status", [](const model::Project &p) -> QVariant { return p.status; } },
+            { "status", [](const model::Project &p) -> QVariant { return p.status.text(); } },
             { "areaIds", [](const model::Project &p) -> QVariant { return p.areaIds; } },
             { "owner", [](const model::Project &p) -> QVariant { return p.owner; } },
             { "dueDate", [](const model::Project &p) { return optionalRole(p.dueDate); } },
@@ -55,7 +55,7 @@ bool ProjectListModel::accepts(const QString &id) const
     const model::Project *p = m_store ? m_store->findProject(id) : nullptr;
     return p && (m_workspaceId.isEmpty() || p->workspaceId == m_workspaceId)
         && (m_areaId.isEmpty() || p->areaIds.contains(m_areaId))
-        && (m_status.isEmpty() || p->status == m_status);
+        && (m_status.isEmpty() || p->status.text() == m_status);
 }
 
 QVariant ProjectListModel::data(const QModelIndex &index, int role) const

@@ -183,7 +183,7 @@ struct TaskChanges {
 
 struct RunChanges {
     Change<QString> name;
-    Change<QString> status;
+    Change<model::FlowRunStatus> status;
     Change<QStringList> taskIds;
     Change<QStringList> dependsOnRunIds;
     NullableChange<QString> areaId;
@@ -213,7 +213,7 @@ struct ProjectChanges {
     Change<QString> owner;
     NullableChange<QString> startDate;
     NullableChange<QString> dueDate;
-    Change<QString> status;
+    Change<model::ProjectStatus> status;
 
     template <typename Visitor> void visit(Visitor &&v) const
     {

@@ -14,7 +14,7 @@ const RecordRoles<model::FlowRun> &roles()
         {
             { "id", [](const model::FlowRun &r) -> QVariant { return r.id; } },
             { "name", [](const model::FlowRun &r) -> QVariant { return r.name; } },
-            { "status", [](const model::FlowRun &r) -> QVariant { return r.status; } },
+            { "status", [](const model::FlowRun &r) -> QVariant { return r.status.text(); } },
             { "templateId", [](const model::FlowRun &r) -> QVariant { return r.templateId; } },
             { "projectId", [](const model::FlowRun &r) -> QVariant { return r.projectId; } },
             { "updatedAt", [](const model::FlowRun &r) -> QVariant { return r.updatedAt; } },

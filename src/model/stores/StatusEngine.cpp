@@ -40,13 +40,13 @@ bool runFinished(const QList<const model::Task *> &topLevelTasks)
 }
 
 bool runWakes(const model::FlowRun &run, const QString &finishedRunId,
-    const std::function<QString(const QString &)> &runStatusOf)
+    const std::function<std::optional<model::FlowRunStatus>(const QString &)> &runStatusOf)
 {
-    if (run.status != runPaused || run.dependsOnRunIds.isEmpty()
+    if (run.status != model::FlowRunStatus::Paused || run.dependsOnRunIds.isEmpty()
         || !run.dependsOnRunIds.contains(finishedRunId))
         return false;
     for (const auto &id : run.dependsOnRunIds)
-        if (id != finishedRunId && runStatusOf(id) != runCompleted)
+        if (id != finishedRunId && runStatusOf(id) != model::FlowRunStatus::Completed)
             return false;
     return true;
 }

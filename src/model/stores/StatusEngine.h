@@ -17,10 +17,6 @@ class AgentStore;
 // run is finished and when a paused run may wake. TaskStore::updateTask applies them in order.
 namespace engine {
 
-inline const QString runActive = QStringLiteral("active");
-inline const QString runPaused = QStringLiteral("paused");
-inline const QString runCompleted = QStringLiteral("completed");
-
 // The status a task gets when its dependencies are done: "in_progress" for an agent task
 // whose agent's skill exists and has every required input filled in, else "pending".
 model::TaskStatus releaseStatus(const model::Task &task, const AgentStore &agents);
@@ -38,9 +34,9 @@ bool runFinished(const QList<const model::Task *> &topLevelTasks);
 
 // A paused run wakes when it depends on `finishedRunId` and every run it depends on is
 // completed (the finished one counting as completed); `runStatusOf` gives a run's status, or
-// an empty string for an unknown id.
+// nothing for an unknown id.
 bool runWakes(const model::FlowRun &run, const QString &finishedRunId,
-    const std::function<QString(const QString &)> &runStatusOf);
+    const std::function<std::optional<model::FlowRunStatus>(const QString &)> &runStatusOf);
 
 } // namespace engine
 } // namespace tw::stores

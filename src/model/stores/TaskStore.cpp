@@ -225,21 +225,21 @@ void TaskStore::updateTask(const QString &id, const TaskChanges &changes)
     QStringList wokenRuns;
     if (finishedRunId) {
         const model::FlowRun *finished = m_runs.findById(*finishedRunId);
-        if (finished && finished->status != runCompleted) {
+        if (finished && finished->status != model::FlowRunStatus::Completed) {
             RunChanges complete;
-            complete.status = runCompleted;
+            complete.status = model::FlowRunStatus::Completed;
             m_runs.updateRun(*finishedRunId, complete);
         }
-        const auto runStatusOf = [&](const QString &rid) -> QString {
+        const auto runStatusOf = [&](const QString &rid) -> std::optional<model::FlowRunStatus> {
             const model::FlowRun *r = m_runs.findById(rid);
-            return r ? r->status : QString();
+            return r ? std::optional(r->status) : std::nullopt;
         };
         for (const auto &run : m_runs.runs())
             if (runWakes(run, *finishedRunId, runStatusOf))
                 wokenRuns.append(run.id);
         for (const auto &wokenId : std::as_const(wokenRuns)) {
             RunChanges activate;
-            activate.status = runActive;
+            activate.status = model::FlowRunStatus::Active;
             m_runs.updateRun(wokenId, activate);
             QStringList ready;
             const auto taskStatusOf = [&](const QString &taskId) -> std::optional<model::TaskStatus> {

@@ -55,7 +55,8 @@ void settleMoves(const QString &scopeFolder, const QList<model::Project> &known,
         changes.updates.append(
             { moved.id, nonEmptyOr(moved.header.value(QStringLiteral("name")), project.name),
                 moved.header.find(QStringLiteral("description")).value_or(project.description),
-                nonEmptyOr(moved.header.value(QStringLiteral("status")), project.status) });
+                model::ProjectStatus::fromText(
+                    nonEmptyOr(moved.header.value(QStringLiteral("status")), project.status.text())) });
     }
 }
 

@@ -84,8 +84,8 @@ private slots:
         checkRoundTrip(Workspace { "ws-1", "Acme", "Widgets", std::nullopt, "2026-01-01T00:00:00.000Z",
                            "2026-01-02T00:00:00.000Z" },
             json::toWorkspace);
-        checkRoundTrip(
-            WorkspaceMember { "u1", "ws-1", "admin", "2026-01-01T00:00:00.000Z" }, json::toWorkspaceMember);
+        checkRoundTrip(WorkspaceMember { "u1", "ws-1", WorkspaceRole::Admin, "2026-01-01T00:00:00.000Z" },
+            json::toWorkspaceMember);
         checkRoundTrip(makeWorkspaceUser("u1", "Ada Lovelace", "ada@x.io"), json::toWorkspaceUser);
         checkRoundTrip(Area { "area_ws_custom_1", "ws", "Design", "Look", "violet", { "u1", "u2" }, true },
             json::toArea);
@@ -99,7 +99,7 @@ private slots:
         p.goal = "Ship";
         p.owner = "Ada";
         p.startDate = "2026-01-01";
-        p.status = "paused";
+        p.status = ProjectStatus::Paused;
         checkRoundTrip(p, json::toProject);
 
         FlowTemplate tmpl;
@@ -127,8 +127,8 @@ private slots:
         tmpl.flowDependsOnTemplateIds = { "tmpl-0" };
         checkRoundTrip(tmpl, json::toFlowTemplate);
 
-        checkRoundTrip(FlowRun { "run-1", "", "proj-1", "Tasks", "cancelled", { "task-2", "task-1" },
-                           { "run-0" }, std::nullopt, "c", "u" },
+        checkRoundTrip(FlowRun { "run-1", "", "proj-1", "Tasks", FlowRunStatus::Cancelled,
+                           { "task-2", "task-1" }, { "run-0" }, std::nullopt, "c", "u" },
             json::toFlowRun);
         checkRoundTrip(fullTask(), json::toTask);
         checkRoundTrip(Task {}, json::toTask);
@@ -138,7 +138,7 @@ private slots:
         checkRoundTrip(
             Notification { "briefing-2026-01-02.md", "Daily briefing ready", "", "task-1", true, "c" },
             json::toNotification);
-        checkRoundTrip(Agent { "copywriter", "Cora", "Senior Copywriter", "Writes", "C", "active",
+        checkRoundTrip(Agent { "copywriter", "Cora", "Senior Copywriter", "Writes", "C", AgentStatus::Active,
                            { "Write" }, "task-1" },
             json::toAgent);
         checkRoundTrip(
@@ -247,7 +247,7 @@ private slots:
         const Project p = json::toProject(*json::parse(text));
         QCOMPARE(p.scope, scope);
         QCOMPARE(p.isPersonal(), personal);
-        QCOMPARE(p.status, QString("active"));
+        QCOMPARE(p.status, ProjectStatus::Active);
     }
 
     void badTextIsAnError_data()
@@ -294,7 +294,7 @@ private slots:
         const Task t = json::toTask(*j);
         QCOMPARE(t, Task {});
         // The other readers tolerate the same input.
-        QCOMPARE(json::toProject(*j).status, QString("active"));
+        QCOMPARE(json::toProject(*j).status, ProjectStatus::Active);
         QCOMPARE(json::toFlowTemplate(*j).name, QString("New Flow"));
         QCOMPARE(json::toArea(*j).color, QString("emerald"));
         QVERIFY(json::toSkill(*j).inputSchema.isEmpty());

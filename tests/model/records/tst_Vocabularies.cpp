@@ -1,9 +1,11 @@
 // Statuses, priorities, area colours and the fallbacks applied to unknown values.
+#include "model/records/Agent.h"
 #include "model/records/Area.h"
 #include "model/records/FlowRun.h"
 #include "model/records/FlowTemplate.h"
 #include "model/records/Project.h"
 #include "model/records/Task.h"
+#include "model/records/Workspace.h"
 
 #include <QTest>
 
@@ -122,13 +124,55 @@ private slots:
         if (kind == "project")
             QCOMPARE(choiceLabel(projectStatuses(), value), label);
         else
-            QCOMPARE(projectStatusListLabel(value), label);
+            QCOMPARE(projectStatusListLabel(ProjectStatus::fromText(value)), label);
     }
 
-    void membership()
+    // Every other closed vocabulary reads its own words, keeps a word it does not know as
+    // written and treats it as its fallback.
+    void otherVocabulariesFromText_data()
     {
-        QVERIFY(isFlowRunStatus("cancelled"));
-        QVERIFY(!isFlowRunStatus("archived"));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("treatedAs");
+        QTest::newRow("run cancelled") << "run"
+                                       << "cancelled" << true << "cancelled";
+        QTest::newRow("run, a project status") << "run"
+                                               << "archived" << false << "active";
+        QTest::newRow("project archived") << "project"
+                                          << "archived" << true << "archived";
+        QTest::newRow("project, a run status") << "project"
+                                               << "cancelled" << false << "active";
+        QTest::newRow("role viewer") << "role"
+                                     << "viewer" << true << "viewer";
+        QTest::newRow("role unknown is least powerful") << "role"
+                                                        << "superuser" << false << "viewer";
+        QTest::newRow("agent active") << "agent"
+                                      << "active" << true << "active";
+        QTest::newRow("agent unknown") << "agent"
+                                       << "busy" << false << "idle";
+    }
+
+    void otherVocabulariesFromText()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, read);
+        QFETCH(bool, known);
+        QFETCH(QString, treatedAs);
+        const auto check = [&](auto value) {
+            using Kept = decltype(value);
+            QCOMPARE(value.isKnown(), known);
+            QCOMPARE(Kept(value.value()).text(), treatedAs);
+            QCOMPARE(value.text(), read);
+        };
+        if (kind == "run")
+            check(FlowRunStatus::fromText(read));
+        else if (kind == "project")
+            check(ProjectStatus::fromText(read));
+        else if (kind == "role")
+            check(WorkspaceRole::fromText(read));
+        else
+            check(AgentStatus::fromText(read));
     }
 
     void projectStatusFallback_data()
@@ -157,7 +201,7 @@ private slots:
     {
         QFETCH(QString, read);
         QFETCH(QString, expected);
-        QCOMPARE(projectStatusOrActive(read), expected);
+        QCOMPARE(projectStatusOrActive(read).text(), expected);
     }
 
     void projectPersonal_data()

@@ -65,7 +65,7 @@ model::FlowRun fullRun()
     r.templateId = "tmpl-1";
     r.projectId = "proj-1";
     r.name = "Sprint 3";
-    r.status = "paused";
+    r.status = model::FlowRunStatus::Paused;
     r.taskIds = { "task-1", "task-2" };
     r.dependsOnRunIds = { "run-0" };
     r.areaId = "area-1";
@@ -87,7 +87,7 @@ model::Project fullProject()
     p.owner = "Ada";
     p.startDate = "2026-01-05";
     p.dueDate = "2026-03-01";
-    p.status = "paused";
+    p.status = model::ProjectStatus::Paused;
     p.createdAt = kCreated;
     p.updatedAt = kUpdated;
     return p;

@@ -69,7 +69,7 @@ FlowRun run(const QString &id, const QString &status, const QStringList &depends
     r.templateId = QStringLiteral("tmpl-1");
     r.projectId = QStringLiteral("proj-1");
     r.name = id.mid(4); // "run-main" is named "main"
-    r.status = status;
+    r.status = model::FlowRunStatus::fromText(status);
     r.dependsOnRunIds = dependsOn;
     r.createdAt = r.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");
     return r;
@@ -265,7 +265,7 @@ private slots:
             return;
         f.stores->tasks().createTask(created);
         QTEST(f.hooks.calls, "expectedHooks");
-        QTEST(f.stores->agents().findAgent("writer")->status, "agentStatus");
+        QTEST(f.stores->agents().findAgent("writer")->status.text(), "agentStatus");
         QVERIFY(f.settle());
         QCOMPARE(queryIndex(f.dbPath(), "SELECT id, status FROM tasks"),
             QStringList { QStringLiteral("t9|%1").arg(created.status.text()) });
@@ -299,7 +299,7 @@ private slots:
             QCOMPARE(store.findById(it.key())->status.text(), it.value());
         }
         for (auto it = expectedRuns.cbegin(); it != expectedRuns.cend(); ++it)
-            QCOMPARE(f.stores->runs().findById(it.key())->status, it.value());
+            QCOMPARE(f.stores->runs().findById(it.key())->status.text(), it.value());
         QCOMPARE(f.hooks.calls, expectedHooks);
         // Tasks whose status moved got the new time; tasks the table does not name kept theirs.
         for (const auto &before : tasks) {
@@ -316,7 +316,7 @@ private slots:
         for (const auto &t : store.tasks())
             memoryTasks << QStringLiteral("%1|%2").arg(t.id, t.status.text());
         for (const auto &r : f.stores->runs().runs())
-            memoryRuns << QStringLiteral("%1|%2").arg(r.id, r.status);
+            memoryRuns << QStringLiteral("%1|%2").arg(r.id, r.status.text());
         memoryTasks.sort();
         memoryRuns.sort();
         QStringList indexTasks = queryIndex(f.dbPath(), "SELECT id, status FROM tasks");
@@ -333,7 +333,7 @@ private slots:
         const QString projectFolder = f.vaultPath + QStringLiteral("/acme/Projects/launch/");
         for (const auto &r : f.stores->runs().runs()) {
             const QString text = readFile(projectFolder + r.name + QStringLiteral(".md"));
-            QVERIFY2(text.contains(QStringLiteral("\nstatus: %1\n").arg(r.status)), qPrintable(r.id));
+            QVERIFY2(text.contains(QStringLiteral("\nstatus: %1\n").arg(r.status.text())), qPrintable(r.id));
         }
     }
 };

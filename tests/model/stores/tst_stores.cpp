@@ -270,8 +270,9 @@ private slots:
         StoreFixture f(false);
         WorkspaceStore &ws = f.stores->workspaces();
         ws.setWorkspaces({ workspace("ws-1", "Acme"), workspace("ws-2", "Beta") });
-        ws.setMembers(
-            { { "u1", "ws-1", "owner", "" }, { "u2", "ws-1", "member", "" }, { "u1", "ws-2", "admin", "" } },
+        ws.setMembers({ { "u1", "ws-1", model::WorkspaceRole::Owner, "" },
+                          { "u2", "ws-1", model::WorkspaceRole::Member, "" },
+                          { "u1", "ws-2", model::WorkspaceRole::Admin, "" } },
             { model::makeWorkspaceUser("u1", "Ada Lovelace", "ada@example.com") });
         const auto members = ws.getMembersForWorkspace("ws-1");
         QCOMPARE(members.size(), 1); // u2 has no user entry
@@ -341,7 +342,7 @@ private slots:
         c.updatedAt = QStringLiteral("2025-02-02T02:02:02.000Z");
         f.stores->tasks().patchFromDisk("t1", c);
         RunChanges rc;
-        rc.status = QStringLiteral("cancelled");
+        rc.status = model::FlowRunStatus::Cancelled;
         rc.updatedAt = QStringLiteral("2025-03-03T03:03:03.000Z");
         f.stores->runs().patchFromDisk("run-1", rc);
         QCOMPARE(f.stores->tasks().findById("t1")->updatedAt, *c.updatedAt);

@@ -83,7 +83,7 @@ private slots:
         QVERIFY(p);
         QCOMPARE(p->name, name);
         QCOMPARE(p->description, description);
-        QCOMPARE(p->status, status);
+        QCOMPARE(p->status.text(), status);
         QCOMPARE(p->goal, QString("Be first"));
         QCOMPARE(p->owner, QString("Ada"));
         const QString row = QStringList { name, description, status, "Be first" }.join('|');
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(added);
         QCOMPARE(added->name, QString("New Thing"));
         QCOMPARE(added->description, QString("From git"));
-        QCOMPARE(added->status, QString("active"));
+        QCOMPARE(added->status, model::ProjectStatus::Active);
         QCOMPARE(added->workspaceId, QString("ws-1"));
         QCOMPARE(added->scope, QString("workspace"));
         QVERIFY(added->areaIds.isEmpty() && added->goal.isEmpty() && !added->dueDate);
@@ -124,7 +124,7 @@ private slots:
             QStringList { "ws-1|New Thing" });
 
         const model::Project *garden = f.stores->projects().findProject("proj-2");
-        QCOMPARE(garden->status, QString("completed"));
+        QCOMPARE(garden->status, model::ProjectStatus::Completed);
         QCOMPARE(garden->scope, QString("personal"));
         QCOMPARE(f.index("SELECT status, workspace_id FROM projects WHERE id = 'proj-2'"),
             QStringList { "completed|personal" });

@@ -22,13 +22,13 @@ namespace {
 QString projectField(VaultFixture &f, const QString &field)
 {
     const model::Project *p = f.stores->projects().findProject("proj-1");
-    return field == "name" ? p->name : field == "description" ? p->description : p->status;
+    return field == "name" ? p->name : field == "description" ? p->description : p->status.text();
 }
 
 QString runField(VaultFixture &f, const QString &field)
 {
     const model::FlowRun *r = f.stores->runs().findById("run-1");
-    return field == "name" ? r->name : field == "status" ? r->status : r->dependsOnRunIds.join(',');
+    return field == "name" ? r->name : field == "status" ? r->status.text() : r->dependsOnRunIds.join(',');
 }
 
 QString taskField(VaultFixture &f, const QString &field)
@@ -138,11 +138,11 @@ private slots:
         if (file == "project" && key == "status") {
             // Start from another status than the one expected, so the edit shows.
             stores::ProjectChanges onHold;
-            onHold.status = QStringLiteral("archived");
+            onHold.status = model::ProjectStatus::Archived;
             f.stores->projects().updateProject("proj-1", onHold);
             QVERIFY(f.settle());
         }
-        const QString runStatus = f.stores->runs().findById("run-1")->status;
+        const model::FlowRunStatus runStatus = f.stores->runs().findById("run-1")->status;
         const qint64 writes = f.stores->pendingWrites().startedTotal();
         const int before = f.vaultChanges;
         QVERIFY(editHeader(path, key, value));

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(git(ws, { "checkout", "-q", "main" }), QString());
         QVERIFY(f.handled(0, 30000));
         // Back on main: everything as the application wrote it.
-        QCOMPARE(f.stores->projects().findProject("proj-1")->status, QString("active"));
+        QCOMPARE(f.stores->projects().findProject("proj-1")->status, model::ProjectStatus::Active);
         QVERIFY(f.stores->templates().findById("tmpl-1"));
 
         const int before = f.vaultChanges;
@@ -88,7 +88,7 @@ private slots:
         QVERIFY(f.handled(before, 30000));
         QTRY_VERIFY_WITH_TIMEOUT(f.watcher.isIdle() && !f.stores->templates().findById("tmpl-1"), 15000);
         QVERIFY(f.stores->pendingWrites().waitForIdle());
-        QCOMPARE(f.stores->projects().findProject("proj-1")->status, QString("paused"));
+        QCOMPARE(f.stores->projects().findProject("proj-1")->status, model::ProjectStatus::Paused);
         QCOMPARE(f.stores->tasks().findById("task-100-2")->title, QString("Step two, reworded"));
         QCOMPARE(f.stores->tasks().tasks().size(), 2);
         QCOMPARE(f.index("SELECT count(*) FROM templates"), QStringList { "0" });
