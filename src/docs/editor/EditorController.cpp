@@ -580,10 +580,21 @@ void EditorController::toggleMark(const QString &mark)
             }
         }
     }
+    restyleRange(start, end, [&](Marks &m) { return setMark(m, mark, !all); });
+}
+
+void EditorController::restyleRange(int start, int end, const std::function<bool(Marks &)> &change)
+{
+    QTextDocument *surface = m_document->surface();
+    // Every stretch's new marks first, so a refusal leaves the text as it was.
+    struct Stretch {
+        int from, to;
+        Marks marks;
+        Block shape;
+    };
+    QList<Stretch> stretches;
     for (QTextBlock b = surface->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
         const Block shape = shapeOf(b);
-        QList<QPair<int, int>> ranges;
-        QList<Marks> marks;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const int a = std::max(start, f.position());
@@ -591,17 +602,16 @@ void EditorController::toggleMark(const QString &mark)
             if (a >= z)
                 continue;
             Marks m = marksOf(f.charFormat());
-            if (!setMark(m, mark, !all))
+            if (!change(m))
                 return;
-            ranges.append({ a, z });
-            marks.append(m);
+            stretches.append({ a, z, m, shape });
         }
-        for (qsizetype i = 0; i < ranges.size(); ++i) {
-            QTextCursor r(surface);
-            r.setPosition(ranges[i].first);
-            r.setPosition(ranges[i].second, QTextCursor::KeepAnchor);
-            r.setCharFormat(m_document->charFormatFor(marks[i], shape));
-        }
+    }
+    for (const Stretch &stretch : std::as_const(stretches)) {
+        QTextCursor r(surface);
+        r.setPosition(stretch.from);
+        r.setPosition(stretch.to, QTextCursor::KeepAnchor);
+        r.setCharFormat(m_document->charFormatFor(stretch.marks, stretch.shape));
     }
 }
 
@@ -635,31 +645,10 @@ void EditorController::setLink(const QString &href)
         moveCaret(c.position());
         return;
     }
-    const int start = c.selectionStart();
-    const int end = c.selectionEnd();
-    QTextDocument *surface = m_document->surface();
-    for (QTextBlock b = surface->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
-        const Block shape = shapeOf(b);
-        QList<QPair<int, int>> ranges;
-        QList<Marks> marks;
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            const int a = std::max(start, f.position());
-            const int z = std::min(end, f.position() + f.length());
-            if (a >= z)
-                continue;
-            Marks m = marksOf(f.charFormat());
-            m.link = link;
-            ranges.append({ a, z });
-            marks.append(m);
-        }
-        for (qsizetype i = 0; i < ranges.size(); ++i) {
-            QTextCursor r(surface);
-            r.setPosition(ranges[i].first);
-            r.setPosition(ranges[i].second, QTextCursor::KeepAnchor);
-            r.setCharFormat(m_document->charFormatFor(marks[i], shape));
-        }
-    }
+    restyleRange(c.selectionStart(), c.selectionEnd(), [&](Marks &m) {
+        m.link = link;
+        return true;
+    });
 }
 
 void EditorController::setHighlight(const QString &colour)
@@ -669,22 +658,11 @@ void EditorController::setHighlight(const QString &colour)
     QTextCursor c = cursor();
     if (!c.hasSelection())
         return;
-    const int start = c.selectionStart();
-    const int end = c.selectionEnd();
-    QTextDocument *surface = m_document->surface();
     const QString name = highlightNames().contains(colour) ? colour : QString();
-    for (QTextBlock b = surface->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
-        const Block shape = shapeOf(b);
-        for (int p = std::max(start, b.position()); p < std::min(end, b.position() + b.length() - 1);) {
-            QTextCursor r(surface);
-            r.setPosition(p);
-            r.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            Marks m = marksOf(r.charFormat());
-            m.highlight = name;
-            r.setCharFormat(m_document->charFormatFor(m, shape));
-            p = r.position();
-        }
-    }
+    restyleRange(c.selectionStart(), c.selectionEnd(), [&](Marks &m) {
+        m.highlight = name;
+        return true;
+    });
 }
 
 bool EditorController::undo()

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace tw::docs {
@@ -125,6 +126,9 @@ private:
     QTextBlock currentBlock() const;
     Block shapeOf(const QTextBlock &block) const;
     void applyShape(const QTextBlock &block, const Block &shape);
+    // Gives every stretch of text in [start, end) the marks `change` makes of its own; nothing
+    // changes when `change` refuses (returns false).
+    void restyleRange(int start, int end, const std::function<bool(Marks &)> &change);
     void moveCaret(int position, int anchor = -1);
     bool enter();
     bool backspace();

@@ -17,7 +17,8 @@ namespace {
 
 // Runs a script of steps separated by "|": "t:text" types text, "enter", "bs", "tab", "stab",
 // "esc", "up", "down", "^b" (Ctrl+B and the like; "^Z" is Ctrl+Shift+Z), "sel:a,b" selects from
-// a to b, "at:n" puts the caret at n, "end" moves it to the end.
+// a to b, "at:n" puts the caret at n, "end" moves it to the end, "link:href" links the selection
+// ("link:" unlinks it), "hl:colour" highlights it ("hl:" clears).
 void run(EditorController &c, QTextDocument &surface, const QString &script)
 {
     for (const QString &step : script.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
@@ -50,6 +51,10 @@ void run(EditorController &c, QTextDocument &surface, const QString &script)
             c.setSelectionStart(step.mid(3).toInt());
             c.setSelectionEnd(step.mid(3).toInt());
             c.setCursorPosition(step.mid(3).toInt());
+        } else if (step.startsWith(QLatin1String("link:"))) {
+            c.setLink(step.mid(5));
+        } else if (step.startsWith(QLatin1String("hl:"))) {
+            c.setHighlight(step.mid(3));
         } else if (step == QLatin1String("end")) {
             const int end = surface.characterCount() - 1;
             c.setSelectionStart(end);
@@ -206,6 +211,19 @@ void ControllerTest::rules_data()
     QTest::newRow("bold across blocks") << "ab\n\ncd\n"
                                         << "sel:1,4|^b"
                                         << "a**b**\n\n**c**d\n";
+    QTest::newRow("link across blocks keeps the marks")
+        << "a**b**\n\ncd\n"
+        << "sel:1,4|link:https://x.org"
+        << "a[**b**](<https://x.org>)\n\n[c](<https://x.org>)d\n";
+    QTest::newRow("unlink") << "[ab](https://x.org)\n"
+                            << "sel:0,2|link:"
+                            << "ab\n";
+    QTest::newRow("highlight part of a bold word") << "**abc**\n"
+                                                   << "sel:1,2|hl:yellow"
+                                                   << "**a<mark data-color=\"yellow\">b</mark>c**\n";
+    QTest::newRow("unknown highlight clears") << "**abc**\n"
+                                              << "sel:1,2|hl:yellow|sel:0,3|hl:plaid"
+                                              << "**abc**\n";
     QTest::newRow("undo typing") << "a\n"
                                  << "end|t:bc|^z"
                                  << "a\n";
