@@ -16,6 +16,8 @@ const RecordRoles<model::Task> &roles()
             { "title", [](const model::Task &t) -> QVariant { return t.title; } },
             { "description", [](const model::Task &t) -> QVariant { return t.description; } },
             { "status", [](const model::Task &t) -> QVariant { return t.status.text(); } },
+            { "statusLabel",
+                [](const model::Task &t) -> QVariant { return model::taskStatusLabel(t.status); } },
             { "priority", [](const model::Task &t) -> QVariant { return t.priority.text(); } },
             { "order", [](const model::Task &t) -> QVariant { return t.order; } },
             { "workflowRunId", [](const model::Task &t) -> QVariant { return t.workflowRunId; } },
@@ -90,6 +92,12 @@ void TaskListModel::setPersonalOnly(bool personalOnly)
         emit inputsChanged();
 }
 
+void TaskListModel::setNewestFirst(bool newestFirst)
+{
+    if (changeInput(m_newestFirst, newestFirst))
+        emit inputsChanged();
+}
+
 bool TaskListModel::accepts(const QString &id) const
 {
     const model::Task *t = m_store ? m_store->findById(id) : nullptr;
@@ -112,7 +120,10 @@ bool TaskListModel::lessThan(const QString &a, const QString &b) const
 {
     const model::Task *ta = m_store->findById(a);
     const model::Task *tb = m_store->findById(b);
-    return ta && tb && ta->order < tb->order;
+    if (!ta || !tb)
+        return false;
+    // ISO timestamps of one form sort as text.
+    return m_newestFirst ? ta->updatedAt > tb->updatedAt : ta->order < tb->order;
 }
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const
