@@ -93,31 +93,49 @@ bool mentionedAs(const QList<ComparedText> &mentions, const Reference &reference
         [&](const ComparedText &mention) { return mention.similarity(reference) > 0.5; });
 }
 
+struct PreparedSkill {
+    const SkillRef *skill;
+    Reference name;
+    Reference description;
+};
+
+struct PreparedAgent {
+    const AgentRef *agent;
+    Reference name;
+    Reference role;
+    QList<PreparedSkill> skills;
+};
+
+struct PreparedNamed {
+    const NamedRef *ref;
+    Reference name;
+};
+
 struct SkillChoice {
     const SkillRef *skill = nullptr;
     double score = 0;
 };
 
-SkillChoice bestSkill(const ComparedText &text, const AgentRef &agent)
+SkillChoice bestSkill(const ComparedText &text, const PreparedAgent &agent)
 {
     SkillChoice best;
-    for (const SkillRef &skill : agent.skills) {
-        const double score = std::max(
-            text.similarity(Reference(skill.name)), 0.8 * text.similarity(Reference(skill.description)));
+    for (const PreparedSkill &skill : agent.skills) {
+        const double score = std::max(text.similarity(skill.name), 0.8 * text.similarity(skill.description));
         if (!best.skill || score > best.score)
-            best = { &skill, score };
+            best = { skill.skill, score };
     }
     return best;
 }
 
-QString runFor(const ComparedText &text, const QList<RunRef> &runs, const QList<NamedRef> &projects)
+// The last run of the project the text names best (above 0.25), else the last run of all.
+QString runFor(const ComparedText &text, const QList<PreparedNamed> &projects, const QList<RunRef> &runs)
 {
     const NamedRef *project = nullptr;
     double projectScore = 0.25; // a project must score above this to count
-    for (const NamedRef &candidate : projects) {
-        const double score = text.similarity(Reference(candidate.name));
+    for (const PreparedNamed &candidate : projects) {
+        const double score = text.similarity(candidate.name);
         if (score > projectScore) {
-            project = &candidate;
+            project = candidate.ref;
             projectScore = score;
         }
     }
@@ -157,8 +175,40 @@ QStringList mentionsIn(const QString &text)
     return mentions;
 }
 
-TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const QList<NamedRef> &projects,
+// Every reference the reader compares a request with, lower-cased and split into words once.
+struct TaskIntentReader::Prepared {
+    QList<RunRef> runs;
+    QList<NamedRef> projectRefs;
+    QList<AgentRef> agentRefs;
+    QList<NamedRef> peopleRefs;
+    QList<PreparedNamed> projects;
+    QList<PreparedAgent> agents;
+    QList<PreparedNamed> people;
+};
+
+TaskIntentReader::TaskIntentReader(const QList<RunRef> &runs, const QList<NamedRef> &projects,
     const QList<AgentRef> &agents, const QList<NamedRef> &people)
+    : m_prepared(std::make_shared<Prepared>())
+{
+    Prepared &p = *m_prepared;
+    p.runs = runs;
+    p.projectRefs = projects;
+    p.agentRefs = agents;
+    p.peopleRefs = people;
+    // The lists above own the texts; the prepared entries point into them.
+    for (const NamedRef &project : std::as_const(p.projectRefs))
+        p.projects.append({ &project, Reference(project.name) });
+    for (const AgentRef &agent : std::as_const(p.agentRefs)) {
+        PreparedAgent prepared { &agent, Reference(agent.name), Reference(agent.role), {} };
+        for (const SkillRef &skill : agent.skills)
+            prepared.skills.append({ &skill, Reference(skill.name), Reference(skill.description) });
+        p.agents.append(prepared);
+    }
+    for (const NamedRef &person : std::as_const(p.peopleRefs))
+        p.people.append({ &person, Reference(person.name) });
+}
+
+TaskIntent TaskIntentReader::read(const QString &text) const
 {
     const ComparedText compared(text);
     QList<ComparedText> mentions;
@@ -168,16 +218,15 @@ TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const 
     const AgentRef *agent = nullptr;
     SkillChoice agentSkill;
     double agentScore = 0;
-    for (const AgentRef &candidate : agents) {
+    for (const PreparedAgent &candidate : m_prepared->agents) {
         const SkillChoice skill = bestSkill(compared, candidate);
-        const Reference name(candidate.name);
-        const Reference role(candidate.role);
-        double score = compared.similarity(name) + 0.7 * compared.similarity(role) + 0.5 * skill.score;
-        if (mentionedAs(mentions, name) || mentionedAs(mentions, role))
+        double score = compared.similarity(candidate.name) + 0.7 * compared.similarity(candidate.role)
+            + 0.5 * skill.score;
+        if (mentionedAs(mentions, candidate.name) || mentionedAs(mentions, candidate.role))
             score += 0.4;
         score = std::min(score, 1.0);
         if (!agent || score > agentScore) {
-            agent = &candidate;
+            agent = candidate.agent;
             agentScore = score;
             agentSkill = skill;
         }
@@ -185,14 +234,13 @@ TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const 
 
     const NamedRef *person = nullptr;
     double personScore = 0;
-    for (const NamedRef &candidate : people) {
-        const Reference name(candidate.name);
-        double score = compared.similarity(name);
-        if (mentionedAs(mentions, name))
+    for (const PreparedNamed &candidate : m_prepared->people) {
+        double score = compared.similarity(candidate.name);
+        if (mentionedAs(mentions, candidate.name))
             score += 0.45;
         score = std::min(score, 1.0);
         if (!person || score > personScore) {
-            person = &candidate;
+            person = candidate.ref;
             personScore = score;
         }
     }
@@ -202,7 +250,7 @@ TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const 
 
     TaskIntent intent;
     intent.title = cleanTaskTitle(text);
-    intent.runId = runFor(compared, runs, projects);
+    intent.runId = runFor(compared, m_prepared->projects, m_prepared->runs);
     // An agent wins a tie with a person; neither is chosen below its threshold.
     if (agentQualifies && (!personQualifies || agentScore >= personScore)) {
         intent.assigneeType = IntentAssignee::Agent;
@@ -214,6 +262,12 @@ TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const 
         intent.assigneeId = person->id;
     }
     return intent;
+}
+
+TaskIntent readTaskIntent(const QString &text, const QList<RunRef> &runs, const QList<NamedRef> &projects,
+    const QList<AgentRef> &agents, const QList<NamedRef> &people)
+{
+    return TaskIntentReader(runs, projects, agents, people).read(text);
 }
 
 } // namespace tw::language

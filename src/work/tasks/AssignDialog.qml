@@ -21,11 +21,18 @@ ModalDialog {
     title: form.heading
     width: 480
 
+    focus: true
     function openFor() {
         form.open()
         search.clear()
         open()
-        search.forceActiveFocus()
+        focusTimer.restart()
+    }
+    // The search field takes the keys once the dialog is shown.
+    Timer {
+        id: focusTimer
+        interval: 50
+        onTriggered: search.forceActiveFocus()
     }
 
     Label {

@@ -100,17 +100,19 @@ void CommentComposerModel::closePicker()
     emit changed();
 }
 
-QVariantMap CommentComposerModel::insertMention(const QString &text, int caret, int row)
+QString CommentComposerModel::insertMention(const QString &text, int caret, int row)
 {
     const int at = row < 0 ? m_highlight : row;
+    m_insertedCaret = caret;
     if (at < 0 || at >= m_mentions.rows().size())
-        return { { QStringLiteral("text"), text }, { QStringLiteral("caret"), caret } };
+        return text;
     const ChoiceRow chosen = m_mentions.rows().at(at);
     const TextWithCaret result = tasks::insertMention(text, caret, chosen.name);
     if (chosen.kind == QLatin1String("person") && !m_mentionedIds.contains(chosen.id))
         m_mentionedIds.append(chosen.id);
+    m_insertedCaret = int(result.caret);
     closePicker();
-    return { { QStringLiteral("text"), result.text }, { QStringLiteral("caret"), int(result.caret) } };
+    return result.text;
 }
 
 bool CommentComposerModel::post(const QString &text)

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace tw::tasks {
@@ -25,6 +24,7 @@ class CommentComposerModel : public QObject {
     Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY changed)
     Q_PROPERTY(tw::tasks::ChoiceRowModel *mentions READ mentions CONSTANT)
     Q_PROPERTY(int highlight READ highlight NOTIFY changed)
+    Q_PROPERTY(int insertedCaret READ insertedCaret NOTIFY changed)
 
 public:
     explicit CommentComposerModel(QObject *parent = nullptr);
@@ -44,9 +44,11 @@ public:
     // "down", "up", "enter", "tab" or "escape" while the picker is open: "handled"; else "ignored".
     Q_INVOKABLE QString pressKey(const QString &key);
     Q_INVOKABLE void closePicker();
-    // Inserts mention `row` (the highlighted one for -1) into `text` at `caret`: the new
-    // {text, caret}. A person inserted is remembered as mentioned.
-    Q_INVOKABLE QVariantMap insertMention(const QString &text, int caret, int row = -1);
+    // Inserts mention `row` (the highlighted one for -1) into `text` at `caret`: the new text,
+    // with the caret after the name in `insertedCaret`. A person inserted is remembered as
+    // mentioned.
+    Q_INVOKABLE QString insertMention(const QString &text, int caret, int row = -1);
+    int insertedCaret() const { return m_insertedCaret; }
     // Posts the text as the writer and notifies the people mentioned through the picker (not the
     // writer); true when a comment was added. The record of mentions is cleared.
     Q_INVOKABLE bool post(const QString &text);
@@ -68,6 +70,7 @@ private:
     QString m_query;
     ChoiceRowModel m_mentions;
     QStringList m_mentionedIds;
+    int m_insertedCaret = 0;
 };
 
 } // namespace tw::tasks

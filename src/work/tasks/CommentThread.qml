@@ -110,19 +110,16 @@ ColumnLayout {
             }
 
             function insertChosen(row: int) {
-                const result = composer.insertMention(text, cursorPosition, row)
-                text = result.text
-                cursorPosition = result.caret
+                text = composer.insertMention(text, cursorPosition, row)
+                cursorPosition = composer.insertedCaret
             }
             function postNow() {
                 if (composer.post(text))
                     clear()
             }
+            // The caret moves after the text changes: both are read again.
             onTextChanged: composer.textEdited(text, cursorPosition)
-            onCursorPositionChanged: {
-                if (composer.pickerOpen)
-                    composer.textEdited(text, cursorPosition)
-            }
+            onCursorPositionChanged: composer.textEdited(text, cursorPosition)
             onActiveFocusChanged: {
                 if (!activeFocus)
                     composer.closePicker()

@@ -42,8 +42,7 @@ Item {
                 radius: Theme.radius + 2
                 color: TaskPalette.columnTint(status)
 
-                TaskListModel {
-                    id: columnTasks
+                readonly property TaskListModel tasks: TaskListModel {
                     store: page.stores.tasks
                     personalOnly: true
                     // Nobody signed in: match no task rather than every one.
@@ -64,7 +63,7 @@ Item {
                         Label { text: column.modelData[1]; font.pixelSize: 13; font.weight: Font.DemiBold }
                         Label {
                             objectName: "columnCount-" + column.status
-                            text: columnTasks.count
+                            text: cards.count
                             muted: true
                             font.pixelSize: 12
                         }
@@ -77,7 +76,7 @@ Item {
                         Layout.fillHeight: true
                         clip: true
                         spacing: 8
-                        model: columnTasks
+                        model: column.tasks
                         boundsBehavior: Flickable.StopAtBounds
                         delegate: TaskCard {
                             required property string id

@@ -25,6 +25,7 @@ Item {
     }
 
     objectName: "taskPage"
+    readonly property bool outputWritten: model.output.length > 0
     implicitHeight: (model.found ? Math.max(main.implicitHeight, side.implicitHeight) : notFound.implicitHeight) + 48
 
     Label {
@@ -130,8 +131,8 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             Repeater {
+                id: subtasks
                 model: TaskListModel {
-                    id: subtasks
                     store: page.stores.tasks
                     parentTaskId: page.model.found ? page.params.taskId : "-"
                 }
@@ -212,17 +213,11 @@ Item {
         SectionTitle { text: "Output" }
         // Rebuilt when the output turns from empty to written or back, so that a result that
         // arrives while the page is open shows up.
-        Loader {
-            id: outputHost
-            objectName: "taskOutput"
-            readonly property bool written: page.model.output.length > 0
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.max(120, item ? item.implicitHeight : 0)
-            onWrittenChanged: {
-                active = false
-                active = true
-            }
-            sourceComponent: Rectangle {
+        Repeater {
+            model: [page.outputWritten]
+            delegate: Rectangle {
+                objectName: "taskOutput"
+                Layout.fillWidth: true
                 implicitHeight: Math.max(120, editor.implicitHeight + 16)
                 radius: Theme.radius
                 color: Theme.background

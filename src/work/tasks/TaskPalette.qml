@@ -6,8 +6,10 @@ import Tarnwick.Ui
 // The colours of task statuses, priorities and agents on every task surface, from the theme's
 // tokens and the recurring review, urgent and medium colours.
 QtObject {
-    // Light slate for a pending row's bar, green for an idle agent: colours the theme has no token for.
+    // Slate for pending rows and low priority, green for an idle agent and the new-task dialog's
+    // own dots: colours the theme has no token for.
     readonly property color slate: "#94A3B8"
+    readonly property color slateGrey: "#64748B"
     readonly property color idleGreen: "#10B981"
 
     function fade(c: color, a: real): color {
@@ -89,6 +91,28 @@ QtObject {
         case "active": return Theme.primary
         case "paused": return Theme.review
         default: return Theme.mutedForeground
+        }
+    }
+
+    // The new-task dialog's own dots for statuses and priorities.
+    readonly property color dialogGreen: "#22C55E"
+    readonly property color dialogLightRed: "#F87171"
+    function dialogStatus(status: string): color {
+        switch (status) {
+        case "pending": return slateGrey
+        case "in_progress": return Theme.primary
+        case "review": return Theme.review
+        case "completed": return dialogGreen
+        case "cancelled": return dialogLightRed
+        default: return fade(Theme.mutedForeground, 0.4)
+        }
+    }
+    function dialogPriority(priority: string): color {
+        switch (priority) {
+        case "medium": return Theme.primary
+        case "high": return Theme.review
+        case "urgent": return Theme.urgent
+        default: return slateGrey
         }
     }
 }
