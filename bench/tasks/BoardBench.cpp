@@ -1,0 +1,145 @@
+// "My tasks" with 20,000 tasks in the store: how long the board's five column models take to
+// build, and how long the page takes from loading to its first frame offscreen. Plain timing
+// (median of runs) because the frame needs a GUI application; run by hand:
+// `QT_QPA_PLATFORM=offscreen build/bench/tasks/bench_tasks_board`.
+#include "host/Preferences.h"
+#include "host/SqlService.h"
+#include "host/SystemAppearance.h"
+#include "model/records/Clock.h"
+#include "model/stores/Stores.h"
+#include "model/stores/TaskListModel.h"
+#include "ui/Theme.h"
+#include "ui/UiSetup.h"
+#include "vault/VaultSession.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
+
+using namespace tw;
+
+namespace {
+
+constexpr int kTasks = 20000;
+constexpr int kRuns = 7;
+
+// 20,000 tasks: `personal` of them the user's personal tasks spread over the five columns, the
+// rest tasks of flow runs.
+QList<model::Task> makeTasks(int personal)
+{
+    static const char *statuses[] = { "backlog", "pending", "in_progress", "review", "completed" };
+    QList<model::Task> tasks;
+    tasks.reserve(kTasks);
+    for (int i = 0; i < kTasks; ++i) {
+        model::Task t;
+        t.id = QStringLiteral("task-%1").arg(i);
+        t.title = QStringLiteral("Task number %1 with a title of a usual length").arg(i);
+        t.description = QStringLiteral("What needs doing, in a sentence or two.");
+        t.status = model::TaskStatus::fromText(QString::fromLatin1(statuses[i % 5]));
+        t.priority = model::TaskPriority(model::TaskPriority::Value(i % 4));
+        t.isPersonal = i < personal;
+        t.workflowRunId = t.isPersonal ? QString() : QStringLiteral("run-%1").arg(i % kRuns);
+        t.assigneeType = QStringLiteral("human");
+        t.assigneeId = QStringLiteral("u-me");
+        t.dueDate = QStringLiteral("2027-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        t.createdAt = t.updatedAt = model::Clock::isoFromMs(1'760'000'000'000 + qint64(i) * 1000);
+        tasks.append(t);
+    }
+    return tasks;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+const char *windowQml = R"(
+import QtQuick
+import Tarnwick.Stores
+import Tarnwick.Work.Tasks
+Window {
+    id: window
+    required property Stores stores
+    width: 1400; height: 900
+    visible: true
+    PersonalTasksPage { anchors.fill: parent; stores: window.stores; params: ({}) }
+}
+)";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir home;
+    host::Preferences preferences;
+    host::SystemAppearance appearance;
+    ui::Theme theme(&preferences, &appearance);
+    QQmlEngine engine;
+    ui::installUi(engine, &theme);
+    model::Clock clock;
+    host::SqlService sql;
+    vault::VaultSession session(sql); // no index: the board reads memory only
+    stores::Stores stores(preferences, clock, session);
+    stores.workspaces().setMembers({}, { { "u-me", "Robin Vale", "robin@acme.test", {} } });
+    stores.workspaces().setSignedInUserId("u-me");
+
+    constexpr int runs = 7;
+    for (const int personal : { 5000, kTasks }) {
+        stores.tasks().setTasks(makeTasks(personal));
+
+        // The five column models alone.
+        QList<double> build;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            for (const char *status : { "backlog", "pending", "in_progress", "review", "completed" }) {
+                stores::TaskListModel column;
+                column.setStore(&stores.tasks());
+                column.setPersonalOnly(true);
+                column.setAssigneeId(QStringLiteral("u-me"));
+                column.setStatus(QString::fromLatin1(status));
+                column.setNewestFirst(true);
+            }
+            build.append(timer.nsecsElapsed() / 1e6);
+        }
+
+        // The page from loading to its first frame.
+        QList<double> frame;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            QQmlComponent component(&engine);
+            component.setData(windowQml, QUrl(QStringLiteral("qrc:/bench/BoardWindow.qml")));
+            std::unique_ptr<QObject> window(
+                component.createWithInitialProperties({ { "stores", QVariant::fromValue(&stores) } }));
+            auto *quick = qobject_cast<QQuickWindow *>(window.get());
+            if (!quick) {
+                std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+                return 1;
+            }
+            bool swapped = false;
+            QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [&] { swapped = true; });
+            while (!swapped)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            frame.append(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf(
+            "%d tasks, %d personal: column models %.1f ms, page to first frame %.1f ms (median of %d)\n",
+            kTasks, personal, median(build), median(frame), runs);
+    }
+    return 0;
+}
