@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
@@ -59,6 +60,24 @@ QList<model::Task> makeTasks(int personal)
     }
     return tasks;
 }
+
+// CPU time of the whole process (every thread, the render thread too), in milliseconds: at a
+// high load average the wall time is mostly waiting for a core.
+double processCpuMs()
+{
+    timespec at {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &at);
+    return at.tv_sec * 1e3 + at.tv_nsec / 1e6;
+}
+
+// Wall and CPU time of one run.
+struct Timing {
+    QElapsedTimer wall;
+    double cpuStart = processCpuMs();
+    Timing() { wall.start(); }
+    double wallMs() const { return wall.nsecsElapsed() / 1e6; }
+    double cpuMs() const { return processCpuMs() - cpuStart; }
+};
 
 double median(QList<double> values)
 {
@@ -98,30 +117,32 @@ int main(int argc, char **argv)
     stores.workspaces().setSignedInUserId("u-me");
 
     constexpr int runs = 7;
-    for (const int personal : { 5000, kTasks }) {
-        stores.tasks().setTasks(makeTasks(personal));
+    // An empty store first: what loading the page and drawing its first frame costs by itself.
+    for (const int personal : { -1, 5000, kTasks }) {
+        stores.tasks().setTasks(personal < 0 ? QList<model::Task>() : makeTasks(personal));
 
         // The five column models alone.
-        QList<double> build;
+        QList<double> build, buildCpu;
         for (int r = 0; r < runs; ++r) {
-            QElapsedTimer timer;
-            timer.start();
+            const Timing timer;
             for (const char *status : { "backlog", "pending", "in_progress", "review", "completed" }) {
                 stores::TaskListModel column;
+                column.classBegin(); // as QML makes it: the inputs first, then the rows once
                 column.setStore(&stores.tasks());
                 column.setPersonalOnly(true);
                 column.setAssigneeId(QStringLiteral("u-me"));
                 column.setStatus(QString::fromLatin1(status));
                 column.setNewestFirst(true);
+                column.componentComplete();
             }
-            build.append(timer.nsecsElapsed() / 1e6);
+            build.append(timer.wallMs());
+            buildCpu.append(timer.cpuMs());
         }
 
         // The page from loading to its first frame.
-        QList<double> frame;
+        QList<double> frame, frameCpu;
         for (int r = 0; r < runs; ++r) {
-            QElapsedTimer timer;
-            timer.start();
+            const Timing timer;
             QQmlComponent component(&engine);
             component.setData(windowQml, QUrl(QStringLiteral("qrc:/bench/BoardWindow.qml")));
             std::unique_ptr<QObject> window(
@@ -135,11 +156,13 @@ int main(int argc, char **argv)
             QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [&] { swapped = true; });
             while (!swapped)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            frame.append(timer.nsecsElapsed() / 1e6);
+            frame.append(timer.wallMs());
+            frameCpu.append(timer.cpuMs());
         }
-        std::printf(
-            "%d tasks, %d personal: column models %.1f ms, page to first frame %.1f ms (median of %d)\n",
-            kTasks, personal, median(build), median(frame), runs);
+        std::printf("%d tasks, %d personal: column models %.1f ms (CPU %.1f), page to first frame %.1f ms "
+                    "(CPU %.1f); medians of %d\n",
+            personal < 0 ? 0 : kTasks, std::max(personal, 0), median(build), median(buildCpu), median(frame),
+            median(frameCpu), runs);
     }
     return 0;
 }

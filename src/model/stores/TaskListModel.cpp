@@ -83,6 +83,8 @@ void TaskListModel::setAssigneeId(const QString &assigneeId)
 
 void TaskListModel::setStatus(const QString &status)
 {
+    // Compared as a status, not as text, so no text is made per task.
+    m_statusFilter = status.isEmpty() ? std::nullopt : std::optional(model::TaskStatus::fromText(status));
     setInput(m_status, status);
 }
 
@@ -101,19 +103,36 @@ void TaskListModel::setNewestFirst(bool newestFirst)
 bool TaskListModel::accepts(const QString &id) const
 {
     const model::Task *t = m_store ? m_store->findById(id) : nullptr;
-    if (!t)
+    return t && acceptsTask(*t);
+}
+
+QStringList TaskListModel::acceptedIds() const
+{
+    QStringList ids;
+    if (!m_store)
+        return ids;
+    for (const model::Task &task : m_store->tasks()) {
+        // A duplicated id counts once, as its first record (what findById answers).
+        if (acceptsTask(task) && m_store->findById(task.id) == &task)
+            ids.append(task.id);
+    }
+    return ids;
+}
+
+bool TaskListModel::acceptsTask(const model::Task &task) const
+{
+    // Cheapest tests first: a board's column model runs this for every task of the store.
+    if (m_personalOnly && !task.isPersonal)
         return false;
-    if (!m_runId.isEmpty() && (t->workflowRunId != m_runId || t->parentTaskId))
+    if (m_statusFilter && !(task.status == *m_statusFilter))
         return false;
-    if (!m_parentTaskId.isEmpty() && t->parentTaskId != m_parentTaskId)
+    if (!m_runId.isEmpty() && (task.workflowRunId != m_runId || task.parentTaskId))
         return false;
-    if (!m_assigneeType.isEmpty() && t->assigneeType != m_assigneeType)
+    if (!m_parentTaskId.isEmpty() && task.parentTaskId != m_parentTaskId)
         return false;
-    if (!m_assigneeId.isEmpty() && t->assigneeId != m_assigneeId)
+    if (!m_assigneeType.isEmpty() && task.assigneeType != m_assigneeType)
         return false;
-    if (m_personalOnly && !t->isPersonal)
-        return false;
-    return m_status.isEmpty() || t->status.text() == m_status;
+    return m_assigneeId.isEmpty() || task.assigneeId == m_assigneeId;
 }
 
 bool TaskListModel::lessThan(const QString &a, const QString &b) const

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace tw::stores {
 
 // A list of tasks for a page: every task of the store narrowed by the inputs that are set —
@@ -50,10 +52,12 @@ public:
 protected:
     QStringList allIds() const override { return m_store ? idsOf(m_store->tasks()) : QStringList(); }
     bool accepts(const QString &id) const override;
+    QStringList acceptedIds() const override;
     bool lessThan(const QString &a, const QString &b) const override;
 
 private:
     void setInput(QString &field, const QString &value);
+    bool acceptsTask(const model::Task &task) const;
 
     QPointer<TaskStore> m_store;
     QString m_runId;
@@ -62,6 +66,7 @@ private:
     QString m_assigneeId;
     bool m_personalOnly = false;
     QString m_status;
+    std::optional<model::TaskStatus> m_statusFilter; // m_status read as a status
     bool m_newestFirst = false;
 };
 

@@ -2,11 +2,13 @@
 
 #include "work/language/TitleCleaner.h"
 
+#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+#include <QStringMatcher>
 #include <QStringView>
 
 #include <algorithm>
+#include <vector>
 
 namespace tw::language {
 
@@ -40,31 +42,59 @@ bool isBlank(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+// The words of every reference, numbered as they are first met. A request's words are looked up
+// here once; a reference's words are then found among them by number, without hashing text.
+class WordNumbers {
+public:
+    int add(const QString &word)
+    {
+        const auto it = m_numbers.constFind(word);
+        if (it != m_numbers.constEnd())
+            return *it;
+        const int number = int(m_numbers.size());
+        m_numbers.insert(word, number);
+        return number;
+    }
+    int find(const QString &word) const { return m_numbers.value(word, -1); }
+    int size() const { return int(m_numbers.size()); }
+
+private:
+    QHash<QString, int> m_numbers;
+};
+
 // A reference (a name, a role, a description) lower-cased and split into its words over two
 // letters once, however many texts it is compared with.
 struct Reference {
-    explicit Reference(const QString &text)
+    Reference(const QString &text, WordNumbers &numbers)
         : blank(isBlank(text))
         , lower(text.toLower())
+        , matcher(lower)
     {
         for (QStringView word : wordsOf(lower, 2))
-            words.append(word.toString());
+            words.append(numbers.add(word.toString()));
     }
 
     bool blank;
     QString lower;
-    QStringList words;
+    // Searching for the reference in a request: its skip table is built once here rather than
+    // on every search.
+    QStringMatcher matcher;
+    QList<int> words; // numbers in the WordNumbers the reference was made with
 };
 
 // A text compared with many references (every agent, skill, person and project): lower-cased
-// and split into words once.
+// once, with the references' words it holds marked by number.
 class ComparedText {
 public:
-    explicit ComparedText(const QString &text)
+    ComparedText(const QString &text, const WordNumbers &numbers)
         : m_lower(text.toLower())
+        , m_holds(std::size_t(numbers.size()), false)
     {
-        for (QStringView word : wordsOf(m_lower, 1))
-            m_words.insert(word.toString());
+        for (QStringView word : wordsOf(m_lower, 1)) {
+            const int number = numbers.find(word.toString());
+            if (number >= 0)
+                m_holds[std::size_t(number)] = true;
+        }
     }
 
     double similarity(const Reference &reference) const
@@ -73,18 +103,18 @@ public:
             return 0;
         if (m_lower == reference.lower)
             return 1;
-        if (m_lower.contains(reference.lower))
+        if (reference.lower.size() < m_lower.size() && reference.matcher.indexIn(m_lower) >= 0)
             return 0.9;
         if (reference.words.isEmpty())
             return 0;
         const auto found = std::count_if(reference.words.begin(), reference.words.end(),
-            [&](const QString &word) { return m_words.contains(word); });
+            [&](int word) { return m_holds[std::size_t(word)]; });
         return 0.75 * double(found) / double(reference.words.size());
     }
 
 private:
     QString m_lower;
-    QSet<QString> m_words;
+    std::vector<bool> m_holds; // by word number
 };
 
 bool mentionedAs(const QList<ComparedText> &mentions, const Reference &reference)
@@ -152,7 +182,9 @@ QString runFor(const ComparedText &text, const QList<PreparedNamed> &projects, c
 
 double textSimilarity(const QString &text, const QString &reference)
 {
-    return ComparedText(text).similarity(Reference(reference));
+    WordNumbers numbers;
+    const Reference prepared(reference, numbers);
+    return ComparedText(text, numbers).similarity(prepared);
 }
 
 QStringList mentionsIn(const QString &text)
@@ -177,6 +209,7 @@ QStringList mentionsIn(const QString &text)
 
 // Every reference the reader compares a request with, lower-cased and split into words once.
 struct TaskIntentReader::Prepared {
+    WordNumbers numbers;
     QList<RunRef> runs;
     QList<NamedRef> projectRefs;
     QList<AgentRef> agentRefs;
@@ -197,23 +230,25 @@ TaskIntentReader::TaskIntentReader(const QList<RunRef> &runs, const QList<NamedR
     p.peopleRefs = people;
     // The lists above own the texts; the prepared entries point into them.
     for (const NamedRef &project : std::as_const(p.projectRefs))
-        p.projects.append({ &project, Reference(project.name) });
+        p.projects.append({ &project, Reference(project.name, p.numbers) });
     for (const AgentRef &agent : std::as_const(p.agentRefs)) {
-        PreparedAgent prepared { &agent, Reference(agent.name), Reference(agent.role), {} };
+        PreparedAgent prepared { &agent, Reference(agent.name, p.numbers), Reference(agent.role, p.numbers),
+            {} };
         for (const SkillRef &skill : agent.skills)
-            prepared.skills.append({ &skill, Reference(skill.name), Reference(skill.description) });
+            prepared.skills.append(
+                { &skill, Reference(skill.name, p.numbers), Reference(skill.description, p.numbers) });
         p.agents.append(prepared);
     }
     for (const NamedRef &person : std::as_const(p.peopleRefs))
-        p.people.append({ &person, Reference(person.name) });
+        p.people.append({ &person, Reference(person.name, p.numbers) });
 }
 
 TaskIntent TaskIntentReader::read(const QString &text) const
 {
-    const ComparedText compared(text);
+    const ComparedText compared(text, m_prepared->numbers);
     QList<ComparedText> mentions;
     for (const QString &mention : mentionsIn(text))
-        mentions.append(ComparedText(mention));
+        mentions.append(ComparedText(mention, m_prepared->numbers));
 
     const AgentRef *agent = nullptr;
     SkillChoice agentSkill;

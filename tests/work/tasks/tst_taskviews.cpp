@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
@@ -52,6 +54,30 @@ Window {
         target: host.item
         function onNavigateRequested(kind, params) { window.requests.push(kind + " " + JSON.stringify(params)) }
         function onNewTaskRequested(presets) { window.requests.push("new " + JSON.stringify(presets)) }
+    }
+}
+)";
+
+// A compact task row alone, as the home page lists them.
+const char *rowQml = R"(
+import QtQuick
+import Tarnwick.Stores
+import Tarnwick.Work.Tasks
+
+Window {
+    id: window
+    required property Stores stores
+    property int opened: 0
+    width: 400; height: 120
+    visible: true
+    TaskRow {
+        objectName: "row"
+        x: 10; y: 10; width: 360
+        stores: window.stores
+        taskId: "task-1"
+        dimmed: true
+        showAssignee: true
+        onOpenRequested: window.opened++
     }
 }
 )";
@@ -124,14 +150,19 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
-    // Both themes of what the window shows, for a person to compare with the design.
-    void shoot(const QString &name)
+    // Both themes of what the window shows (or of one item of it), for a person to compare
+    // with the design.
+    void shoot(const QString &name, QQuickItem *only = nullptr)
     {
         QDir().mkpath(QStringLiteral(TW_SCREENSHOT_DIR));
         for (const QString &theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
             m_theme->setPreference(theme);
-            QVERIFY(
-                m_window->grabWindow().save(QStringLiteral(TW_SCREENSHOT_DIR "/%1-%2.png").arg(name, theme)));
+            QImage image = m_window->grabWindow();
+            if (only) {
+                const QRectF area = only->mapRectToScene(QRectF(0, 0, only->width(), only->height()));
+                image = image.copy(area.adjusted(-8, -8, 8, 8).toRect());
+            }
+            QVERIFY(image.save(QStringLiteral(TW_SCREENSHOT_DIR "/%1-%2.png").arg(name, theme)));
         }
         m_theme->setPreference(QStringLiteral("light"));
     }
@@ -225,7 +256,9 @@ private slots:
             return item("taskCard-" + id)->mapToItem(pending, QPointF(0, 0)).y();
         };
         QVERIFY(cardY("task-2") < cardY("task-1"));
+        settle();
         shoot("personal-board");
+        shoot("task-card", item("taskCard-task-3"));
 
         // Review card: meta line with the reviewer and the due date, back and forward buttons.
         QQuickItem *reviewCard = item("taskCard-task-3");
@@ -250,6 +283,45 @@ private slots:
 
         QVERIFY(press("addTask-review"));
         QCOMPARE(requests().last(), "new {\"defaultDestination\":\"personal\",\"defaultStatus\":\"review\"}");
+    }
+
+    // The compact row: where the task lives and who gave it, dimmed until pointed at, and a
+    // click or Enter asks to open the task.
+    void compactRow()
+    {
+        model::Task t = personalTask("task-1", "Review budget", "review", "2026-12-10T09:00:00.000Z");
+        t.isPersonal = false;
+        t.workflowRunId = "run-1";
+        t.assigneeId = "u-sam";
+        stores().tasks().setTasks({ t });
+        QQmlComponent component(m_engine.get());
+        component.setData(rowQml, QUrl(QStringLiteral("qrc:/tests/TaskRowWindow.qml")));
+        QObject *created
+            = component.createWithInitialProperties({ { "stores", QVariant::fromValue(&stores()) } });
+        QVERIFY2(created, qPrintable(component.errorString()));
+        m_window.reset(qobject_cast<QQuickWindow *>(created));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+        QQuickItem *row = item("row");
+        QVERIFY(row);
+        QStringList texts;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+            if (at->isVisible() && at->property("text").isValid())
+                texts << at->property("text").toString();
+            for (QQuickItem *child : at->childItems())
+                collect(child);
+        };
+        collect(row);
+        QVERIFY2(texts.contains("Launch / Sprint 1"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains("· from Sam Lee"), qPrintable(texts.join('|')));
+        QCOMPARE(row->opacity(), 0.5);
+        settle();
+        QTest::mouseMove(m_window.get(), row->mapToScene(QPointF(20, 20)).toPoint());
+        QTRY_COMPARE(row->opacity(), 1.0);
+        QVERIFY(clickItem(m_window.get(), row));
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_window->property("opened").toInt(), 2);
     }
 
     // Subtasks by keyboard: Enter adds (blank text adds nothing), Escape empties and hides the
