@@ -75,6 +75,7 @@ ModalDialog {
             id: candidates
             objectName: "assignCandidates"
             Layout.fillWidth: true
+            spacing: 2
             implicitHeight: Math.min(contentHeight, 280)
             clip: true
             model: dialog.form.candidates
@@ -162,6 +163,7 @@ ModalDialog {
             id: skills
             objectName: "assignSkills"
             Layout.fillWidth: true
+            spacing: 6
             implicitHeight: Math.min(contentHeight, 280)
             clip: true
             model: dialog.form.skills

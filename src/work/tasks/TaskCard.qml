@@ -124,6 +124,7 @@ Rectangle {
             }
             Label {
                 Layout.fillWidth: true
+                // The buttons come first on a narrow card: the name gives way.
                 text: card.model.assigneeName
                 muted: true
                 font.pixelSize: 11

@@ -250,11 +250,13 @@ Item {
         spacing: 16
 
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 4
             SectionTitle { text: "Status" }
             ActionButton {
                 id: statusButton
                 objectName: "taskStatusButton"
+                Layout.fillWidth: true
                 variant: "outline"
                 text: page.model.statusLabel
                 implicitHeight: 30
@@ -279,6 +281,19 @@ Item {
                         objectName: "statusEntry-" + id
                         text: name
                         onTriggered: page.model.setStatus(statusEntry.id)
+                        contentItem: Row {
+                            spacing: 8
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 8; height: 8; radius: 4
+                                color: TaskPalette.statusDot(statusEntry.id)
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: statusEntry.name
+                                font.pixelSize: 13
+                            }
+                        }
                     }
                 }
             }

@@ -32,6 +32,7 @@ namespace {
 // page's parameters as initial properties. What the page asks of the layout is recorded.
 const char *windowQml = R"(
 import QtQuick
+import Tarnwick.Ui
 import Tarnwick.Stores
 import Tarnwick.Work.Tasks
 
@@ -39,6 +40,7 @@ Window {
     id: window
     required property Stores stores
     required property var params
+    color: Theme.background // as the layout's page area
     required property string pageName
     property var requests: []
     width: 1200; height: 900
