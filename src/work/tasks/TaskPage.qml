@@ -472,6 +472,7 @@ Item {
                         id: runEntry
                         required property string id
                         required property string name
+                        objectName: "runEntry-" + id
                         text: name
                         onTriggered: {
                             runChoice.runId = runEntry.id

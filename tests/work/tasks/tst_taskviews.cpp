@@ -367,6 +367,15 @@ private slots:
         QVERIFY(press("subtaskAdd"));
         QTRY_VERIFY(item("subtaskField") && item("subtaskField")->hasActiveFocus());
         shoot("task-page");
+
+        // Moved to a flow, the task stops being personal (and so leaves "My tasks").
+        QVERIFY(!item("moveTask")->isEnabled());
+        QVERIFY(press("moveRunChoice"));
+        QVERIFY(press("runEntry-run-1"));
+        QVERIFY(press("moveTask"));
+        QCOMPARE(task("task-1").workflowRunId, "run-1");
+        QVERIFY(!task("task-1").isPersonal);
+        QTRY_VERIFY(!item("moveTask"));
     }
 
     // The status menu goes through the status engine: "Completed" for an in-progress task that
