@@ -1,5 +1,6 @@
 // "My tasks" with 20,000 tasks in the store: how long the board's five column models take to
-// build, and how long the page takes from loading to its first frame offscreen. Plain timing
+// build, how long the page takes from loading to its first frame offscreen, and the same for the
+// task page of one task among them. Plain timing
 // (median of runs) because the frame needs a GUI application; run by hand:
 // `QT_QPA_PLATFORM=offscreen build/bench/tasks/bench_tasks_board`.
 #include "host/Preferences.h"
@@ -85,6 +86,7 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
+// A window showing one page of the tasks module, loaded as the layout loads pages.
 const char *windowQml = R"(
 import QtQuick
 import Tarnwick.Stores
@@ -92,11 +94,44 @@ import Tarnwick.Work.Tasks
 Window {
     id: window
     required property Stores stores
+    required property string page
+    required property var params
     width: 1400; height: 900
     visible: true
-    PersonalTasksPage { anchors.fill: parent; stores: window.stores; params: ({}) }
+    Loader {
+        anchors.fill: parent
+        Component.onCompleted: setSource("qrc:/Tarnwick/Work/Tasks/" + window.page + ".qml",
+                                         { "stores": window.stores, "params": window.params })
+    }
 }
 )";
+
+// Median wall and CPU milliseconds from making the window with `page` to its first frame;
+// negative when the window cannot be made.
+std::pair<double, double> firstFrame(
+    QQmlEngine &engine, stores::Stores &stores, const QString &page, const QVariantMap &params, int runs)
+{
+    QList<double> wall, cpu;
+    for (int r = 0; r < runs; ++r) {
+        const Timing timer;
+        QQmlComponent component(&engine);
+        component.setData(windowQml, QUrl(QStringLiteral("qrc:/bench/PageWindow.qml")));
+        std::unique_ptr<QObject> window(component.createWithInitialProperties(
+            { { "stores", QVariant::fromValue(&stores) }, { "page", page }, { "params", params } }));
+        auto *quick = qobject_cast<QQuickWindow *>(window.get());
+        if (!quick) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return { -1, -1 };
+        }
+        bool swapped = false;
+        QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [&] { swapped = true; });
+        while (!swapped)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        wall.append(timer.wallMs());
+        cpu.append(timer.cpuMs());
+    }
+    return { median(wall), median(cpu) };
+}
 
 } // namespace
 
@@ -140,29 +175,30 @@ int main(int argc, char **argv)
         }
 
         // The page from loading to its first frame.
-        QList<double> frame, frameCpu;
-        for (int r = 0; r < runs; ++r) {
-            const Timing timer;
-            QQmlComponent component(&engine);
-            component.setData(windowQml, QUrl(QStringLiteral("qrc:/bench/BoardWindow.qml")));
-            std::unique_ptr<QObject> window(
-                component.createWithInitialProperties({ { "stores", QVariant::fromValue(&stores) } }));
-            auto *quick = qobject_cast<QQuickWindow *>(window.get());
-            if (!quick) {
-                std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-                return 1;
-            }
-            bool swapped = false;
-            QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [&] { swapped = true; });
-            while (!swapped)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            frame.append(timer.wallMs());
-            frameCpu.append(timer.cpuMs());
-        }
+        const auto [frame, frameCpu]
+            = firstFrame(engine, stores, QStringLiteral("PersonalTasksPage"), {}, runs);
+        if (frame < 0)
+            return 1;
         std::printf("%d tasks, %d personal: column models %.1f ms (CPU %.1f), page to first frame %.1f ms "
                     "(CPU %.1f); medians of %d\n",
-            personal < 0 ? 0 : kTasks, std::max(personal, 0), median(build), median(buildCpu), median(frame),
-            median(frameCpu), runs);
+            personal < 0 ? 0 : kTasks, std::max(personal, 0), median(build), median(buildCpu), frame,
+            frameCpu, runs);
     }
+
+    // The task page of a task with five subtasks, three comments and an output, among 20,000.
+    QList<model::Task> tasks = makeTasks(5000);
+    for (int i = 0; i < 5; ++i)
+        tasks[100 + i].parentTaskId = tasks[7].id;
+    tasks[7].output = QStringLiteral("## Result\n\nA paragraph of the agent's answer.\n\n- one\n- two\n");
+    stores.tasks().setTasks(tasks);
+    for (int i = 0; i < 3; ++i)
+        stores.comments().addComment(tasks[7].id, QStringLiteral("u-me"), QStringLiteral("user"),
+            QStringLiteral("A comment that mentions @Robin Vale and says a little more."));
+    const auto [page, pageCpu] = firstFrame(
+        engine, stores, QStringLiteral("TaskPage"), { { QStringLiteral("taskId"), tasks[7].id } }, runs);
+    if (page < 0)
+        return 1;
+    std::printf("task page among %d tasks: to first frame %.1f ms (CPU %.1f); medians of %d\n", kTasks, page,
+        pageCpu, runs);
     return 0;
 }
