@@ -124,7 +124,8 @@ bool TaskListModel::acceptsTask(const model::Task &task) const
     // Cheapest tests first: a board's column model runs this for every task of the store.
     if (m_personalOnly && !task.isPersonal)
         return false;
-    if (m_statusFilter && !(task.status == *m_statusFilter))
+    // A status this version does not know is listed where its fallback is.
+    if (m_statusFilter && task.status.value() != m_statusFilter->value())
         return false;
     if (!m_runId.isEmpty() && (task.workflowRunId != m_runId || task.parentTaskId))
         return false;

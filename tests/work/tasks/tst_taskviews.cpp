@@ -244,13 +244,16 @@ private slots:
         model::Task flow = personalTask("task-5", "Flow task", "pending", "2026-12-12T09:00:00.000Z");
         flow.isPersonal = false;
         flow.workflowRunId = "run-1";
-        stores().tasks().setTasks({ older, newer, review, others, flow });
+        // A status written by a newer version (or by hand) shows in its fallback column.
+        model::Task unknown = personalTask("task-6", "Odd one", "blocked", "2026-12-09T09:00:00.000Z");
+        stores().tasks().setTasks({ older, newer, review, others, flow, unknown });
         show("PersonalTasksPage", {});
 
         QTRY_COMPARE(item("columnCount-pending")->property("text").toString(), "2");
         QCOMPARE(item("columnCount-review")->property("text").toString(), "1");
-        QCOMPARE(item("columnCount-backlog")->property("text").toString(), "0");
-        QVERIFY(item("nothingHere-backlog"));
+        QCOMPARE(item("columnCount-backlog")->property("text").toString(), "1");
+        QVERIFY(findVisibleItem(item("cards-backlog"), "taskCard-task-6"));
+        QVERIFY(item("nothingHere-completed"));
         QVERIFY(!item("nothingHere-pending"));
         QVERIFY(!anyItem("taskCard-task-4") && !anyItem("taskCard-task-5"));
         auto *pending = qobject_cast<QQuickItem *>(item("cards-pending"));
