@@ -290,6 +290,25 @@ private slots:
         QCOMPARE(requests().last(), "new {\"defaultDestination\":\"personal\",\"defaultStatus\":\"review\"}");
     }
 
+    // Titles a card must survive: 10,000 characters stay within three lines; emoji and
+    // right-to-left text are kept whole through a status change.
+    void unusualTitles()
+    {
+        const QString mixed = QStringLiteral("שלום 👋🏽 report ✅");
+        stores().tasks().setTasks(
+            { personalTask("task-1", QString(10000, u'w'), "pending", "2026-12-10T09:00:00.000Z"),
+                personalTask("task-2", mixed, "pending", "2026-12-09T09:00:00.000Z") });
+        show("PersonalTasksPage", {});
+        QTRY_VERIFY(item("taskCard-task-1") && item("taskCard-task-2"));
+        settle();
+        QVERIFY(item("taskCard-task-1")->height() < 200);
+        QVERIFY(clickItem(m_window.get(), findVisibleItem(item("taskCard-task-2"), "cardForward")));
+        QCOMPARE(task("task-2").status, model::TaskStatus(model::TaskStatus::InProgress));
+        QCOMPARE(task("task-2").title, mixed);
+        QVERIFY(m_fixture->settle());
+        QVERIFY(readFile(task("task-2").filePath).contains(mixed));
+    }
+
     // The compact row: where the task lives and who gave it, dimmed until pointed at, and a
     // click or Enter asks to open the task.
     void compactRow()
