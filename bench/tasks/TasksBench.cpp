@@ -97,39 +97,74 @@ void BM_Keystroke_SkillPicker(benchmark::State &state)
     keystroke(state, QStringLiteral(" !deliv"));
 }
 
-void BM_TaskIntent_300Chars(benchmark::State &state)
-{
-    const tasks::DraftSources s = draftSources();
+// The lists the task-intent reader reads against, and a 300-character request.
+struct IntentInputs {
+    QList<language::RunRef> runs;
+    QList<language::NamedRef> projects;
     QList<language::AgentRef> agents;
+    QList<language::NamedRef> people;
+    QString request;
+};
+
+IntentInputs intentInputs()
+{
+    IntentInputs in;
+    const tasks::DraftSources s = draftSources();
     for (const auto &a : s.agents) {
         language::AgentRef ref { a.id, a.name, a.role, {} };
         for (const auto &skill : a.skills)
             ref.skills.append({ skill.id, skill.name, skill.description });
-        agents.append(ref);
+        in.agents.append(ref);
     }
-    QList<language::NamedRef> people;
     for (const auto &p : s.people)
-        people.append({ p.id, p.name });
-    QList<language::NamedRef> projects;
+        in.people.append({ p.id, p.name });
     for (int i = 0; i < kProjects; ++i)
-        projects.append({ QStringLiteral("proj-%1").arg(i), QStringLiteral("Project %1").arg(i) });
-    QList<language::RunRef> runs;
+        in.projects.append({ QStringLiteral("proj-%1").arg(i), QStringLiteral("Project %1").arg(i) });
     for (const auto &r : s.runs)
-        runs.append({ r.id, r.projectId });
+        in.runs.append({ r.id, r.projectId });
+    in.request = QStringLiteral("Could you please ask Agentha to draft the quarterly planning summary for "
+                                "the Project 42 project using the Skill 7.2 skill, and loop in Person "
+                                "Number12 so that the numbers from last month are checked, with a short "
+                                "note about the open risks and the budget before the board meeting");
+    in.request = in.request.left(300).leftJustified(300, u' ');
+    return in;
+}
 
-    QString request
-        = QStringLiteral("Could you please ask Agentha to draft the quarterly planning summary for "
-                         "the Project 42 project using the Skill 7.2 skill, and loop in Person "
-                         "Number12 so that the numbers from last month are checked, with a short "
-                         "note about the open risks and the budget before the board meeting");
-    request = request.left(300).leftJustified(300, u' ');
-    for (auto _ : state)
-        benchmark::DoNotOptimize(language::readTaskIntent(request, runs, projects, agents, people));
-    const auto intent = language::readTaskIntent(request, runs, projects, agents, people);
+void labelWith(benchmark::State &state, const QString &request, const language::TaskIntent &intent)
+{
     state.SetLabel(QStringLiteral("%1 chars → %2, %3, %4")
                        .arg(request.size())
                        .arg(intent.title.left(30), intent.runId, intent.assigneeId.value_or("none"))
                        .toStdString());
+}
+
+// One request read from scratch: the references are prepared for it alone.
+void BM_TaskIntent_300Chars(benchmark::State &state)
+{
+    const IntentInputs in = intentInputs();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            language::readTaskIntent(in.request, in.runs, in.projects, in.agents, in.people));
+    labelWith(
+        state, in.request, language::readTaskIntent(in.request, in.runs, in.projects, in.agents, in.people));
+}
+
+// A request read by a reader prepared once (as the new-task dialog holds one while open).
+void BM_TaskIntent_300Chars_Prepared(benchmark::State &state)
+{
+    const IntentInputs in = intentInputs();
+    const language::TaskIntentReader reader(in.runs, in.projects, in.agents, in.people);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reader.read(in.request));
+    labelWith(state, in.request, reader.read(in.request));
+}
+
+// Preparing the references: once per opening of the dialog.
+void BM_TaskIntent_Prepare(benchmark::State &state)
+{
+    const IntentInputs in = intentInputs();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(language::TaskIntentReader(in.runs, in.projects, in.agents, in.people));
 }
 
 BENCHMARK(BM_Keystroke_MidWord)->Unit(benchmark::kMicrosecond);
@@ -140,6 +175,8 @@ BENCHMARK(BM_Keystroke_AssigneePickerEmptyQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Keystroke_FlowPickerEmptyQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Keystroke_SkillPicker)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskIntent_300Chars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TaskIntent_300Chars_Prepared)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TaskIntent_Prepare)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

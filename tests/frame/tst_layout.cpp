@@ -36,6 +36,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 
 using namespace tw;
 using tw::frame::PageKind;
@@ -109,6 +110,7 @@ private slots:
     void workspaceSwitchLandsOnDashboard();
     void projectsBackReturnsToProject();
     void emptyTaskTitleRestoresOld();
+    void personalBoardInTheLayout();
     void escapeRestoresTitle();
     void badgeAndPanel();
     void sidebarCollapse();
@@ -382,6 +384,37 @@ void LayoutTest::projectsBackReturnsToProject()
     click(QStringLiteral("backButton"));
     QCOMPARE(nav()->kind(), PageKind::Project);
     QCOMPARE(nav()->params().value(QStringLiteral("projectId")).toString(), QStringLiteral("proj-1"));
+}
+
+// "My tasks" as the layout shows it: a card opens its task page, whose back button returns to
+// the board; a column's "Add task" opens the new-task dialog as a personal task of that status.
+void LayoutTest::personalBoardInTheLayout()
+{
+    stores::TaskChanges mine;
+    mine.assigneeType = QStringLiteral("human");
+    mine.assigneeId = QStringLiteral("u-1");
+    mine.status = model::TaskStatus::Pending;
+    m_stores->tasks().updateTask(QStringLiteral("task-1"), mine);
+    nav()->navigate(PageKind::PersonalTasks);
+    QTRY_VERIFY(item(QStringLiteral("taskCard-task-1")));
+    QQuickItem *card = item(QStringLiteral("taskCard-task-1"));
+    QTest::mouseClick(
+        m_window.get(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 14)).toPoint());
+    QCOMPARE(nav()->kind(), PageKind::Task);
+    QCOMPARE(nav()->params().value(QStringLiteral("taskId")).toString(), QStringLiteral("task-1"));
+    QTRY_VERIFY(item(QStringLiteral("taskPage")));
+    nav()->goBack();
+    QCOMPARE(nav()->kind(), PageKind::PersonalTasks);
+
+    QTRY_VERIFY(item(QStringLiteral("addTask-review")));
+    click(QStringLiteral("addTask-review"));
+    QVERIFY(m_model->overlays()->newTaskOpen());
+    QCOMPARE(m_model->overlays()->newTaskStatus(), QStringLiteral("review"));
+    QCOMPARE(m_model->overlays()->newTaskDestination(), QStringLiteral("personal"));
+    QTRY_VERIFY(hasFocus(QStringLiteral("newTaskTitle")));
+    QCOMPARE(item(QStringLiteral("newTaskFlow"))->property("text").toString(), QStringLiteral("Personal"));
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_model->overlays()->newTaskOpen());
 }
 
 void LayoutTest::emptyTaskTitleRestoresOld()

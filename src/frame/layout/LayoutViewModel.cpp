@@ -33,6 +33,7 @@ LayoutViewModel::LayoutViewModel(
 void LayoutViewModel::setSignedInUser(const SignedInUser &user)
 {
     m_user = user;
+    m_stores.workspaces().setSignedInUserId(user.id);
     m_navigation.setSignedInUser(user);
     emit userChanged();
 }

@@ -70,6 +70,17 @@ Item {
                 }
                 Component.onCompleted: show()
             }
+            // What pages ask of the layout: another page, the new-task dialog with presets.
+            Connections {
+                target: page.item
+                ignoreUnknownSignals: true
+                function onNavigateRequested(kind, params) {
+                    layout.navigation.navigateByName(kind, params)
+                }
+                function onNewTaskRequested(presets) {
+                    layout.model.overlays.openNewTaskWith(presets)
+                }
+            }
             Connections {
                 target: layout.navigation
                 function onPageChanged() {

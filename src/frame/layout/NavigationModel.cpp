@@ -57,6 +57,12 @@ void NavigationModel::navigate(PageKind kind, const QVariantMap &params)
     navigateTo(Page::fromMap(kind, params));
 }
 
+void NavigationModel::navigateByName(const QString &kind, const QVariantMap &params)
+{
+    if (const auto named = pageKindNamed(kind))
+        navigateTo(Page::fromMap(*named, params));
+}
+
 void NavigationModel::goBack()
 {
     navigateTo(backTarget(m_page, m_previous, facts()));

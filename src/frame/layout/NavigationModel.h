@@ -47,6 +47,8 @@ public:
     const std::optional<Page> &previous() const { return m_previous; }
     void navigateTo(const Page &page);
     Q_INVOKABLE void navigate(tw::frame::PageKinds::PageKind kind, const QVariantMap &params = {});
+    // navigate() by the page's name ("task", "personal-tasks", …); unknown names go nowhere.
+    Q_INVOKABLE void navigateByName(const QString &kind, const QVariantMap &params = {});
     Q_INVOKABLE void goBack();
     // Applies an edited header title; returns the title to show (the old one when refused).
     Q_INVOKABLE QString commitTitle(const QString &text);

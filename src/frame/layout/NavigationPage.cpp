@@ -36,6 +36,36 @@ QVariantMap Page::params() const
     return map;
 }
 
+std::optional<PageKind> pageKindNamed(const QString &name)
+{
+    static const std::pair<const char *, PageKind> names[] = {
+        { "dashboard", PageKind::Dashboard },
+        { "overview", PageKind::Overview },
+        { "projects", PageKind::Projects },
+        { "personal-projects", PageKind::PersonalProjects },
+        { "areas", PageKind::Areas },
+        { "area", PageKind::Area },
+        { "project", PageKind::Project },
+        { "workflows", PageKind::FlowTemplates },
+        { "workflow-template", PageKind::FlowTemplate },
+        { "workflow", PageKind::FlowRun },
+        { "task", PageKind::Task },
+        { "personal-tasks", PageKind::PersonalTasks },
+        { "teammates", PageKind::Teammates },
+        { "teammate", PageKind::Teammate },
+        { "docs", PageKind::Docs },
+        { "personal-docs", PageKind::PersonalDocs },
+        { "doc", PageKind::Doc },
+        { "business-context", PageKind::BusinessContext },
+        { "settings", PageKind::Settings },
+    };
+    for (const auto &[text, kind] : names) {
+        if (name == QLatin1String(text))
+            return kind;
+    }
+    return std::nullopt;
+}
+
 bool isPersonalDocPath(const QString &filePath)
 {
     QString path = filePath;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace tw::frame {
 
 // The navigation state: a page kind with the parameters of that kind. Parameters a kind does not
@@ -33,6 +35,10 @@ struct Page {
     static Page fromMap(PageKind kind, const QVariantMap &params);
     QVariantMap params() const;
 };
+
+// The kind a page is called by in text ("task", "personal-tasks", "workflow", …): how pages of the
+// feature modules, which cannot name PageKind, ask for another page. None for an unknown name.
+std::optional<PageKind> pageKindNamed(const QString &name);
 
 // Document paths count as personal when, read with "/" for "\", they hold "/Personal/".
 bool isPersonalDocPath(const QString &filePath);

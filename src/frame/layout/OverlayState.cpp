@@ -53,6 +53,12 @@ void OverlayState::openNewTask(const QString &status, const QString &destination
     emit changed();
 }
 
+void OverlayState::openNewTaskWith(const QVariantMap &presets)
+{
+    openNewTask(presets.value(QStringLiteral("defaultStatus")).toString(),
+        presets.value(QStringLiteral("defaultDestination")).toString());
+}
+
 void OverlayState::closeNewTask()
 {
     m_newTaskOpen = false;

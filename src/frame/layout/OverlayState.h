@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace tw::stores {
@@ -45,6 +46,8 @@ public:
     QString newTaskRunId() const;
 
     Q_INVOKABLE void openNewTask(const QString &status = {}, const QString &destination = {});
+    // The same from a page's presets ({defaultStatus, defaultDestination}).
+    Q_INVOKABLE void openNewTaskWith(const QVariantMap &presets);
     Q_INVOKABLE void closeNewTask();
 
 signals:

@@ -8,6 +8,8 @@ namespace {
 
 // Pages whose feature has not landed yet show this empty page.
 constexpr const char *pendingPage = "qrc:/Tarnwick/Layout/PendingPage.qml";
+constexpr const char *taskPage = "qrc:/Tarnwick/Work/Tasks/TaskPage.qml";
+constexpr const char *personalTasksPage = "qrc:/Tarnwick/Work/Tasks/PersonalTasksPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -99,8 +101,8 @@ QList<PageRow> buildTable()
         { K::FlowTemplates,    pendingPage, T::Fixed,     "Flows",             false, true,  B::Never,  dashboard,        highlight<K::FlowTemplates>, {} },
         { K::FlowTemplate,     pendingPage, T::Record,    "Edit Workflow",     false, true,  B::Always, backTo<K::FlowTemplates>, highlightNone, {} },
         { K::FlowRun,          pendingPage, T::Record,    "Workflow",          false, true,  B::Always, backFromRun,      highlightNone, runViews },
-        { K::Task,             pendingPage, T::Record,    "",                  true,  true,  B::Always, backFromTask,     highlightNone, {} },
-        { K::PersonalTasks,    pendingPage, T::Fixed,     "My tasks",          false, true,  B::Never,  dashboard,        highlight<K::PersonalTasks>, {} },
+        { K::Task,             taskPage,    T::Record,    "",                  true,  true,  B::Always, backFromTask,     highlightNone, {} },
+        { K::PersonalTasks,    personalTasksPage, T::Fixed, "My tasks",        false, false, B::Never,  dashboard,        highlight<K::PersonalTasks>, {} },
         { K::Teammates,        pendingPage, T::Fixed,     "Teammates",         false, true,  B::Never,  dashboard,        highlight<K::Teammates>, {} },
         { K::Teammate,         pendingPage, T::Record,    "Teammate",          false, true,  B::Always, backTo<K::Teammates>, highlight<K::Teammates>, {} },
         { K::Docs,             pendingPage, T::Fixed,     "Docs",              false, true,  B::Never,  dashboard,        highlight<K::Docs>, {} },

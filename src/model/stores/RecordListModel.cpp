@@ -9,12 +9,26 @@ int RecordListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_ids.size());
 }
 
-void RecordListModel::rebuild()
+QStringList RecordListModel::acceptedIds() const
 {
     QStringList ids;
     for (const auto &id : allIds())
         if (accepts(id))
             ids.append(id);
+    return ids;
+}
+
+void RecordListModel::componentComplete()
+{
+    m_settingUp = false;
+    rebuild();
+}
+
+void RecordListModel::rebuild()
+{
+    if (m_settingUp)
+        return;
+    QStringList ids = acceptedIds();
     std::stable_sort(
         ids.begin(), ids.end(), [this](const QString &a, const QString &b) { return lessThan(a, b); });
     const bool countMoved = ids.size() != m_ids.size();
@@ -27,6 +41,8 @@ void RecordListModel::rebuild()
 
 void RecordListModel::recordChanged(const QString &id)
 {
+    if (m_settingUp)
+        return; // the rows are built from scratch when the set-up completes
     const int row = int(m_ids.indexOf(id));
     const bool wanted = accepts(id);
     if (row >= 0 && wanted && inPlace(row)) {
@@ -50,6 +66,8 @@ void RecordListModel::recordChanged(const QString &id)
 
 void RecordListModel::recordRemoved(const QString &id)
 {
+    if (m_settingUp)
+        return;
     const int row = int(m_ids.indexOf(id));
     if (row < 0)
         return;

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,8 +14,10 @@ namespace tw::stores {
 // sorted by the subclass, and kept up to date from a store's typed signals with the smallest
 // change — one row's dataChanged, insert or removal — so views keep their delegates. Only a
 // change of the model's own inputs or a wholesale replacement of the store's list resets it.
-class RecordListModel : public QAbstractListModel {
+// Made in QML, a model builds its rows once, when all its inputs are set, not once per input.
+class RecordListModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -23,6 +26,9 @@ public:
     int count() const { return int(m_ids.size()); }
     const QStringList &ids() const { return m_ids; }
     Q_INVOKABLE QString idAt(int row) const { return m_ids.value(row); }
+
+    void classBegin() override { m_settingUp = true; }
+    void componentComplete() override;
 
 signals:
     void countChanged();
@@ -34,6 +40,9 @@ protected:
     virtual QStringList allIds() const = 0;
     // Whether the record belongs in the list (the record exists).
     virtual bool accepts(const QString &id) const = 0;
+    // The ids of allIds() that accepts(), in store order. A model over a large store may answer
+    // this from the records themselves, without looking each id up.
+    virtual QStringList acceptedIds() const;
     // The sort: true when `a` goes before `b`. Equal records keep store order, which is all a
     // model that does not override this shows.
     virtual bool lessThan(const QString &, const QString &) const { return false; }
@@ -90,6 +99,7 @@ private:
     bool inPlace(int row) const;
 
     QStringList m_ids;
+    bool m_settingUp = false; // inputs are being set from QML: the rows are built once they all are
 };
 
 } // namespace tw::stores

@@ -14,6 +14,7 @@ Stores::Stores(host::Preferences &preferences, const model::Clock &clock, const 
     , m_runs(m_index, clock)
     , m_templates(m_index, m_files, clock)
     , m_tasks(m_index, m_files, m_runs, m_agents, clock)
+    , m_comments(clock)
 {
     m_files.attach(m_vault, m_workspaces, m_projects, m_runs, m_templates, m_tasks, m_agents);
 }

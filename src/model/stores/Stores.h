@@ -2,6 +2,7 @@
 
 #include "host/FileService.h"
 #include "model/stores/AgentStore.h"
+#include "model/stores/CommentStore.h"
 #include "model/stores/DocsVersion.h"
 #include "model/stores/IndexWriter.h"
 #include "model/stores/NotificationStore.h"
@@ -41,6 +42,7 @@ class Stores : public QObject {
     Q_PROPERTY(tw::stores::TaskStore *tasks READ taskStore CONSTANT)
     Q_PROPERTY(tw::stores::AgentStore *agents READ agentStore CONSTANT)
     Q_PROPERTY(tw::stores::NotificationStore *notifications READ notificationStore CONSTANT)
+    Q_PROPERTY(tw::stores::CommentStore *comments READ commentStore CONSTANT)
 public:
     Stores(host::Preferences &preferences, const model::Clock &clock, const vault::VaultSession &session,
         QObject *parent = nullptr);
@@ -56,6 +58,7 @@ public:
     TaskStore &tasks() { return m_tasks; }
     AgentStore &agents() { return m_agents; }
     NotificationStore &notifications() { return m_notifications; }
+    CommentStore &comments() { return m_comments; }
     DocsVersion &docsVersion() { return m_docsVersion; }
     VaultWriter &files() { return m_files; }
     IndexWriter &index() { return m_index; }
@@ -68,6 +71,7 @@ public:
     TaskStore *taskStore() { return &m_tasks; }
     AgentStore *agentStore() { return &m_agents; }
     NotificationStore *notificationStore() { return &m_notifications; }
+    CommentStore *commentStore() { return &m_comments; }
 
     // The worker every store file write goes through: work that must stay in order with those
     // writes (the vault watcher's reads) is queued on it too.
@@ -99,6 +103,7 @@ private:
     TemplateStore m_templates;
     TaskStore m_tasks;
     NotificationStore m_notifications;
+    CommentStore m_comments;
     DocsVersion m_docsVersion;
 };
 

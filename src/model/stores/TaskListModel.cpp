@@ -16,6 +16,8 @@ const RecordRoles<model::Task> &roles()
             { "title", [](const model::Task &t) -> QVariant { return t.title; } },
             { "description", [](const model::Task &t) -> QVariant { return t.description; } },
             { "status", [](const model::Task &t) -> QVariant { return t.status.text(); } },
+            { "statusLabel",
+                [](const model::Task &t) -> QVariant { return model::taskStatusLabel(t.status); } },
             { "priority", [](const model::Task &t) -> QVariant { return t.priority.text(); } },
             { "order", [](const model::Task &t) -> QVariant { return t.order; } },
             { "workflowRunId", [](const model::Task &t) -> QVariant { return t.workflowRunId; } },
@@ -81,6 +83,8 @@ void TaskListModel::setAssigneeId(const QString &assigneeId)
 
 void TaskListModel::setStatus(const QString &status)
 {
+    // Compared as a status, not as text, so no text is made per task.
+    m_statusFilter = status.isEmpty() ? std::nullopt : std::optional(model::TaskStatus::fromText(status));
     setInput(m_status, status);
 }
 
@@ -90,29 +94,56 @@ void TaskListModel::setPersonalOnly(bool personalOnly)
         emit inputsChanged();
 }
 
+void TaskListModel::setNewestFirst(bool newestFirst)
+{
+    if (changeInput(m_newestFirst, newestFirst))
+        emit inputsChanged();
+}
+
 bool TaskListModel::accepts(const QString &id) const
 {
     const model::Task *t = m_store ? m_store->findById(id) : nullptr;
-    if (!t)
+    return t && acceptsTask(*t);
+}
+
+QStringList TaskListModel::acceptedIds() const
+{
+    QStringList ids;
+    if (!m_store)
+        return ids;
+    for (const model::Task &task : m_store->tasks()) {
+        // A duplicated id counts once, as its first record (what findById answers).
+        if (acceptsTask(task) && m_store->findById(task.id) == &task)
+            ids.append(task.id);
+    }
+    return ids;
+}
+
+bool TaskListModel::acceptsTask(const model::Task &task) const
+{
+    // Cheapest tests first: a board's column model runs this for every task of the store.
+    if (m_personalOnly && !task.isPersonal)
         return false;
-    if (!m_runId.isEmpty() && (t->workflowRunId != m_runId || t->parentTaskId))
+    // A status this version does not know is listed where its fallback is.
+    if (m_statusFilter && task.status.value() != m_statusFilter->value())
         return false;
-    if (!m_parentTaskId.isEmpty() && t->parentTaskId != m_parentTaskId)
+    if (!m_runId.isEmpty() && (task.workflowRunId != m_runId || task.parentTaskId))
         return false;
-    if (!m_assigneeType.isEmpty() && t->assigneeType != m_assigneeType)
+    if (!m_parentTaskId.isEmpty() && task.parentTaskId != m_parentTaskId)
         return false;
-    if (!m_assigneeId.isEmpty() && t->assigneeId != m_assigneeId)
+    if (!m_assigneeType.isEmpty() && task.assigneeType != m_assigneeType)
         return false;
-    if (m_personalOnly && !t->isPersonal)
-        return false;
-    return m_status.isEmpty() || t->status.text() == m_status;
+    return m_assigneeId.isEmpty() || task.assigneeId == m_assigneeId;
 }
 
 bool TaskListModel::lessThan(const QString &a, const QString &b) const
 {
     const model::Task *ta = m_store->findById(a);
     const model::Task *tb = m_store->findById(b);
-    return ta && tb && ta->order < tb->order;
+    if (!ta || !tb)
+        return false;
+    // ISO timestamps of one form sort as text.
+    return m_newestFirst ? ta->updatedAt > tb->updatedAt : ta->order < tb->order;
 }
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const

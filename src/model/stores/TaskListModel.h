@@ -6,12 +6,15 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace tw::stores {
 
 // A list of tasks for a page: every task of the store narrowed by the inputs that are set —
 // the top-level tasks of one run (`runId`), the subtasks of one task (`parentTaskId`), the
 // tasks of one assignee (`assigneeType` and `assigneeId`), personal tasks (`personalOnly`) or
-// one status — sorted by `order`, ties in store order.
+// one status — sorted by `order`, or newest `updatedAt` first with `newestFirst`; ties in store
+// order.
 class TaskListModel : public RecordListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +25,7 @@ class TaskListModel : public RecordListModel {
     Q_PROPERTY(QString assigneeId READ assigneeId WRITE setAssigneeId NOTIFY inputsChanged)
     Q_PROPERTY(bool personalOnly READ personalOnly WRITE setPersonalOnly NOTIFY inputsChanged)
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY inputsChanged)
+    Q_PROPERTY(bool newestFirst READ newestFirst WRITE setNewestFirst NOTIFY inputsChanged)
 public:
     explicit TaskListModel(QObject *parent = nullptr);
 
@@ -39,6 +43,8 @@ public:
     void setPersonalOnly(bool personalOnly);
     QString status() const { return m_status; }
     void setStatus(const QString &status);
+    bool newestFirst() const { return m_newestFirst; }
+    void setNewestFirst(bool newestFirst);
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -46,10 +52,12 @@ public:
 protected:
     QStringList allIds() const override { return m_store ? idsOf(m_store->tasks()) : QStringList(); }
     bool accepts(const QString &id) const override;
+    QStringList acceptedIds() const override;
     bool lessThan(const QString &a, const QString &b) const override;
 
 private:
     void setInput(QString &field, const QString &value);
+    bool acceptsTask(const model::Task &task) const;
 
     QPointer<TaskStore> m_store;
     QString m_runId;
@@ -58,6 +66,8 @@ private:
     QString m_assigneeId;
     bool m_personalOnly = false;
     QString m_status;
+    std::optional<model::TaskStatus> m_statusFilter; // m_status read as a status
+    bool m_newestFirst = false;
 };
 
 } // namespace tw::stores

@@ -93,4 +93,12 @@ void WorkspaceStore::makeActive(const std::optional<model::Workspace> &workspace
     emit activeWorkspaceChanged();
 }
 
+void WorkspaceStore::setSignedInUserId(const QString &userId)
+{
+    if (m_signedInUserId == userId)
+        return;
+    m_signedInUserId = userId;
+    emit signedInUserChanged();
+}
+
 } // namespace tw::stores

@@ -28,6 +28,8 @@ class WorkspaceStore : public StoreBase {
     QML_UNCREATABLE("Owned by the stores")
     Q_PROPERTY(QString activeWorkspaceId READ activeWorkspaceId NOTIFY activeWorkspaceChanged)
     Q_PROPERTY(QString activeWorkspaceName READ activeWorkspaceName NOTIFY activeWorkspaceChanged)
+    // The signed-in user's id: whose personal tasks "My tasks" shows and who writes comments.
+    Q_PROPERTY(QString signedInUserId READ signedInUserId NOTIFY signedInUserChanged)
 public:
     explicit WorkspaceStore(host::Preferences &preferences, QObject *parent = nullptr);
 
@@ -39,6 +41,8 @@ public:
     QString activeWorkspaceName() const { return m_active ? m_active->name : QString(); }
     const model::Workspace *findById(const QString &id) const;
     const model::WorkspaceUser *findUser(const QString &userId) const;
+    QString signedInUserId() const { return m_signedInUserId; }
+    void setSignedInUserId(const QString &userId);
 
     // Replaces the list; the active workspace becomes the remembered one when it is listed,
     // else the first, else none, and its id is remembered.
@@ -55,6 +59,7 @@ public:
 signals:
     void workspacesReset();
     void activeWorkspaceChanged();
+    void signedInUserChanged();
     void membersReset();
 
 private:
@@ -65,6 +70,7 @@ private:
     QList<model::WorkspaceMember> m_members;
     QList<model::WorkspaceUser> m_users;
     std::optional<model::Workspace> m_active;
+    QString m_signedInUserId;
 };
 
 } // namespace tw::stores

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tw::language {
@@ -46,6 +47,23 @@ double textSimilarity(const QString &text, const QString &reference);
 // The one or two words after each mention word ("ask nova", "cc sam lee", "@ ana"), lower case,
 // left to right without overlap.
 QStringList mentionsIn(const QString &text);
+
+// The task-intent reader with its references (every agent's name, role and skills, every person
+// and project) prepared once, for reading several requests against the same lists — the
+// new-task dialog makes one when it opens. Copies share the prepared references.
+class TaskIntentReader {
+public:
+    TaskIntentReader(const QList<RunRef> &runs, const QList<NamedRef> &projects,
+        const QList<AgentRef> &agents, const QList<NamedRef> &people);
+
+    // As readTaskIntent below, against the lists given at construction.
+    TaskIntent read(const QString &text) const;
+
+private:
+    struct Prepared;
+
+    std::shared_ptr<Prepared> m_prepared;
+};
 
 // Reads a request ("ask Nova to draft the launch email for the Website relaunch project") into a
 // task title, a run of the project it names (else the last run), and the best-scoring agent or

@@ -1,8 +1,8 @@
 #include "work/tasks/CommentMentions.h"
 
 #include "model/records/Ids.h"
+#include "model/stores/CommentStore.h"
 #include "model/stores/NotificationStore.h"
-#include "work/tasks/CommentStore.h"
 
 #include <QRegularExpression>
 
@@ -81,7 +81,7 @@ QString mentionNotificationBody(const QString &content)
     return content.left(cut) + QStringLiteral("…");
 }
 
-std::optional<model::TaskComment> postComment(CommentStore &comments,
+std::optional<model::TaskComment> postComment(stores::CommentStore &comments,
     stores::NotificationStore &notifications, const QString &taskId, const CommentWriter &writer,
     const QString &text, const QStringList &mentionedIds)
 {

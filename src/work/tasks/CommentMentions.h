@@ -10,12 +10,11 @@
 #include <optional>
 
 namespace tw::stores {
+class CommentStore;
 class NotificationStore;
 }
 
 namespace tw::tasks {
-
-class CommentStore;
 
 // The comment box's mention rules and what posting a comment does, without any view.
 
@@ -57,7 +56,7 @@ struct CommentWriter {
 
 // Posts `text` on the task as the writer (a person, type "user"), then notifies every recorded
 // mentioned person other than the writer. Nothing happens for blank text.
-std::optional<model::TaskComment> postComment(CommentStore &comments,
+std::optional<model::TaskComment> postComment(stores::CommentStore &comments,
     stores::NotificationStore &notifications, const QString &taskId, const CommentWriter &writer,
     const QString &text, const QStringList &mentionedIds);
 

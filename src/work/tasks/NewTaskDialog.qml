@@ -140,38 +140,95 @@ ModalDialog {
         Keys.onEscapePressed: dialog.close()
     }
 
-    GridLayout {
-        columns: 2
-        columnSpacing: 12
-        rowSpacing: 4
+    // The settings rows, one open at a time.
+    ColumnLayout {
+        objectName: "newTaskSettings"
         Layout.fillWidth: true
-        Label { text: "Flow"; muted: true }
-        Label {
-            objectName: "newTaskFlow"
-            text: dialog.form.flowLabel
-            color: dialog.form.flowMissing ? Theme.review : Theme.foreground
+        spacing: 2
+        SettingRow {
+            name: "Flow"
+            valueName: "newTaskFlow"
+            value: dialog.form.flowLabel
+            valueColor: dialog.form.flowMissing ? Theme.review : Theme.foreground
+            open: dialog.form.openRow === "flow"
+            options: dialog.form.flowOptions
+            onToggled: dialog.form.openRow = "flow"
+            onChosen: (kind, id) => dialog.form.chooseFlow(kind, id)
         }
-        Label { text: "Due date"; muted: true }
-        Label { objectName: "newTaskDue"; text: dialog.form.dueLabel }
-        Label { text: "Priority"; muted: true }
-        RowLayout {
-            spacing: 4
-            Repeater {
-                model: [["urgent", "Urgent"], ["high", "High"], ["medium", "Medium"], ["low", "Low"]]
-                delegate: ActionButton {
-                    id: priorityButton
-                    required property var modelData
-                    objectName: "priority-" + priorityButton.modelData[0]
-                    text: priorityButton.modelData[1]
-                    variant: dialog.form.priority === priorityButton.modelData[0] ? "primary" : "ghost"
-                    onClicked: dialog.form.setPriority(priorityButton.modelData[0])
+        SettingRow {
+            name: "Due date"
+            valueName: "newTaskDue"
+            value: dialog.form.dueLabel
+            open: dialog.form.openRow === "due"
+            onToggled: dialog.form.openRow = "due"
+            RowLayout {
+                spacing: 6
+                InputField {
+                    id: dueField
+                    objectName: "newTaskDueField"
+                    implicitWidth: 140
+                    implicitHeight: 30
+                    placeholderText: "YYYY-MM-DD"
+                    text: dialog.form.dueDate
+                    onAccepted: dialog.form.setDueDate(text)
+                    onEditingFinished: dialog.form.setDueDate(text)
+                }
+                ActionButton {
+                    objectName: "newTaskClearDate"
+                    text: "Clear date"
+                    variant: "ghost"
+                    implicitHeight: 30
+                    font.pixelSize: 12
+                    onClicked: {
+                        dueField.clear()
+                        dialog.form.clearDueDate()
+                    }
                 }
             }
         }
-        Label { text: "Status"; muted: true }
-        Label { text: dialog.form.statusLabel }
-        Label { text: "Assignee"; muted: true }
-        Label { objectName: "newTaskAssignee"; text: dialog.form.assigneeLabel }
+        SettingRow {
+            name: "Priority"
+            value: dialog.form.priorityLabel
+            valueColor: TaskPalette.dialogPriority(dialog.form.priority)
+            open: dialog.form.openRow === "priority"
+            options: dialog.form.priorityOptions
+            onToggled: dialog.form.openRow = "priority"
+            onChosen: (kind, id) => {
+                dialog.form.setPriority(id)
+                dialog.form.openRow = "priority"
+            }
+        }
+        SettingRow {
+            name: "Status"
+            value: dialog.form.statusLabel
+            dot: TaskPalette.dialogStatus(dialog.form.status)
+            open: dialog.form.openRow === "status"
+            options: dialog.form.statusOptions
+            onToggled: dialog.form.openRow = "status"
+            onChosen: (kind, id) => {
+                dialog.form.setStatus(id)
+                dialog.form.openRow = "status"
+            }
+        }
+        SettingRow {
+            visible: dialog.form.assigneeRowShown
+            name: "Assignee"
+            valueName: "newTaskAssignee"
+            value: dialog.form.assigneeLabel
+            open: dialog.form.openRow === "assignee"
+            options: dialog.form.assigneeOptions
+            onToggled: dialog.form.openRow = "assignee"
+            onChosen: (kind, id) => dialog.form.chooseAssignee(kind, id)
+        }
+        SettingRow {
+            visible: dialog.form.skillRowShown
+            name: "Skill"
+            value: dialog.form.skillLabel
+            open: dialog.form.openRow === "skill"
+            options: dialog.form.skillOptions
+            onToggled: dialog.form.openRow = "skill"
+            onChosen: (kind, id) => dialog.form.chooseSkill(kind, id)
+        }
     }
 
     Label {

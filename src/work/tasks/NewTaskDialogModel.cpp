@@ -1,5 +1,6 @@
 #include "work/tasks/NewTaskDialogModel.h"
 
+#include "model/records/Workspace.h"
 #include "model/stores/Stores.h"
 
 #include <QLocale>
@@ -21,8 +22,10 @@ std::optional<QString> presetText(const QVariantMap &presets, const char *key)
 NewTaskDialogModel::NewTaskDialogModel(QObject *parent)
     : QObject(parent)
 {
-    connect(this, &NewTaskDialogModel::changed, this,
-        [this] { m_pickerEntries.setEntries(m_draft ? m_draft->pickerEntries() : QList<PickerEntry> {}); });
+    connect(this, &NewTaskDialogModel::changed, this, [this] {
+        m_pickerEntries.setEntries(m_draft ? m_draft->pickerEntries() : QList<PickerEntry> {});
+        refreshOptions();
+    });
 }
 
 void NewTaskDialogModel::setStores(stores::Stores *stores)
@@ -87,6 +90,7 @@ void NewTaskDialogModel::open(const QVariantMap &presets)
     p.skillId = presetText(presets, "defaultSkillId");
     const QDate today = m_stores ? m_stores->clock().todayDate() : QDate::currentDate();
     m_draft.emplace(readSources(), today, p);
+    m_openRow.clear();
     emit changed();
 }
 
@@ -241,6 +245,153 @@ QString NewTaskDialogModel::assigneeLabel() const
 bool NewTaskDialogModel::canSubmit() const
 {
     return m_draft && m_draft->canSubmit();
+}
+
+bool NewTaskDialogModel::setDueDate(const QString &isoDate)
+{
+    const QDate date = QDate::fromString(isoDate.trimmed(), Qt::ISODate);
+    if (!date.isValid())
+        return false;
+    draft().dueDate = date;
+    emit changed();
+    return true;
+}
+
+void NewTaskDialogModel::chooseFlow(const QString &kind, const QString &id)
+{
+    if (kind == QLatin1String("personal"))
+        draft().choosePersonal();
+    else if (kind == QLatin1String("run"))
+        draft().chooseRun(id);
+    else
+        return;
+    m_openRow.clear();
+    emit changed();
+}
+
+void NewTaskDialogModel::chooseAssignee(const QString &kind, const QString &id)
+{
+    if (kind == QLatin1String("agent"))
+        draft().chooseAssignee(QString(model::assigneeAgent), id);
+    else if (kind == QLatin1String("person"))
+        draft().chooseAssignee(QString(model::assigneeHuman), id);
+    else if (kind == QLatin1String("none"))
+        draft().chooseAssignee(std::nullopt, std::nullopt);
+    else
+        return;
+    m_openRow.clear();
+    emit changed();
+}
+
+void NewTaskDialogModel::chooseSkill(const QString &kind, const QString &id)
+{
+    if (kind == QLatin1String("skill"))
+        draft().chooseSkill(id);
+    else if (kind == QLatin1String("none"))
+        draft().chooseSkill(std::nullopt);
+    else
+        return;
+    m_openRow.clear();
+    emit changed();
+}
+
+void NewTaskDialogModel::setOpenRow(const QString &row)
+{
+    // One row open at a time; choosing the open one again closes it.
+    m_openRow = row == m_openRow ? QString() : row;
+    emit changed();
+}
+
+bool NewTaskDialogModel::assigneeRowShown() const
+{
+    return m_draft && !m_draft->personal();
+}
+
+bool NewTaskDialogModel::skillRowShown() const
+{
+    return assigneeRowShown() && !m_draft->assigneeSkills().isEmpty();
+}
+
+QString NewTaskDialogModel::skillLabel() const
+{
+    if (!m_draft || !m_draft->skillId())
+        return QStringLiteral("None");
+    for (const DraftSkill &skill : m_draft->assigneeSkills()) {
+        if (skill.id == *m_draft->skillId())
+            return skill.name;
+    }
+    return *m_draft->skillId();
+}
+
+QString NewTaskDialogModel::status() const
+{
+    return model::TaskStatus(m_draft ? m_draft->status.value() : model::TaskStatus::Backlog).text();
+}
+
+QString NewTaskDialogModel::dueDate() const
+{
+    return m_draft && m_draft->dueDate ? m_draft->dueDate->toString(Qt::ISODate) : QString();
+}
+
+void NewTaskDialogModel::refreshOptions()
+{
+    QList<ChoiceRow> flows, priorities, statuses, assignees, skills;
+    if (m_draft) {
+        const NewTaskDraft &d = *m_draft;
+        flows.append({ QStringLiteral("personal"), {}, QStringLiteral("Personal"), QStringLiteral("only you"),
+            {}, {}, d.personal() });
+        // Runs under their project's name (its id when the project is missing), groups in order
+        // of first appearance.
+        QStringList groups;
+        QHash<QString, QList<const DraftRun *>> byGroup;
+        for (const DraftRun &run : d.sources().runs) {
+            const QString group = run.projectName.isEmpty() ? run.projectId : run.projectName;
+            if (!byGroup.contains(group))
+                groups << group;
+            byGroup[group].append(&run);
+        }
+        for (const QString &group : groups) {
+            flows.append({ QStringLiteral("group"), group, group, {}, {}, {}, false });
+            for (const DraftRun *run : byGroup.value(group))
+                flows.append({ QStringLiteral("run"), run->id, run->name, {}, {}, {},
+                    !d.personal() && d.runId() == run->id });
+        }
+
+        for (auto value : { model::TaskPriority::Urgent, model::TaskPriority::High,
+                 model::TaskPriority::Medium, model::TaskPriority::Low }) {
+            const model::TaskPriority priority(value);
+            priorities.append({ QStringLiteral("priority"), priority.text(),
+                model::taskPriorityLabel(priority), {}, {}, priority.text(), d.priority == priority });
+        }
+        for (const model::TaskStatus &status : model::taskStatuses())
+            statuses.append({ QStringLiteral("status"), status.text(), model::taskStatusLabel(status), {}, {},
+                status.text(), d.status == status });
+
+        assignees.append(
+            { QStringLiteral("none"), {}, QStringLiteral("Unassigned"), {}, {}, {}, !d.assigneeId() });
+        const bool agentAssigned = d.assigneeType() == QLatin1String(model::assigneeAgent);
+        if (!d.sources().agents.isEmpty())
+            assignees.append({ QStringLiteral("group"), {}, QStringLiteral("Agents"), {}, {}, {}, false });
+        for (const DraftAgent &agent : d.sources().agents)
+            assignees.append({ QStringLiteral("agent"), agent.id, agent.name, agent.role, {}, {},
+                agentAssigned && d.assigneeId() == agent.id });
+        if (!d.sources().people.isEmpty())
+            assignees.append({ QStringLiteral("group"), {}, QStringLiteral("Team"), {}, {}, {}, false });
+        for (const DraftPerson &person : d.sources().people)
+            assignees.append({ QStringLiteral("person"), person.id, person.name, {},
+                model::avatarInitials(person.name), {}, !agentAssigned && d.assigneeId() == person.id });
+
+        skills.append(
+            { QStringLiteral("none"), {}, QStringLiteral("No specific skill"), {}, {}, {}, !d.skillId() });
+        for (const DraftSkill &skill : d.assigneeSkills())
+            skills.append({ QStringLiteral("skill"), skill.id, skill.name, skill.description, {}, {},
+                d.skillId() == skill.id });
+    }
+    m_flowOptions.setRows(flows);
+    m_priorityOptions.setRows(priorities);
+    m_statusOptions.setRows(statuses);
+    m_assigneeOptions.setRows(assignees);
+    m_skillOptions.setRows(skills);
 }
 
 } // namespace tw::tasks

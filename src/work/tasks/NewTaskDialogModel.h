@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/stores/Stores.h"
+#include "work/tasks/ChoiceRowModel.h"
 #include "work/tasks/NewTaskDraft.h"
 #include "work/tasks/PickerEntryModel.h"
 
@@ -34,6 +35,19 @@ class NewTaskDialogModel : public QObject {
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
     Q_PROPERTY(QString assigneeLabel READ assigneeLabel NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    // The settings rows: which one is open ("flow", "due", "priority", "status", "assignee",
+    // "skill", "" for none), whether the assignee and skill rows show, and each row's list.
+    Q_PROPERTY(QString openRow READ openRow WRITE setOpenRow NOTIFY changed)
+    Q_PROPERTY(bool assigneeRowShown READ assigneeRowShown NOTIFY changed)
+    Q_PROPERTY(bool skillRowShown READ skillRowShown NOTIFY changed)
+    Q_PROPERTY(QString skillLabel READ skillLabel NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString dueDate READ dueDate NOTIFY changed) // YYYY-MM-DD or ""
+    Q_PROPERTY(tw::tasks::ChoiceRowModel *flowOptions READ flowOptions CONSTANT)
+    Q_PROPERTY(tw::tasks::ChoiceRowModel *priorityOptions READ priorityOptions CONSTANT)
+    Q_PROPERTY(tw::tasks::ChoiceRowModel *statusOptions READ statusOptions CONSTANT)
+    Q_PROPERTY(tw::tasks::ChoiceRowModel *assigneeOptions READ assigneeOptions CONSTANT)
+    Q_PROPERTY(tw::tasks::ChoiceRowModel *skillOptions READ skillOptions CONSTANT)
 public:
     explicit NewTaskDialogModel(QObject *parent = nullptr);
 
@@ -52,6 +66,14 @@ public:
     Q_INVOKABLE void setPriority(const QString &priority);
     Q_INVOKABLE void setStatus(const QString &status);
     Q_INVOKABLE void clearDueDate();
+    // A typed date ("2027-03-05"); text that is not a date changes nothing and answers false.
+    Q_INVOKABLE bool setDueDate(const QString &isoDate);
+    // A row of the Flow list: "personal" (clears the run, the assignee and the skill) or a run.
+    Q_INVOKABLE void chooseFlow(const QString &kind, const QString &id);
+    // A row of the Assignee list: "none", "agent" or "person"; the skill is cleared.
+    Q_INVOKABLE void chooseAssignee(const QString &kind, const QString &id);
+    // A row of the Skill list: "none" or a skill.
+    Q_INVOKABLE void chooseSkill(const QString &kind, const QString &id);
     Q_INVOKABLE void setDescription(const QString &description);
     // Creates the task; its id, or "" when the draft cannot be submitted.
     Q_INVOKABLE QString submit();
@@ -68,6 +90,18 @@ public:
     QString statusLabel() const;
     QString assigneeLabel() const;
     bool canSubmit() const;
+    QString openRow() const { return m_openRow; }
+    void setOpenRow(const QString &row);
+    bool assigneeRowShown() const;
+    bool skillRowShown() const;
+    QString skillLabel() const;
+    QString status() const;
+    QString dueDate() const;
+    ChoiceRowModel *flowOptions() { return &m_flowOptions; }
+    ChoiceRowModel *priorityOptions() { return &m_priorityOptions; }
+    ChoiceRowModel *statusOptions() { return &m_statusOptions; }
+    ChoiceRowModel *assigneeOptions() { return &m_assigneeOptions; }
+    ChoiceRowModel *skillOptions() { return &m_skillOptions; }
 
 signals:
     void storesChanged();
@@ -77,11 +111,18 @@ signals:
 private:
     DraftSources readSources() const;
     NewTaskDraft &draft();
+    void refreshOptions();
 
     QPointer<stores::Stores> m_stores;
     QString m_userId;
     std::optional<NewTaskDraft> m_draft;
     PickerEntryModel m_pickerEntries;
+    QString m_openRow;
+    ChoiceRowModel m_flowOptions;
+    ChoiceRowModel m_priorityOptions;
+    ChoiceRowModel m_statusOptions;
+    ChoiceRowModel m_assigneeOptions;
+    ChoiceRowModel m_skillOptions;
 };
 
 } // namespace tw::tasks

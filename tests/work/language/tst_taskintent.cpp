@@ -173,6 +173,15 @@ private slots:
         QTEST(typeName(intent.assigneeType), "assigneeType");
         QTEST(intent.assigneeId.value_or(QString()), "assigneeId");
         QTEST(intent.skillId.value_or(QString()), "skillId");
+
+        // One reader prepared once and used for every row reads each request the same way.
+        static const TaskIntentReader shared(runs, projects, agents, people);
+        const TaskIntent again = shared.read(text);
+        QCOMPARE(again.title, intent.title);
+        QCOMPARE(again.runId, intent.runId);
+        QCOMPARE(again.assigneeType, intent.assigneeType);
+        QCOMPARE(again.assigneeId, intent.assigneeId);
+        QCOMPARE(again.skillId, intent.skillId);
     }
 
     void intentWithEmptyLists()

@@ -1,8 +1,8 @@
 // Comments on tasks: the mention picker's query, inserting a name, highlighted mentions, the
 // relative time, and posting through the real comments and notifications stores.
+#include "model/stores/CommentStore.h"
 #include "model/stores/NotificationStore.h"
 #include "work/tasks/CommentMentions.h"
-#include "work/tasks/CommentStore.h"
 
 #include <QTest>
 
@@ -133,7 +133,7 @@ private slots:
     {
         model::Clock clock;
         clock.pin(1'760'000'000'000);
-        CommentStore comments(clock);
+        stores::CommentStore comments(clock);
         stores::NotificationStore notifications;
         const CommentWriter writer { "u-me", "Robin Vale" };
         const QString text = QStringLiteral("@Sam Lee ") + QString(141, u'z');

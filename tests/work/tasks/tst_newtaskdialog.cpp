@@ -1,5 +1,6 @@
 // The new-task dialog offscreen over real stores and a real vault: quick-add with p1 and
 // "tomorrow", the assignee picker driven by the keyboard, and a personal draft moved to a flow.
+#include "QmlItems.h"
 #include "StoreFixture.h"
 
 #include "host/SystemAppearance.h"
@@ -12,10 +13,12 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 
 using namespace tw;
@@ -36,19 +39,6 @@ Window {
     NewTaskDialog { id: dialog; form: window.form }
 }
 )";
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void typeText(QWindow *window, const QString &text)
 {
@@ -74,6 +64,17 @@ private:
     QString textOf(const QString &name)
     {
         return item(name) ? item(name)->property("text").toString() : QString();
+    }
+
+    // Clicks an option of an open settings row once the row's layout has placed it.
+    void choose(const QString &name)
+    {
+        QTRY_VERIFY2(item(name) && item(name)->isVisible() && item(name)->width() > 0, qPrintable(name));
+        // Layouts place their items while polishing, which a rendered frame has behind it.
+        QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
+        m_window->update();
+        QTRY_VERIFY(frames.count() > 0);
+        QVERIFY2(clickItem(m_window.get(), item(name)), qPrintable(name));
     }
 
     void openDialog(const QVariantMap &presets)
@@ -114,6 +115,18 @@ private slots:
         run.templateId = "tmpl-1";
         run.name = "Sprint 1";
         stores.runs().setRuns({ run });
+        model::Agent nova;
+        nova.id = "nova";
+        nova.name = "Nova";
+        nova.role = "Content Writer";
+        stores.agents().setAgents({ nova });
+        model::CatalogAgent catalog;
+        catalog.id = "backend-nova";
+        catalog.slug = "nova";
+        catalog.name = "Nova";
+        catalog.role = "Content Writer";
+        catalog.skills = { { "copywriting", "Copywriting", "Writes copy", {}, {} } };
+        stores.agents().setPublicAgents({ catalog });
 
         m_form = std::make_unique<tasks::NewTaskDialogModel>();
         m_form->setStores(&stores);
@@ -170,7 +183,8 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Down);
         QTest::keyClick(m_window.get(), Qt::Key_Up);
         QTest::keyClick(m_window.get(), Qt::Key_Down);
-        QCOMPARE(m_form->highlight(), 1);
+        QTest::keyClick(m_window.get(), Qt::Key_Down); // Nova, Robin Vale, Sam Lee
+        QCOMPARE(m_form->highlight(), 2);
         QTest::keyClick(m_window.get(), Qt::Key_Tab);
 
         QCOMPARE(textOf("newTaskTitle"), "ping ");
@@ -183,6 +197,50 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!m_window->property("dialog").value<QObject *>()->property("visible").toBool());
         QVERIFY(m_fixture->stores->tasks().tasks().isEmpty());
+    }
+
+    // The settings rows by clicks: a personal draft moved to a run from the Flow list, an agent
+    // from the Assignee list (its Skill row then appears), a skill and the status "In Progress".
+    // Created so, the task goes to its agent at once, exactly once.
+    void settingsRows()
+    {
+        openDialog({ { "defaultDestination", "personal" }, { "defaultStatus", "pending" } });
+        QVERIFY(!item("setting-Assignee")->isVisible());
+        QCOMPARE(textOf("newTaskFlow"), "Personal");
+
+        choose("setting-Flow");
+        // Personal, the project's heading, its run.
+        QTRY_VERIFY(item("option-Flow-1"));
+        QVERIFY(!item("option-Flow-1")->isEnabled()); // the project's heading
+        choose("option-Flow-2");
+        QTRY_COMPARE(textOf("newTaskFlow"), "Launch / Sprint 1");
+        QVERIFY(item("setting-Assignee")->isVisible());
+        QVERIFY(!item("setting-Skill")->isVisible());
+
+        choose("setting-Assignee");
+        // Unassigned, "Agents", Nova, "Team", Robin, Sam.
+        choose("option-Assignee-2");
+        QTRY_COMPARE(textOf("newTaskAssignee"), "Nova");
+        QTRY_VERIFY(item("setting-Skill")->isVisible());
+        choose("setting-Skill");
+        choose("option-Skill-1");
+        QTRY_COMPARE(m_form->skillLabel(), "Copywriting");
+
+        choose("setting-Status");
+        choose("option-Status-2");
+        QCOMPARE(m_form->statusLabel(), "In Progress");
+
+        item("newTaskTitle")->forceActiveFocus();
+        typeText(m_window.get(), "draft launch email");
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!m_window->property("dialog").value<QObject *>()->property("visible").toBool());
+        const auto &tasks = m_fixture->stores->tasks().tasks();
+        QCOMPARE(tasks.size(), 1);
+        QCOMPARE(tasks[0].workflowRunId, "run-1");
+        QCOMPARE(tasks[0].assigneeId, "nova");
+        QCOMPARE(tasks[0].skillId, "copywriting");
+        QCOMPARE(tasks[0].status, model::TaskStatus(model::TaskStatus::InProgress));
+        QCOMPARE(m_fixture->hooks.calls.count("ensure " + tasks[0].id), 1);
     }
 };
 

@@ -5,15 +5,18 @@
 #include "model/stores/StoreBase.h"
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-namespace tw::tasks {
+namespace tw::stores {
 
 // The comments on tasks, in the order they were posted. Held in memory for as long as the
 // application runs; never written to the index or the vault.
-class CommentStore : public stores::StoreBase {
+class CommentStore : public StoreBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the stores")
 public:
     explicit CommentStore(const model::Clock &clock, QObject *parent = nullptr);
 
@@ -33,4 +36,4 @@ private:
     QList<model::TaskComment> m_comments;
 };
 
-} // namespace tw::tasks
+} // namespace tw::stores

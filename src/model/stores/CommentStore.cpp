@@ -1,8 +1,8 @@
-#include "work/tasks/CommentStore.h"
+#include "model/stores/CommentStore.h"
 
 #include "model/records/Ids.h"
 
-namespace tw::tasks {
+namespace tw::stores {
 
 CommentStore::CommentStore(const model::Clock &clock, QObject *parent)
     : StoreBase(parent)
@@ -33,4 +33,4 @@ std::optional<model::TaskComment> CommentStore::addComment(
     return comment;
 }
 
-} // namespace tw::tasks
+} // namespace tw::stores
