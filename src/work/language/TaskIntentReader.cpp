@@ -12,7 +12,8 @@
 
 namespace tw::language {
 
-namespace {
+// Named rather than anonymous: the prepared reader below keeps these types as members.
+namespace intentparts {
 
 bool isWordCharacter(QChar c)
 {
@@ -178,7 +179,9 @@ QString runFor(const ComparedText &text, const QList<PreparedNamed> &projects, c
     return runs.isEmpty() ? QString() : runs.last().id;
 }
 
-} // namespace
+} // namespace intentparts
+
+using namespace intentparts;
 
 double textSimilarity(const QString &text, const QString &reference)
 {

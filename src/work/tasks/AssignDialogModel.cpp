@@ -157,7 +157,7 @@ void AssignDialogModel::refresh()
                 if (!containsText(agent.name, m_search) && !containsText(agent.role, m_search))
                     continue;
                 candidates.append({ QStringLiteral("agent"), agent.id, agent.name, agent.role,
-                    model::avatarInitials(agent.name), agent.status,
+                    model::avatarInitials(agent.name), agent.status.text(),
                     agentChosen && agent.id == m_assigneeId });
             }
         }

@@ -63,8 +63,8 @@ void CommentComposerModel::textEdited(const QString &text, int caret)
     }
     for (const model::Agent &agent : m_stores->agents().agents()) {
         if (agent.name.contains(*query, Qt::CaseInsensitive))
-            rows.append(
-                { QStringLiteral("agent"), agent.id, agent.name, agent.role, {}, agent.status, false });
+            rows.append({ QStringLiteral("agent"), agent.id, agent.name, agent.role, {}, agent.status.text(),
+                false });
     }
     if (!m_pickerOpen || *query != m_query)
         m_highlight = 0;
