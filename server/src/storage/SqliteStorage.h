@@ -2,6 +2,7 @@
 
 #include "storage/SqliteDatabase.h"
 #include "storage/SqliteKeyStore.h"
+#include "storage/SqliteRoomStore.h"
 #include "storage/SqliteSyncStore.h"
 #include "storage/SqliteTaskStore.h"
 #include "storage/SqliteUserStore.h"
@@ -21,6 +22,7 @@ public:
     KeyStore &keys() override { return m_keys; }
     SyncStore &sync() override { return m_sync; }
     TaskStore &tasks() override { return m_tasks; }
+    RoomStore &rooms() override { return m_rooms; }
 
 private:
     SqliteDatabase m_db;
@@ -29,6 +31,7 @@ private:
     SqliteKeyStore m_keys { m_db };
     SqliteSyncStore m_sync { m_db };
     SqliteTaskStore m_tasks { m_db };
+    SqliteRoomStore m_rooms { m_db };
 };
 
 } // namespace tw::server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/KeyStore.h"
+#include "storage/RoomStore.h"
 #include "storage/SyncStore.h"
 #include "storage/TaskStore.h"
 #include "storage/UserStore.h"
@@ -23,6 +24,7 @@ public:
     virtual KeyStore &keys() = 0;
     virtual SyncStore &sync() = 0;
     virtual TaskStore &tasks() = 0;
+    virtual RoomStore &rooms() = 0;
 };
 
 } // namespace tw::server
