@@ -33,6 +33,8 @@ Room::Room(std::string name, const std::vector<RoomStore::Entry> &log)
         if (m_capturing)
             m_captured.push_back(update);
     });
+    // Renewals count: they change no state but keep it from timing out elsewhere.
+    m_awareness.onUpdate([this](const ycrdt::Awareness::Changes &, bool) { m_awarenessTouched = true; });
 }
 
 void Room::join(RoomMember &member, Effects &out)
@@ -102,6 +104,7 @@ void Room::receive(RoomMember &from, const Bytes &message, Effects &out)
     }
     case MessageHandler::AwarenessMsg: {
         const Bytes update = dec.readVarUint8Array();
+        m_awarenessTouched = false;
         const auto changes = m_awareness.applyUpdate(update);
         for (uint64_t client : changes.added)
             from.awarenessClients.insert(client);
@@ -109,6 +112,9 @@ void Room::receive(RoomMember &from, const Bytes &message, Effects &out)
             from.awarenessClients.insert(client);
         for (uint64_t client : changes.removed)
             from.awarenessClients.erase(client);
+        // Stale or repeated states (clients pass on what they heard) stop here.
+        if (!m_awarenessTouched)
+            return;
         // To everyone, the sender too: a participant alone in a room still hears its own renewals,
         // which keeps its silence check from closing a healthy connection.
         for (RoomMember *member : m_members)

@@ -68,6 +68,7 @@ private:
     std::vector<RoomMember *> m_members;
     std::vector<ycrdt::Bytes> m_captured; // updates the document emitted while handling a message
     bool m_capturing = false;
+    bool m_awarenessTouched = false; // the last awareness message changed or renewed a state
 };
 
 } // namespace tw::server
