@@ -122,13 +122,16 @@ void LocalRoomChannel::onPeerGone(QLocalSocket *peer)
 void LocalRoomChannel::close()
 {
     m_open = false;
+    // What was posted last (the goodbye of the local participant) goes out before the sockets close.
     if (m_relay) {
+        m_relay->flush();
         m_relay->disconnect(this);
         m_relay->disconnectFromServer();
         m_relay->deleteLater();
         m_relay = nullptr;
     }
     for (QLocalSocket *peer : std::as_const(m_peers)) {
+        peer->flush();
         peer->disconnect(this);
         peer->disconnectFromServer();
         peer->deleteLater();
