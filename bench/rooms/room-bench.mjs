@@ -1,6 +1,7 @@
 // Room server figures on loopback, against a real tarnwick-server started here:
 //   relay  100 clients in one room, each sending 10 small updates a second for 20 s: relay latency
-//          p50/p99 (sender's send to a receiver's arrival, measured at 5 receivers), server CPU and RSS
+//          p50/p99 (sender's send to a receiver's arrival, measured at 5 receivers), server CPU and RSS;
+//          the clients are bench_rooms_relay from the same build (RelayLoad.cpp)
 //   idle   1,000 rooms with 2 idle clients each: server RSS
 //   load   a room whose log took 100,000 updates: time from opening a socket to the first full sync
 //          (handshake, sign-in check, loading the compacted log, answering), median of 5
@@ -10,7 +11,7 @@ import { spawn } from 'node:child_process'
 import { createRequire } from 'node:module'
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
-import { join } from 'node:path'
+import { dirname, join } from 'node:path'
 import { performance } from 'node:perf_hooks'
 
 const require = createRequire(new URL('../../tests/peers/package.json', import.meta.url))
@@ -60,7 +61,7 @@ const serverStat = () => {
 const ticksPerSecond = 100
 
 // ---- a bare client speaking the sync protocol
-function openClient (room, { onUpdate } = {}) {
+function openClient (room) {
   const doc = new Y.Doc()
   const ws = new WebSocket(`ws://127.0.0.1:${ports.rooms}/party/${room}?_pk=${Math.random().toString(36).slice(2)}&token=${token}`)
   ws.binaryType = 'arraybuffer'
@@ -79,7 +80,6 @@ function openClient (room, { onUpdate } = {}) {
       const d = decoding.createDecoder(bytes)
       if (decoding.readVarUint(d) !== 0) return
       const type = decoding.readVarUint(d)
-      if (type === 2 && onUpdate) { onUpdate(decoding.readVarUint8Array(d)); return }
       if (type === 0 || type === 1) {
         const e = encoding.createEncoder()
         encoding.writeVarUint(e, 0)
@@ -99,9 +99,6 @@ function openClient (room, { onUpdate } = {}) {
       }
     }
     ws.on('message', onMessage)
-    // Once synced, a client that only sends reads the others' messages without decoding them:
-    // the load generator, not the server, would otherwise be what is measured.
-    client.quiet = () => { ws.off('message', onMessage); ws.on('message', () => {}) }
   })
   return client
 }
@@ -111,66 +108,27 @@ const sendUpdate = (client, update) => {
   syncProtocol.writeUpdate(e, update)
   client.ws.send(encoding.toUint8Array(e))
 }
-const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p / 100 * sorted.length))]
 
-// ---- relay
+// ---- relay: the clients are bench_rooms_relay (C++, one thread), so the figure is the server's
 async function relay () {
   const room = await newRoom('relay')
-  const sentAt = new Map()
-  const latencies = []
-  const clients = []
-  for (let i = 0; i < 100; i++) {
-    const observer = i % 20 === 0
-    clients.push(openClient(room, observer
-      ? {
-          onUpdate: update => {
-            const arrived = performance.now()
-            for (const [client, clock] of Y.parseUpdateMeta(update).to) {
-              const sent = sentAt.get(`${client}:${clock}`)
-              if (sent !== undefined) latencies.push(arrived - sent)
-            }
-          }
-        }
-      : {}))
-  }
-  await Promise.all(clients.map(c => c.ready))
-  clients.forEach((c, i) => { if (i % 20 !== 0) c.quiet() })
-  for (const c of clients) {
-    c.doc.on('update', (update, origin) => {
-      if (origin === 'bench') {
-        const { to } = Y.parseUpdateMeta(update)
-        sentAt.set(`${c.doc.clientID}:${to.get(c.doc.clientID)}`, performance.now())
-        sendUpdate(c, update)
-      }
-    })
-  }
+  const generator = join(dirname(dirname(serverBinary)), 'bench', 'rooms', 'bench_rooms_relay')
   const before = serverStat()
   const started = performance.now()
-  const seconds = 20
-  let sent = 0
-  // Each client on its own 100 ms beat, the beats spread over the interval.
-  const timers = clients.map((c, i) => setTimeout(() => {
-    const text = c.doc.getText('t')
-    const beat = setInterval(() => {
-      if (performance.now() - started > seconds * 1000) { clearInterval(beat); return }
-      c.doc.transact(() => text.insert(text.length, 'x'), 'bench')
-      sent++
-    }, 100)
-  }, i))
-  await sleep(seconds * 1000 + 1500)
-  timers.forEach(clearTimeout)
+  const output = await new Promise((resolve, reject) => {
+    const child = spawn(generator, ['127.0.0.1', ports.rooms, room, token, '100', '10', '20', '5'],
+      { stdio: ['ignore', 'pipe', 'inherit'] })
+    let out = ''
+    child.stdout.on('data', chunk => { out += chunk })
+    child.on('error', reject)
+    child.on('exit', code => code === 0 ? resolve(out) : reject(new Error(`${generator} exited with ${code}`)))
+  })
   const after = serverStat()
-  latencies.sort((a, b) => a - b)
-  for (const c of clients) c.ws.close()
+  const seconds = (performance.now() - started) / 1000
   return {
     scenario: 'relay',
-    clients: clients.length,
-    updatesSent: sent,
-    samples: latencies.length,
-    p50ms: +percentile(latencies, 50).toFixed(2),
-    p99ms: +percentile(latencies, 99).toFixed(2),
-    maxms: +latencies[latencies.length - 1].toFixed(2),
-    serverCpuPercent: +((after.cpuTicks - before.cpuTicks) / ticksPerSecond / ((performance.now() - started) / 1000) * 100).toFixed(1),
+    ...JSON.parse(output),
+    serverCpuPercent: +((after.cpuTicks - before.cpuTicks) / ticksPerSecond / seconds * 100).toFixed(1),
     serverRssMiB: +after.rssMiB.toFixed(1),
     serverPeakMiB: +after.hwmMiB.toFixed(1),
     loadavg: loadavg()
