@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace tw::server {
 
 QString ServerConfig::defaultDataDir()
@@ -301,6 +303,7 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
         || !parseBounded(parser, maxRooms, 1, 1000000, "", &roomValues[2], error))
         return std::nullopt;
     rooms.maxMessageBytes = std::size_t(roomValues[0]) * 1024 * 1024;
+    rooms.maxBufferedBytes = std::max(2 * rooms.maxMessageBytes, config.http.maxBufferedBytes);
     rooms.connectionsPerUser = int(roomValues[1]);
     rooms.maxRooms = int(roomValues[2]);
     rooms.handshakeTimeout = config.http.headerTimeout;

@@ -323,6 +323,34 @@ private slots:
         QCOMPARE(c->text(), expected);
     }
 
+    // Unfinished batches share one budget: the connection that would pass it is cut off, the
+    // others finish theirs.
+    void sharedBatchBudget()
+    {
+        ServerProcess small({ QStringLiteral("--room-max-message-mib"), QStringLiteral("1"),
+            QStringLiteral("--max-buffered-mib"), QStringLiteral("1") });
+        QString error;
+        QVERIFY2(small.start(&error), qPrintable(error));
+        ApiClient api(small.baseUrl());
+        const auto owner = api.signUp(QStringLiteral("Batcher"));
+        const QString name
+            = QString::fromStdString(api.createWorkspace(owner, "Batches")) + QStringLiteral("__d");
+        std::vector<std::unique_ptr<RoomPeer>> peers;
+        for (int i = 0; i < 3; ++i) {
+            peers.push_back(std::make_unique<RoomPeer>());
+            peers.back()->open(RoomPeer::roomUrl(small.roomsUrl(), name, owner.accessToken));
+            QVERIFY(peers.back()->waitSynced());
+        }
+        // Each starts a batch of 1,000,000 bytes and sends 900,000 of them: two fit in 2 MiB, three do not.
+        for (auto &peer : peers) {
+            peer->sendText(marker("start", 1000000, 2));
+            peer->sendBinary(QByteArray(900000, 'z'));
+            QTest::qWait(200);
+        }
+        QVERIFY(peers[2]->waitClosed());
+        QVERIFY(!peers[0]->closed && !peers[1]->closed);
+    }
+
     // One account cannot hold more connections than its share.
     void connectionsPerUser()
     {

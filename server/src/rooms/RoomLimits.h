@@ -11,6 +11,9 @@ namespace tw::server {
 struct RoomLimits {
     // A message whole, a batch's declared size included; larger is refused and the socket closed.
     std::size_t maxMessageBytes = 64 * 1024 * 1024;
+    // Bytes of unfinished batches held across all connections; the connection whose batch would
+    // pass it is closed. Twice the largest message, so one may always arrive whole.
+    std::size_t maxBufferedBytes = 128 * 1024 * 1024;
     // Open room connections of one account, all rooms together.
     int connectionsPerUser = 32;
     // Rooms held in memory at once; a join that would load one more is refused.

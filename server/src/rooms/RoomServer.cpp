@@ -66,6 +66,7 @@ struct RoomConnection : RoomMember {
     Room *room = nullptr;
     ycrdt::room::BatchAssembler batches;
     qint64 lastHeardMs = 0;
+    std::size_t batchBytes = 0; // as last counted in RoomServer::m_batchBytes
     bool closing = false;
 };
 
@@ -210,10 +211,20 @@ void RoomServer::onBinary(RoomConnection *connection, const QByteArray &frame)
         return;
     connection->lastHeardMs = monotonicMs();
     auto result = connection->batches.onBinary(toBytes(frame));
+    if (!accountBatch(connection))
+        return drop(connection, "too much unfinished batch data on the server");
     if (!result.error.empty())
         return drop(connection, result.error.c_str());
     if (result.message)
         handle(connection, *result.message);
+}
+
+bool RoomServer::accountBatch(RoomConnection *connection)
+{
+    const std::size_t now = std::size_t(connection->batches.buffered());
+    m_batchBytes = m_batchBytes - connection->batchBytes + now;
+    connection->batchBytes = now;
+    return m_batchBytes <= m_limits.maxBufferedBytes;
 }
 
 void RoomServer::onText(RoomConnection *connection, const QString &frame)
@@ -222,6 +233,7 @@ void RoomServer::onText(RoomConnection *connection, const QString &frame)
         return;
     connection->lastHeardMs = monotonicMs();
     auto result = connection->batches.onText(frame.toStdString());
+    accountBatch(connection);
     if (!result.error.empty())
         return drop(connection, result.error.c_str());
     if (result.message)
@@ -266,6 +278,7 @@ void RoomServer::onDisconnected(RoomConnection *connection)
     m_connections.erase(found);
     if (--m_connectionsPerUser[connection->userId] <= 0)
         m_connectionsPerUser.erase(connection->userId);
+    m_batchBytes -= connection->batchBytes;
     Room *room = connection->room;
     Room::Effects effects;
     room->leave(*connection, effects);

@@ -51,6 +51,8 @@ private:
     void handle(RoomConnection *connection, const std::vector<uint8_t> &message);
     void drop(RoomConnection *connection, const char *why);
     void onDisconnected(RoomConnection *connection);
+    // Keeps m_batchBytes in step with a connection's unfinished batch; false when over the cap.
+    bool accountBatch(RoomConnection *connection);
     Room *openRoom(const RoomAddress &address);
     void unloadIfEmpty(Room *room);
     void compact(Room &room);
@@ -71,6 +73,7 @@ private:
     std::map<std::string, int> m_connectionsPerUser;
     std::unique_ptr<Pending> m_pending;
     bool m_flushScheduled = false;
+    std::size_t m_batchBytes = 0; // unfinished batches, all connections together
 };
 
 } // namespace tw::server
