@@ -151,13 +151,15 @@ void RoomServer::admit(QWebSocket *socket)
     const auto membership = m_access.membership(address->workspaceId, *caller);
     if (!membership)
         return deny(socket, kNoAccess);
-    int &open = m_connectionsPerUser[caller->userId];
-    if (open >= m_limits.connectionsPerUser)
+    const auto counted = m_connectionsPerUser.find(caller->userId);
+    if (counted != m_connectionsPerUser.end() && counted->second >= m_limits.connectionsPerUser)
         return deny(socket, kTooManyForUser);
+    if (!m_rooms.count(address->room) && int(m_rooms.size()) >= m_limits.maxRooms)
+        return deny(socket, kTooManyRooms);
     Room *room = openRoom(*address);
     if (!room)
-        return deny(socket, kTooManyRooms);
-    ++open;
+        return deny(socket, kBusy);
+    ++m_connectionsPerUser[caller->userId];
 
     auto owned = std::make_unique<RoomConnection>(socket, m_limits.maxMessageBytes);
     RoomConnection *connection = owned.get();
@@ -189,8 +191,6 @@ Room *RoomServer::openRoom(const RoomAddress &address)
     const auto found = m_rooms.find(address.room);
     if (found != m_rooms.end())
         return found->second.get();
-    if (int(m_rooms.size()) >= m_limits.maxRooms)
-        return nullptr;
     std::unique_ptr<Room> room;
     try {
         room = std::make_unique<Room>(address.room, m_store.roomLog(address.room));

@@ -53,6 +53,7 @@ private:
     void onDisconnected(RoomConnection *connection);
     // Keeps m_batchBytes in step with a connection's unfinished batch; false when over the cap.
     bool accountBatch(RoomConnection *connection);
+    // The room, loaded from its log when not in memory; null when the log cannot be read.
     Room *openRoom(const RoomAddress &address);
     void unloadIfEmpty(Room *room);
     void compact(Room &room);
