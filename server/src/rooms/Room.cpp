@@ -13,6 +13,13 @@ namespace tw::server {
 using ycrdt::Bytes;
 using ycrdt::MessageHandler;
 
+namespace {
+std::shared_ptr<const Bytes> shared(Bytes message)
+{
+    return std::make_shared<const Bytes>(std::move(message));
+}
+} // namespace
+
 Room::Room(std::string name, const std::vector<RoomStore::Entry> &log)
     : m_name(std::move(name))
     , m_awareness(m_doc.clientId())
@@ -41,10 +48,11 @@ void Room::join(RoomMember &member, Effects &out)
 {
     m_members.push_back(&member);
     for (Bytes &greeting : MessageHandler(m_doc).greeting())
-        out.sends.push_back({ &member, std::move(greeting) });
+        out.sends.push_back({ &member, shared(std::move(greeting)) });
     const std::vector<uint64_t> present = m_awareness.clients();
     if (!present.empty())
-        out.sends.push_back({ &member, MessageHandler::frameAwareness(m_awareness.encodeUpdate(present)) });
+        out.sends.push_back(
+            { &member, shared(MessageHandler::frameAwareness(m_awareness.encodeUpdate(present))) });
 }
 
 void Room::leave(RoomMember &member, Effects &out)
@@ -55,7 +63,7 @@ void Room::leave(RoomMember &member, Effects &out)
     if (gone.empty())
         return;
     m_awareness.removeStates(gone);
-    const Bytes message = MessageHandler::frameAwareness(m_awareness.encodeUpdate(gone));
+    const auto message = shared(MessageHandler::frameAwareness(m_awareness.encodeUpdate(gone)));
     for (RoomMember *other : m_members)
         out.sends.push_back({ other, message });
 }
@@ -73,7 +81,7 @@ void Room::receive(RoomMember &from, const Bytes &message, Effects &out)
             reply.writeVarUint(MessageHandler::Sync);
             const Bytes step2 = ycrdt::sync::encodeSyncStep2(m_doc, payload);
             reply.writeRaw(step2.data(), step2.size());
-            out.sends.push_back({ &from, reply.take() });
+            out.sends.push_back({ &from, shared(reply.take()) });
             return;
         }
         if (type != ycrdt::sync::Step2 && type != ycrdt::sync::Update)
@@ -92,7 +100,7 @@ void Room::receive(RoomMember &from, const Bytes &message, Effects &out)
         }
         m_capturing = false;
         for (Bytes &update : m_captured) {
-            const Bytes relayed = MessageHandler::frameUpdate(update);
+            const auto relayed = shared(MessageHandler::frameUpdate(update));
             for (RoomMember *other : m_members) {
                 if (other != &from)
                     out.sends.push_back({ other, relayed });
@@ -117,13 +125,15 @@ void Room::receive(RoomMember &from, const Bytes &message, Effects &out)
             return;
         // To everyone, the sender too: a participant alone in a room still hears its own renewals,
         // which keeps its silence check from closing a healthy connection.
+        const auto relayed = shared(message);
         for (RoomMember *member : m_members)
-            out.sends.push_back({ member, message });
+            out.sends.push_back({ member, relayed });
         return;
     }
     case MessageHandler::QueryAwareness: {
         const std::vector<uint64_t> present = m_awareness.clients();
-        out.sends.push_back({ &from, MessageHandler::frameAwareness(m_awareness.encodeUpdate(present)) });
+        out.sends.push_back(
+            { &from, shared(MessageHandler::frameAwareness(m_awareness.encodeUpdate(present))) });
         return;
     }
     default:

@@ -6,6 +6,7 @@
 #include "ycrdt/Doc.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,9 +26,10 @@ struct RoomMember {
 // appends before it sends, so nothing leaves the server that a crash could lose.
 class Room {
 public:
+    // One message to one member; a message relayed to many is shared, not copied.
     struct Send {
         RoomMember *to;
-        ycrdt::Bytes message;
+        std::shared_ptr<const ycrdt::Bytes> message;
     };
     struct Effects {
         std::vector<ycrdt::Bytes> appends; // updates for the log, in order

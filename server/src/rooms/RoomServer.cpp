@@ -180,9 +180,7 @@ void RoomServer::admit(QWebSocket *socket)
 
     Room::Effects effects;
     room->join(*connection, effects);
-    for (Room::Send &send : effects.sends)
-        m_pending->sends.push_back(
-            { static_cast<RoomConnection *>(send.to)->socket, toQByteArray(send.message) });
+    queueSends(effects);
     scheduleFlush();
 }
 
@@ -256,9 +254,7 @@ void RoomServer::handle(RoomConnection *connection, const std::vector<uint8_t> &
     }
     if (!effects.appends.empty())
         m_pending->touched.insert(&room);
-    for (Room::Send &send : effects.sends)
-        m_pending->sends.push_back(
-            { static_cast<RoomConnection *>(send.to)->socket, toQByteArray(send.message) });
+    queueSends(effects);
     scheduleFlush();
 }
 
@@ -282,9 +278,7 @@ void RoomServer::onDisconnected(RoomConnection *connection)
     Room *room = connection->room;
     Room::Effects effects;
     room->leave(*connection, effects);
-    for (Room::Send &send : effects.sends)
-        m_pending->sends.push_back(
-            { static_cast<RoomConnection *>(send.to)->socket, toQByteArray(send.message) });
+    queueSends(effects);
     scheduleFlush();
     connection->socket->disconnect(this);
     connection->socket->deleteLater();
@@ -311,6 +305,20 @@ void RoomServer::compact(Room &room)
     } catch (const std::exception &e) {
         // The log is whole without compaction; it is merged the next time.
         std::fprintf(stderr, "[rooms] cannot compact room %s: %s\n", room.name().c_str(), e.what());
+    }
+}
+
+void RoomServer::queueSends(const Room::Effects &effects)
+{
+    // A message relayed to the whole room becomes one QByteArray that every send shares.
+    const ycrdt::Bytes *lastSource = nullptr;
+    QByteArray lastMessage;
+    for (const Room::Send &send : effects.sends) {
+        if (send.message.get() != lastSource) {
+            lastSource = send.message.get();
+            lastMessage = toQByteArray(*send.message);
+        }
+        m_pending->sends.push_back({ static_cast<RoomConnection *>(send.to)->socket, lastMessage });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rooms/Room.h"
 #include "rooms/RoomLimits.h"
 
 #include <QHostAddress>
@@ -16,7 +17,6 @@ class QTimer;
 namespace tw::server {
 
 class Authenticator;
-class Room;
 class RoomStore;
 class WorkspaceAccess;
 struct RoomAddress;
@@ -57,6 +57,7 @@ private:
     Room *openRoom(const RoomAddress &address);
     void unloadIfEmpty(Room *room);
     void compact(Room &room);
+    void queueSends(const Room::Effects &effects);
     void scheduleFlush();
     void flush();
     void closeSilent();
