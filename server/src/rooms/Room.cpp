@@ -89,7 +89,7 @@ void Room::receive(RoomMember &from, const Bytes &message, Effects &out)
         if (from.readOnly)
             return;
         // Only what the document did not have yet comes out of its update event: that is what is
-        // logged and relayed, so repeated or stale updates cost nothing downstream.
+        // logged and relayed (by the caller), so repeated or stale updates cost nothing downstream.
         m_captured.clear();
         m_capturing = true;
         try {
@@ -99,14 +99,8 @@ void Room::receive(RoomMember &from, const Bytes &message, Effects &out)
             throw;
         }
         m_capturing = false;
-        for (Bytes &update : m_captured) {
-            const auto relayed = shared(MessageHandler::frameUpdate(update));
-            for (RoomMember *other : m_members) {
-                if (other != &from)
-                    out.sends.push_back({ other, relayed });
-            }
+        for (Bytes &update : m_captured)
             out.appends.push_back(std::move(update));
-        }
         m_captured.clear();
         return;
     }

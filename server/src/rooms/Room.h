@@ -22,8 +22,8 @@ struct RoomMember {
 
 // One open document room: the server's own copy of the document, the presence of everyone in it
 // and its members. It speaks the sync and awareness protocols and never touches a socket: handling
-// a message yields what to append to the room's log and what to send to whom, and the caller
-// appends before it sends, so nothing leaves the server that a crash could lose.
+// a message yields the new updates (to log, then relay) and the answers to send to whom, and the
+// caller appends before it sends, so nothing leaves the server that a crash could lose.
 class Room {
 public:
     // One message to one member; a message relayed to many is shared, not copied.
@@ -32,7 +32,9 @@ public:
         std::shared_ptr<const ycrdt::Bytes> message;
     };
     struct Effects {
-        std::vector<ycrdt::Bytes> appends; // updates for the log, in order
+        // Updates new to the room, in order: the caller logs them, then relays them to the other
+        // members (merged, when several arrive together).
+        std::vector<ycrdt::Bytes> appends;
         std::vector<Send> sends;
     };
 

@@ -8,6 +8,8 @@
 
 #include "ycrdt/Error.h"
 #include "ycrdt/RoomWire.h"
+#include "ycrdt/Sync.h"
+#include "ycrdt/Update.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -76,8 +78,13 @@ struct RoomServer::Pending {
         QPointer<QWebSocket> socket;
         QByteArray message;
     };
+    struct Relay {
+        QPointer<QWebSocket> sender;
+        ycrdt::Bytes update;
+    };
     std::vector<RoomStore::Append> appends;
     std::vector<Outgoing> sends;
+    std::map<std::string, std::vector<Relay>> relays; // by room, in arrival order
     std::set<Room *> touched;
 
     bool empty() const { return appends.empty() && sends.empty(); }
@@ -251,6 +258,7 @@ void RoomServer::handle(RoomConnection *connection, const std::vector<uint8_t> &
         m_pending->appends.push_back(
             { room.name(), ++room.lastSeq, std::string(update.begin(), update.end()) });
         ++room.logEntries;
+        m_pending->relays[room.name()].push_back({ connection->socket, std::move(update) });
     }
     if (!effects.appends.empty())
         m_pending->touched.insert(&room);
@@ -354,9 +362,37 @@ void RoomServer::flush()
         }
         return;
     }
-    for (const Pending::Outgoing &out : batch.sends) {
-        if (out.socket && out.socket->state() == QAbstractSocket::ConnectedState)
-            out.socket->sendBinaryMessage(out.message);
+    const auto send = [](QWebSocket *socket, const QByteArray &message) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            socket->sendBinaryMessage(message);
+    };
+    for (const Pending::Outgoing &out : batch.sends)
+        send(out.socket, out.message);
+    for (auto &[name, relays] : batch.relays) {
+        const auto found = m_rooms.find(name);
+        if (found == m_rooms.end())
+            continue;
+        const std::vector<RoomMember *> &members = found->second->members();
+        if (relays.size() == 1) {
+            const QByteArray message
+                = toQByteArray(ycrdt::MessageHandler::frameUpdate(relays.front().update));
+            for (RoomMember *member : members) {
+                QWebSocket *socket = static_cast<RoomConnection *>(member)->socket;
+                if (socket != relays.front().sender)
+                    send(socket, message);
+            }
+            continue;
+        }
+        // Several updates in one turn go out as one: under load the frames per member stay one per
+        // turn instead of one per update. Senders get it too; their own part changes nothing there.
+        std::vector<ycrdt::Bytes> updates;
+        updates.reserve(relays.size());
+        for (Pending::Relay &relay : relays)
+            updates.push_back(std::move(relay.update));
+        const QByteArray message
+            = toQByteArray(ycrdt::MessageHandler::frameUpdate(ycrdt::mergeUpdates(updates)));
+        for (RoomMember *member : members)
+            send(static_cast<RoomConnection *>(member)->socket, message);
     }
     for (Room *room : batch.touched) {
         const auto found = m_rooms.find(room->name());
