@@ -16,6 +16,7 @@
 #include "http/HttpFront.h"
 #include "mail/SmtpMailer.h"
 #include "providers/Providers.h"
+#include "rooms/RoomServer.h"
 #include "security/KeyVault.h"
 #include "security/PasswordHasher.h"
 #include "security/SecretFile.h"
@@ -37,6 +38,7 @@ Server::Server(ServerConfig config, QObject *parent)
 Server::~Server()
 {
     m_http.reset();
+    m_rooms.reset();
 }
 
 bool Server::start(QString *error)
@@ -113,6 +115,16 @@ bool Server::start(QString *error)
     if (m_config.devRoutes) {
         m_dev = std::make_unique<DevApi>(m_clock, *m_auth);
         m_dev->registerRoutes(m_router);
+    }
+
+    m_rooms = std::make_unique<RoomServer>(m_storage->rooms(), *m_auth, *m_access, m_config.rooms);
+    m_roomsPort = m_rooms->listen(m_config.roomsAddress, m_config.roomsPort, error);
+    if (m_roomsPort == 0) {
+        *error = QStringLiteral("cannot listen for rooms on %1:%2: %3")
+                     .arg(m_config.roomsAddress.toString())
+                     .arg(m_config.roomsPort)
+                     .arg(*error);
+        return false;
     }
 
     m_http = std::make_unique<HttpFront>(m_router, m_config.http);

@@ -19,6 +19,7 @@ class IdentityApi;
 class KeyVault;
 class KeysApi;
 class PasswordHasher;
+class RoomServer;
 class ProviderProbe;
 class Providers;
 class SmtpMailer;
@@ -41,6 +42,7 @@ public:
     // Returns false with `error` set when the data folder, catalog or address is unusable.
     bool start(QString *error);
     quint16 port() const { return m_port; }
+    quint16 roomsPort() const { return m_roomsPort; }
 
     static constexpr const char *kDatabaseFile = "tarnwick.sqlite";
     static constexpr const char *kSigningKeyFile = "token-signing.key";
@@ -51,6 +53,7 @@ private:
     Clock m_clock;
     Router m_router;
     quint16 m_port = 0;
+    quint16 m_roomsPort = 0;
     std::unique_ptr<Storage> m_storage;
     std::unique_ptr<PasswordHasher> m_hasher;
     std::unique_ptr<TokenSigner> m_signer;
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<TasksApi> m_tasks;
     std::unique_ptr<GenerateInputsApi> m_generateInputs;
     std::unique_ptr<DevApi> m_dev;
+    std::unique_ptr<RoomServer> m_rooms;
     // Last, so it goes first: its network thread reads the router and hands requests to the
     // APIs above until it stops.
     std::unique_ptr<HttpFront> m_http;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace tw::server {
 
 QString ServerConfig::defaultDataDir()
@@ -15,11 +17,13 @@ QString ServerConfig::defaultDataDir()
 
 namespace {
 
-bool parseListen(const QString &text, ServerConfig &config, QString *error)
+bool parseListen(const QString &text, const char *flag, const char *example, QHostAddress &outAddress,
+    quint16 &outPort, QString *error)
 {
     const int colon = text.lastIndexOf(QLatin1Char(':'));
     if (colon <= 0) {
-        *error = QStringLiteral("--listen expects HOST:PORT, for example 127.0.0.1:8787");
+        *error = QStringLiteral("%1 expects HOST:PORT, for example %2")
+                     .arg(QLatin1String(flag), QLatin1String(example));
         return false;
     }
     QString host = text.left(colon);
@@ -31,15 +35,15 @@ bool parseListen(const QString &text, ServerConfig &config, QString *error)
     if (host == QLatin1String("localhost"))
         address = QHostAddress::LocalHost;
     else if (!address.setAddress(host)) {
-        *error = QStringLiteral("--listen: \"%1\" is not an IP address").arg(host);
+        *error = QStringLiteral("%1: \"%2\" is not an IP address").arg(QLatin1String(flag), host);
         return false;
     }
     if (!ok || port > 65535) {
-        *error = QStringLiteral("--listen: the port must be a number from 0 to 65535");
+        *error = QStringLiteral("%1: the port must be a number from 0 to 65535").arg(QLatin1String(flag));
         return false;
     }
-    config.listenAddress = address;
-    config.port = quint16(port);
+    outAddress = address;
+    outPort = quint16(port);
     return true;
 }
 
@@ -224,6 +228,16 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
         QStringLiteral("File holding the SMTP password (its first line)."), QStringLiteral("path"));
     const QCommandLineOption smtpFrom(QStringLiteral("smtp-from"),
         QStringLiteral("Sender address of invitation e-mail."), QStringLiteral("address"));
+    const QCommandLineOption roomsListen(QStringLiteral("rooms-listen"),
+        QStringLiteral("Address and port of the collaboration rooms (port 0 picks a free one)."),
+        QStringLiteral("host:port"), QStringLiteral("127.0.0.1:1999"));
+    const QCommandLineOption roomMessage(QStringLiteral("room-max-message-mib"),
+        QStringLiteral("Largest room message in MiB, batches included (default 64)."), QStringLiteral("mib"));
+    const QCommandLineOption roomPerUser(QStringLiteral("room-connections-per-user"),
+        QStringLiteral("Open room connections of one account (default 32)."), QStringLiteral("count"));
+    const QCommandLineOption maxRooms(QStringLiteral("max-rooms"),
+        QStringLiteral("Rooms held in memory at once (default 10000)."), QStringLiteral("count"));
+    parser.addOptions({ roomsListen, roomMessage, roomPerUser, maxRooms });
     parser.addOptions({ listen, dataDir, catalog, anthropic, openai, accessTtl, dev, headerTimeout,
         bodyTimeout, idleTimeout, maxConnections, maxBuffered, anthropicModel, openaiModel, maxTokens,
         workers, perUser, providerTimeout, attempts, backoff, retention, smtpHost, smtpPort, smtpTls,
@@ -239,7 +253,10 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     }
 
     ServerConfig config;
-    if (!parseListen(parser.value(listen), config, error))
+    if (!parseListen(
+            parser.value(listen), "--listen", "127.0.0.1:8787", config.listenAddress, config.port, error)
+        || !parseListen(parser.value(roomsListen), "--rooms-listen", "127.0.0.1:1999", config.roomsAddress,
+            config.roomsPort, error))
         return std::nullopt;
     config.dataDir = QDir(parser.value(dataDir)).absolutePath();
     if (parser.isSet(catalog))
@@ -276,6 +293,23 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     config.http.idleTimeout = HttpLimits::Seconds(seconds[2]);
     config.http.maxConnections = int(connections);
     config.http.maxBufferedBytes = std::size_t(bufferedMiB) * 1024 * 1024;
+
+    // The rooms follow the front's time-outs and connection cap, and add caps of their own.
+    RoomLimits &rooms = config.rooms;
+    long roomValues[3]
+        = { long(rooms.maxMessageBytes / (1024 * 1024)), rooms.connectionsPerUser, rooms.maxRooms };
+    if (!parseBounded(parser, roomMessage, 1, 4096, " MiB", &roomValues[0], error)
+        || !parseBounded(parser, roomPerUser, 1, 10000, "", &roomValues[1], error)
+        || !parseBounded(parser, maxRooms, 1, 1000000, "", &roomValues[2], error))
+        return std::nullopt;
+    rooms.maxMessageBytes = std::size_t(roomValues[0]) * 1024 * 1024;
+    rooms.maxBufferedBytes = std::max(2 * rooms.maxMessageBytes, config.http.maxBufferedBytes);
+    rooms.connectionsPerUser = int(roomValues[1]);
+    rooms.maxRooms = int(roomValues[2]);
+    rooms.handshakeTimeout = config.http.headerTimeout;
+    rooms.silenceTimeout = config.http.idleTimeout;
+    rooms.maxConnections
+        = config.http.maxConnections > 0 ? config.http.maxConnections : HttpLimits::kDefaultMaxConnections;
 
     AgentSettings &agents = config.agents;
     if (parser.isSet(anthropicModel))

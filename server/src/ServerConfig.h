@@ -3,6 +3,7 @@
 #include "agents/AgentSettings.h"
 #include "http/HttpLimits.h"
 #include "mail/SmtpSettings.h"
+#include "rooms/RoomLimits.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -17,6 +18,9 @@ namespace tw::server {
 struct ServerConfig {
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 8787; // 0 picks a free port, printed at start-up
+    // The collaboration rooms' WebSocket listener; port 0 picks a free one, printed at start-up.
+    QHostAddress roomsAddress = QHostAddress::LocalHost;
+    quint16 roomsPort = 1999;
     QString dataDir; // holds tarnwick.sqlite and the two key files
     QString catalogPath; // empty: the catalog compiled into the binary
     QUrl anthropicBaseUrl = QUrl(QStringLiteral("https://api.anthropic.com"));
@@ -25,6 +29,7 @@ struct ServerConfig {
     int sessionTtlDays = 30;
     bool devRoutes = false; // development-only routes under /api/dev
     HttpLimits http; // time-outs and caps of the HTTP front
+    RoomLimits rooms; // the rooms' own caps; their time-outs follow `http`
     AgentSettings agents; // the task runner and provider calls
     SmtpSettings smtp; // invitation e-mail; none without --smtp-host
 

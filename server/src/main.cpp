@@ -91,6 +91,12 @@ int main(int argc, char *argv[])
     QString host = config->listenAddress.toString();
     if (config->listenAddress.protocol() == QAbstractSocket::IPv6Protocol)
         host = QLatin1Char('[') + host + QLatin1Char(']');
+    QString roomsHost = config->roomsAddress.toString();
+    if (config->roomsAddress.protocol() == QAbstractSocket::IPv6Protocol)
+        roomsHost = QLatin1Char('[') + roomsHost + QLatin1Char(']');
+    // Before the listening line, which tests wait for: by then both ports are known. Keep the form.
+    std::fprintf(
+        stdout, "tarnwick-server rooms on ws://%s:%u\n", qPrintable(roomsHost), unsigned(server.roomsPort()));
     // Tests and scripts read the port from this line; keep its form.
     std::fprintf(stdout, "tarnwick-server listening on http://%s:%u (data folder: %s)\n", qPrintable(host),
         unsigned(server.port()), qPrintable(config->dataDir));

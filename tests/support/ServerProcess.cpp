@@ -18,7 +18,7 @@ ServerProcess::~ServerProcess()
     stop();
 }
 
-bool ServerProcess::start(QString *error, quint16 port)
+bool ServerProcess::start(QString *error, quint16 port, quint16 roomsPort)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
 #ifdef Q_OS_LINUX
@@ -27,10 +27,12 @@ bool ServerProcess::start(QString *error, quint16 port)
 #endif
     m_process.start(QStringLiteral(TW_SERVER_EXE),
         QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+            QStringLiteral("--rooms-listen"), QStringLiteral("127.0.0.1:%1").arg(roomsPort),
             QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--dev") }
             + m_extraArguments);
-    // The server names its port on its first line of output.
+    // The server names its ports in its first lines of output, the rooms' first.
     static const QRegularExpression startLine(QStringLiteral(R"(listening on http://127\.0\.0\.1:(\d+))"));
+    static const QRegularExpression roomsLine(QStringLiteral(R"(rooms on ws://127\.0\.0\.1:(\d+))"));
     QByteArray output;
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
@@ -39,7 +41,8 @@ bool ServerProcess::start(QString *error, quint16 port)
         const auto match = startLine.match(QString::fromUtf8(output));
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
-            return m_port != 0;
+            m_roomsPort = quint16(roomsLine.match(QString::fromUtf8(output)).captured(1).toUInt());
+            return m_port != 0 && m_roomsPort != 0;
         }
     }
     *error = QStringLiteral("server did not start: %1 %2")

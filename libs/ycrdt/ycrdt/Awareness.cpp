@@ -36,7 +36,7 @@ std::vector<uint64_t> Awareness::clients() const
     return out;
 }
 
-void Awareness::emit(const Changes &change, const Changes &update, bool local)
+void Awareness::notify(const Changes &change, const Changes &update, bool local)
 {
     if (!change.empty()) {
         auto handlers = m_changeHandlers;
@@ -75,7 +75,7 @@ void Awareness::setLocalState(std::optional<Any> state)
     // Like y-protocols, local changes always report an update, even when nothing else changed.
     if (update.empty())
         update.updated.push_back(m_clientId);
-    emit(change, update, true);
+    notify(change, update, true);
 }
 
 void Awareness::setLocalStateField(const std::string &field, const Any &value)
@@ -166,7 +166,7 @@ Awareness::Changes Awareness::applyUpdate(const Bytes &update)
             upd.updated.push_back(e.client);
         }
     }
-    emit(change, upd, false);
+    notify(change, upd, false);
     return change;
 }
 
@@ -183,7 +183,7 @@ void Awareness::removeStates(const std::vector<uint64_t> &clients)
         }
         change.removed.push_back(client);
     }
-    emit(change, change, false);
+    notify(change, change, false);
 }
 
 std::vector<uint64_t> Awareness::removeOutdated(uint64_t nowMs)

@@ -60,7 +60,7 @@ public:
 private:
     uint64_t now() const { return m_now ? m_now() : defaultNow(); }
     static uint64_t defaultNow();
-    void emit(const Changes &change, const Changes &update, bool local);
+    void notify(const Changes &change, const Changes &update, bool local);
 
     uint64_t m_clientId;
     uint64_t m_timeout = DefaultOutdatedTimeout;

@@ -30,7 +30,11 @@ QByteArray Authenticator::bearerToken(const HttpRequest &request)
 
 std::optional<Caller> Authenticator::authenticate(const HttpRequest &request) const
 {
-    const QByteArray token = bearerToken(request);
+    return authenticateToken(bearerToken(request));
+}
+
+std::optional<Caller> Authenticator::authenticateToken(const QByteArray &token) const
+{
     if (token.isEmpty())
         return std::nullopt;
     const std::int64_t now = m_clock.nowMs();

@@ -31,6 +31,8 @@ public:
     Authenticator(UserStore &storage, const TokenSigner &signer, const Clock &clock);
 
     std::optional<Caller> authenticate(const HttpRequest &request) const;
+    // The same check for an access token that came another way (the rooms' query parameter).
+    std::optional<Caller> authenticateToken(const QByteArray &token) const;
 
     // Wraps a handler so it runs only for an authenticated caller.
     Handler guard(UserHandler handler) const;

@@ -10,7 +10,7 @@ namespace tw::server {
 namespace {
 
 // Never edit a step once released; add a new one.
-const std::array<const char *, 2> kSteps = {
+const std::array<const char *, 3> kSteps = {
     // 1: accounts, sessions, workspaces, members, invites, provider keys, sync settings
     R"sql(
 CREATE TABLE users (
@@ -105,6 +105,15 @@ CREATE TABLE tasks (
 CREATE INDEX tasks_user ON tasks(user_id, created_at);
 CREATE INDEX tasks_status ON tasks(status, created_at);
 CREATE INDEX tasks_acknowledged ON tasks(acknowledged_at) WHERE acknowledged_at IS NOT NULL;
+)sql",
+    // 3: collaboration rooms, each document's log of Yjs updates (compacted from time to time)
+    R"sql(
+CREATE TABLE room_updates (
+  room TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  PRIMARY KEY (room, seq)
+) WITHOUT ROWID;
 )sql",
 };
 

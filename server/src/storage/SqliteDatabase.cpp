@@ -95,6 +95,12 @@ SqliteDatabase::Statement &SqliteDatabase::Statement::bindNull(int index)
     return *this;
 }
 
+SqliteDatabase::Statement &SqliteDatabase::Statement::bindBlob(int index, const std::string &bytes)
+{
+    check(sqlite3_bind_blob64(m_stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+}
+
 bool SqliteDatabase::Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -122,6 +128,12 @@ void SqliteDatabase::Statement::run()
 std::string SqliteDatabase::Statement::text(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return data ? std::string(data, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string();
+}
+
+std::string SqliteDatabase::Statement::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
     return data ? std::string(data, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string();
 }
 

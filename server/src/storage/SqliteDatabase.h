@@ -29,6 +29,8 @@ public:
         Statement &bind(int index, std::int64_t value);
         Statement &bind(int index, const std::optional<std::int64_t> &value);
         Statement &bindNull(int index);
+        // Bytes kept as a BLOB, not as text (room updates are binary).
+        Statement &bindBlob(int index, const std::string &bytes);
 
         bool step(); // true while a row is available
         void run(); // steps to the end, for statements without rows
@@ -36,6 +38,7 @@ public:
         void reset();
 
         std::string text(int column) const;
+        std::string blob(int column) const;
         std::optional<std::string> optionalText(int column) const;
         std::int64_t integer(int column) const;
         std::optional<std::int64_t> optionalInteger(int column) const;

@@ -8,6 +8,8 @@ SqliteStorage::SqliteStorage(const std::string &path)
 {
     m_db.open(path);
     Migrations::apply(m_db);
+    m_roomDb.open(path);
+    m_roomDb.exec("PRAGMA synchronous = NORMAL");
 }
 
 } // namespace tw::server

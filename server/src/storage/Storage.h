@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/KeyStore.h"
+#include "storage/RoomStore.h"
 #include "storage/SyncStore.h"
 #include "storage/TaskStore.h"
 #include "storage/UserStore.h"
@@ -9,8 +10,8 @@
 namespace tw::server {
 
 // Everything the API keeps, one store per aggregate: accounts and sessions, workspaces (with
-// members and invites), provider keys, sync settings, agent tasks. Each API is handed only the
-// stores it uses; a new aggregate (the sync file store, rooms) is a new store here, not more
+// members and invites), provider keys, sync settings, agent tasks, room logs. Each API is handed only the
+// stores it uses; a new aggregate (the sync file store) is a new store here, not more
 // methods on an old one. SqliteStorage serves one machine; a PostgreSQL back end for a team that
 // outgrows it implements the same stores. Calls are synchronous and made from the server's one
 // event-loop thread.
@@ -23,6 +24,7 @@ public:
     virtual KeyStore &keys() = 0;
     virtual SyncStore &sync() = 0;
     virtual TaskStore &tasks() = 0;
+    virtual RoomStore &rooms() = 0;
 };
 
 } // namespace tw::server

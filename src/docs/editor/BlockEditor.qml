@@ -11,6 +11,9 @@ Item {
     property string placeholder: "Write something…"
     property bool editable: true
     property var docs: []
+    // The room's presence (a RoomPresence) when the document is shared: the others' carets show
+    // and ours is published. Null for a document edited alone.
+    property var presence: null
     readonly property string markdown: controller.markdown
     readonly property var headings: controller.headings
     readonly property alias controller: controller
@@ -68,6 +71,19 @@ Item {
         TapHandler {
             onTapped: eventPoint => controller.activate(edit.positionAt(eventPoint.position.x, eventPoint.position.y))
         }
+    }
+
+    RemoteCursorModel {
+        id: remoteCursors
+        controller: controller
+        presence: root.presence
+    }
+
+    RemoteCursors {
+        anchors.fill: edit
+        textItem: edit
+        cursors: remoteCursors
+        z: 5
     }
 
     Text {

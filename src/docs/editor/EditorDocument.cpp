@@ -77,17 +77,9 @@ EditorDocument::EditorDocument(QTextDocument *surface, ycrdt::Doc *shared, QObje
         if (it == item.meta.end() || !it->second.isBinary())
             return;
         try {
-            const auto rel = ycrdt::RelativePosition::decode(it->second.toBinary());
-            const auto abs = ycrdt::toAbsolutePosition(rel, *m_doc);
-            if (!abs || !abs->type || !abs->type->item)
-                return;
-            ycrdt::Branch *element = abs->type->item->parent;
-            for (size_t i = 0; i < m_rows.size(); ++i) {
-                if (m_rows[i].element == element) {
-                    emit caretRestored(surfacePositionOfRow(i) + int(abs->index));
-                    return;
-                }
-            }
+            const int position = surfacePosition(ycrdt::RelativePosition::decode(it->second.toBinary()));
+            if (position >= 0)
+                emit caretRestored(position);
         } catch (...) {
             // A caret that cannot be read back is simply not restored.
         }
@@ -737,16 +729,35 @@ void EditorDocument::rememberCaret(void *meta)
     auto &item = *static_cast<ycrdt::UndoManager::StackItem *>(meta);
     if (item.meta.count("caret"))
         return; // a grown step keeps the caret of its first change
-    const QTextBlock block = m_surface->findBlock(m_caret);
+    if (const auto rel = relativePosition(m_caret))
+        item.meta["caret"] = ycrdt::Any(ycrdt::Any::BinaryT(rel->encode()));
+}
+
+std::optional<ycrdt::RelativePosition> EditorDocument::relativePosition(int position) const
+{
+    const QTextBlock block = m_surface->findBlock(position);
     if (!block.isValid() || size_t(block.blockNumber()) >= m_rows.size())
-        return;
+        return std::nullopt;
     ycrdt::Branch *element = m_rows[size_t(block.blockNumber())].element;
     ycrdt::Branch *text = element ? textOf(element) : nullptr;
     if (!text)
-        return;
-    const auto rel = ycrdt::RelativePosition::fromIndex(
-        text, std::min<uint64_t>(uint64_t(m_caret - block.position()), text->length));
-    item.meta["caret"] = ycrdt::Any(ycrdt::Any::BinaryT(rel.encode()));
+        return std::nullopt;
+    return ycrdt::RelativePosition::fromIndex(
+        text, std::min<uint64_t>(uint64_t(position - block.position()), text->length));
+}
+
+int EditorDocument::surfacePosition(const ycrdt::RelativePosition &position) const
+{
+    const auto abs = ycrdt::toAbsolutePosition(position, *m_doc);
+    if (!abs || !abs->type || !abs->type->item)
+        return -1;
+    const ycrdt::Branch *element = abs->type->item->parent;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].element == element)
+            return surfacePositionOfRow(i)
+                + int(std::min<uint64_t>(abs->index, uint64_t(m_rows[i].length())));
+    }
+    return -1;
 }
 
 bool EditorDocument::undo()

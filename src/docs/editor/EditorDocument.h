@@ -5,12 +5,15 @@
 #include "docs/editor/TextFormats.h"
 #include "docs/editor/WikiLinks.h"
 
+#include "ycrdt/RelativePosition.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QTextDocument>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ycrdt {
@@ -80,6 +83,10 @@ public:
     void applyRemoteUpdate(const QByteArray &update);
     QByteArray encodeState() const;
 
+    // A surface position as a position in the shared text that keeps its place while anyone edits
+    // (for carets in presence and undo), and back; -1 when it points nowhere shown.
+    std::optional<ycrdt::RelativePosition> relativePosition(int position) const;
+    int surfacePosition(const ycrdt::RelativePosition &position) const;
     // The caret, kept with every undo step so that undo and redo put it back.
     void setCaret(int position) { m_caret = position; }
     bool undo();
