@@ -85,7 +85,6 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             model: layout.model
-            paletteAvailable: String(paletteHost.source).length > 0 || paletteHost.sourceComponent !== null
             onBellToggled: notifications.opened ? notifications.close() : notifications.open()
         }
     }
@@ -115,8 +114,7 @@ Item {
         form: layout.model.workspaces.joinDialog
     }
 
-    // The new-task dialog, opened with the presets of the page shown; then the hosting points that
-    // later issues fill: the command palette, the shortcut sheet and the update banner.
+    // The new-task dialog, opened with the presets of the page shown.
     NewTaskDialogModel {
         id: newTaskForm
         stores: layout.model.stores
@@ -139,16 +137,38 @@ Item {
         }
         onClosed: layout.model.overlays.closeNewTask()
     }
+    // The command palette and the shortcut sheet, made afresh at each opening (their state lives
+    // only while they are open) and dropped when closed.
     Loader {
         id: paletteHost
         objectName: "paletteHost"
         anchors.fill: parent
-        active: false
+        z: 10
+        readonly property bool wanted: layout.model.overlays.paletteOpen
+        onWantedChanged: {
+            if (wanted) {
+                setSource("qrc:/Tarnwick/Palette/CommandPalette.qml", {
+                    "stores": layout.model.stores,
+                    "navigation": layout.navigation,
+                    "overlays": layout.model.overlays
+                })
+            } else {
+                source = ""
+            }
+        }
     }
     Loader {
+        id: sheetHost
         objectName: "shortcutSheetHost"
         anchors.fill: parent
-        active: false
+        z: 10
+        readonly property bool wanted: layout.model.overlays.shortcutSheetOpen
+        onWantedChanged: {
+            if (wanted)
+                setSource("qrc:/Tarnwick/Palette/ShortcutSheet.qml", { "overlays": layout.model.overlays })
+            else
+                source = ""
+        }
     }
     Loader {
         objectName: "updateBannerHost"
