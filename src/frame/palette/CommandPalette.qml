@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tarnwick.Ui
@@ -143,10 +145,11 @@ Item {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
                 delegate: PaletteRow {
+                    id: resultRow
                     width: list.width
-                    active: index === results.activeIndex
-                    onHovered: results.activeIndex = index
-                    onChosen: results.openAt(index)
+                    active: resultRow.index === results.activeIndex
+                    onHovered: results.activeIndex = resultRow.index
+                    onChosen: results.openAt(resultRow.index)
                 }
             }
             Text {
