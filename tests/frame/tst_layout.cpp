@@ -37,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_PalettePlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
 
 using namespace tw;
 using tw::frame::PageKind;

@@ -4,6 +4,7 @@ import QtQuick.Window
 import Tarnwick.Ui
 import Tarnwick.Layout
 import Tarnwick.Work.Tasks
+import Tarnwick.Updates
 
 // The main layout: the sidebar on the left, the header over the current page on the right, and
 // the hosting points for the application-wide dialogs. Its state and rules live in the
@@ -170,10 +171,18 @@ Item {
                 source = ""
         }
     }
+    // The update banner, across the top of the window over everything else.
     Loader {
         objectName: "updateBannerHost"
-        anchors.bottom: parent.bottom
+        anchors.top: parent.top
+        anchors.left: parent.left
         anchors.right: parent.right
-        active: false
+        z: 20
+        active: layout.model.updates !== null
+        sourceComponent: Component {
+            UpdateBanner {
+                updates: layout.model.updates
+            }
+        }
     }
 }
