@@ -21,6 +21,7 @@
 #include "security/SecretFile.h"
 #include "security/TokenSigner.h"
 #include "storage/SqliteStorage.h"
+#include "updates/ReleaseFeed.h"
 
 #include <QDir>
 #include <curl/curl.h>
@@ -113,6 +114,10 @@ bool Server::start(QString *error)
     if (m_config.devRoutes) {
         m_dev = std::make_unique<DevApi>(m_clock, *m_auth);
         m_dev->registerRoutes(m_router);
+    }
+    if (!m_config.releasesDir.isEmpty()) {
+        m_releases = std::make_unique<ReleaseFeed>(m_config.releasesDir);
+        m_releases->registerRoutes(m_router);
     }
 
     m_http = std::make_unique<HttpFront>(m_router, m_config.http);

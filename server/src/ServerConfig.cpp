@@ -164,6 +164,9 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
         QStringLiteral("Folder for the database and key files."), QStringLiteral("path"), defaultDataDir());
     const QCommandLineOption catalog(QStringLiteral("catalog"),
         QStringLiteral("Agent catalog JSON file (default: the built-in catalog)."), QStringLiteral("path"));
+    const QCommandLineOption releases(QStringLiteral("releases-dir"),
+        QStringLiteral("Folder of published releases (latest.json and archives) served as the update feed."),
+        QStringLiteral("path"));
     const QCommandLineOption anthropic(QStringLiteral("anthropic-base-url"),
         QStringLiteral("Base URL of the Anthropic API."), QStringLiteral("url"));
     const QCommandLineOption openai(QStringLiteral("openai-base-url"),
@@ -224,7 +227,7 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
         QStringLiteral("File holding the SMTP password (its first line)."), QStringLiteral("path"));
     const QCommandLineOption smtpFrom(QStringLiteral("smtp-from"),
         QStringLiteral("Sender address of invitation e-mail."), QStringLiteral("address"));
-    parser.addOptions({ listen, dataDir, catalog, anthropic, openai, accessTtl, dev, headerTimeout,
+    parser.addOptions({ listen, dataDir, catalog, releases, anthropic, openai, accessTtl, dev, headerTimeout,
         bodyTimeout, idleTimeout, maxConnections, maxBuffered, anthropicModel, openaiModel, maxTokens,
         workers, perUser, providerTimeout, attempts, backoff, retention, smtpHost, smtpPort, smtpTls,
         smtpUser, smtpPasswordFile, smtpFrom });
@@ -244,6 +247,8 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     config.dataDir = QDir(parser.value(dataDir)).absolutePath();
     if (parser.isSet(catalog))
         config.catalogPath = parser.value(catalog);
+    if (parser.isSet(releases))
+        config.releasesDir = QDir(parser.value(releases)).absolutePath();
     if (parser.isSet(anthropic)
         && !parseBaseUrl(parser.value(anthropic), "--anthropic-base-url", config.anthropicBaseUrl, error))
         return std::nullopt;
