@@ -11,6 +11,7 @@
 // the slowest of each, with the load average when the run began.
 #include "frame/layout/LayoutViewModel.h"
 #include "frame/palette/CommandPaletteModel.h"
+#include "frame/palette/PaletteItems.h"
 #include "host/Preferences.h"
 #include "host/SqlService.h"
 #include "host/SystemAppearance.h"
@@ -34,6 +35,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+
+static const bool unbuffered = std::setvbuf(stdout, nullptr, _IONBF, 0) == 0;
 
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
@@ -95,6 +100,14 @@ struct Figures {
             .arg(v.size());
     }
 };
+
+// CPU time of this thread: what the interface thread spent, apart from waiting for a core.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 QString loadAverage()
 {
@@ -199,29 +212,49 @@ int main(int argc, char **argv)
     int frames = 0;
     QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] { ++frames; });
 
-    const auto paletteModel = [&]() -> frame::CommandPaletteModel * {
-        return window->contentItem()->findChild<frame::CommandPaletteModel *>(QStringLiteral("paletteModel"));
+    // Items a Loader makes are reached through the visual tree, not as QObject children.
+    std::function<QQuickItem *(QQuickItem *)> findPalette = [&](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == QLatin1String("commandPalette"))
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findPalette(child))
+                return found;
+        }
+        return nullptr;
     };
-    Figures open, docsLoaded, keystroke, matchSet;
+    const auto paletteModel = [&]() -> frame::CommandPaletteModel * {
+        QQuickItem *palette = findPalette(window->contentItem());
+        return palette ? palette->findChild<frame::CommandPaletteModel *>(QStringLiteral("paletteModel"))
+                       : nullptr;
+    };
+    Figures open, openCpu, docsLoaded, keystroke, keystrokeCpu, matchSet;
     int results = 0;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         int before = frames;
         timer.start();
+        double cpu = threadCpuMs();
         QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
-        waitFor([&] { return paletteModel() && frames > before; });
+        frame::CommandPaletteModel *model = nullptr;
+        if (!waitFor([&] { return frames > before && (model || (model = paletteModel())); })) {
+            std::fprintf(stderr, "the palette did not open (open flag %d, frames %d)\n",
+                int(layout.overlays()->paletteOpen()), frames);
+            return 1;
+        }
         open.add(timer.nsecsElapsed() / 1e6);
-        waitFor([&] { return !paletteModel()->isWaitingForIndex(); });
+        openCpu.add(threadCpuMs() - cpu);
+        waitFor([&] { return !model->isWaitingForIndex(); });
         docsLoaded.add(timer.nsecsElapsed() / 1e6);
         QTest::qWait(40); // the field takes the focus 30 ms after opening
 
         for (const char c : { 'l', 'a', 'u' }) {
-            frame::CommandPaletteModel *model = paletteModel();
             before = frames;
             timer.restart();
+            cpu = threadCpuMs();
             QTest::keyClick(window.get(), c);
             waitFor([&] { return frames > before; });
             keystroke.add(timer.nsecsElapsed() / 1e6);
+            keystrokeCpu.add(threadCpuMs() - cpu);
             waitFor([&] { return !model->isWaitingForIndex(); });
             matchSet.add(timer.nsecsElapsed() / 1e6);
             results = model->count();
@@ -233,8 +266,25 @@ int main(int argc, char **argv)
     std::printf(
         "items: 20000 tasks, 500 projects, 2000 runs, 5000 documents; \"lau\" leaves %d results\n", results);
     std::printf("open to first frame:            %s\n", qPrintable(open.text()));
+    std::printf("  interface thread CPU:         %s\n", qPrintable(openCpu.text()));
     std::printf("open to documents listed:       %s\n", qPrintable(docsLoaded.text()));
     std::printf("keystroke to next frame:        %s\n", qPrintable(keystroke.text()));
+    std::printf("  interface thread CPU:         %s\n", qPrintable(keystrokeCpu.text()));
+
+    // The C++ rules alone: building every item and filtering them for a query.
+    Figures build, filter;
+    QList<frame::PaletteItem> items;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer t;
+        t.start();
+        items = frame::buildPaletteItems(stores, docs);
+        build.add(t.nsecsElapsed() / 1e6);
+        t.restart();
+        const auto kept = frame::filterPaletteItems(items, QStringLiteral("lau"), std::nullopt);
+        filter.add(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("building %lld items:            %s\n", qlonglong(items.size()), qPrintable(build.text()));
+    std::printf("filtering them for \"lau\":       %s\n", qPrintable(filter.text()));
     std::printf("keystroke to index match set:   %s\n", qPrintable(matchSet.text()));
     std::printf("load average at end: %s\n", qPrintable(loadAverage()));
     return 0;

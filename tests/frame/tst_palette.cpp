@@ -62,7 +62,7 @@ Window {
 
 PaletteItem item(const char *id, PaletteKind kind, const char *label, const char *sublabel = "")
 {
-    return { QString::fromUtf8(id), kind, QString::fromUtf8(label), QString::fromUtf8(sublabel), {} };
+    return { QString::fromUtf8(id), kind, QString::fromUtf8(label), QString::fromUtf8(sublabel) };
 }
 
 QStringList idsOf(const QList<PaletteItem> &items)
@@ -307,6 +307,18 @@ void PaletteTest::filtering()
     if (hasMatchSet)
         set = QSet<QString>(matchSet.begin(), matchSet.end());
     QCOMPARE(idsOf(frame::filterPaletteItems(items, query, set)), expected);
+
+    // Typed a key at a time, after a query it extends or replaces, the answer is the same.
+    for (const QString &before :
+        { QString(), query.left(query.size() - 1), QStringLiteral("zzz"), QStringLiteral("a") }) {
+        frame::PaletteFilter filter;
+        filter.setItems(items);
+        filter.apply(before, std::nullopt);
+        QStringList ids;
+        for (const qsizetype i : filter.apply(query, set))
+            ids << items[i].id;
+        QCOMPARE(ids, expected);
+    }
 }
 
 void PaletteTest::itemsFromStores()
@@ -324,14 +336,14 @@ void PaletteTest::itemsFromStores()
     QCOMPARE(items[4].sublabel, QStringLiteral("Q3 Launch")); // the run's project
     QCOMPARE(items[8].sublabel, QStringLiteral("Copywriter"));
     QCOMPARE(items[9].sublabel, QStringLiteral("ada@example.com"));
-    QCOMPARE(items[0].page.kind, PageKind::Task);
-    QCOMPARE(items[4].page.kind, PageKind::FlowRun);
-    QCOMPARE(items[4].page.runId, QStringLiteral("run-1"));
-    QCOMPARE(items[5].page.kind, PageKind::FlowTemplate);
-    QCOMPARE(items[6].page.kind, PageKind::Doc);
-    QCOMPARE(items[6].page.filePath, doc.filePath);
-    QCOMPARE(items[8].page.teammateType, QStringLiteral("agent"));
-    QCOMPARE(items[9].page.teammateType, QStringLiteral("human"));
+    QCOMPARE(items[0].page().kind, PageKind::Task);
+    QCOMPARE(items[4].page().kind, PageKind::FlowRun);
+    QCOMPARE(items[4].page().runId, QStringLiteral("run-1"));
+    QCOMPARE(items[5].page().kind, PageKind::FlowTemplate);
+    QCOMPARE(items[6].page().kind, PageKind::Doc);
+    QCOMPARE(items[6].page().filePath, doc.filePath);
+    QCOMPARE(items[8].page().teammateType, QStringLiteral("agent"));
+    QCOMPARE(items[9].page().teammateType, QStringLiteral("human"));
 }
 
 void PaletteTest::shortcutFilter_data()

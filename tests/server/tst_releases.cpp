@@ -12,14 +12,16 @@
 
 namespace {
 
-const char *manifest = R"({
-  "version": "1.2.0",
-  "notes": "Faster start",
-  "pub_date": "2026-03-02T09:30:00.000Z",
-  "platforms": {
-    "linux-x86_64": { "url": "http://127.0.0.1/updates/files/tarnwick-1.2.0-linux-x86_64.tar.gz", "signature": "x" }
-  }
-})";
+// Written as plain literals: moc does not read raw strings.
+const char *manifest = "{\n"
+                       "  \"version\": \"1.2.0\",\n"
+                       "  \"notes\": \"Faster start\",\n"
+                       "  \"pub_date\": \"2026-03-02T09:30:00.000Z\",\n"
+                       "  \"platforms\": {\n"
+                       "    \"linux-x86_64\": { \"url\": \"http://127.0.0.1/updates/files/x.tar.gz\", "
+                       "\"signature\": \"x\" }\n"
+                       "  }\n"
+                       "}\n";
 
 struct Answer {
     int status = 0;
@@ -71,7 +73,8 @@ Answer ReleasesTest::get(const QString &path, const QByteArray &range)
     if (!range.isEmpty())
         request.setRawHeader("Range", range);
     QNetworkReply *reply = m_network.get(request);
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+        qFatal("no answer from the server");
     Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
         reply->rawHeader("Content-Range"), reply->rawHeader("Accept-Ranges") };
     reply->deleteLater();

@@ -102,7 +102,7 @@ bool CommandPaletteModel::openAt(int row)
 {
     if (row < 0 || row >= count())
         return false;
-    const Page page = m_results.at(row).page;
+    const Page page = m_items.at(m_rows.at(row)).page();
     if (m_navigation)
         m_navigation->navigateTo(page);
     emit itemOpened();
@@ -129,13 +129,14 @@ void CommandPaletteModel::setHighlightColor(const QColor &color)
         return;
     m_highlight = color;
     emit highlightColorChanged();
-    if (!m_results.isEmpty())
+    if (!m_rows.isEmpty())
         emit dataChanged(index(0), index(count() - 1), { MarkedLabelRole, MarkedSublabelRole });
 }
 
 void CommandPaletteModel::rebuildItems()
 {
     m_items = m_stores ? buildPaletteItems(*m_stores, m_docs) : QList<PaletteItem>();
+    m_filter.setItems(m_items);
     refilter();
 }
 
@@ -143,7 +144,7 @@ void CommandPaletteModel::refilter()
 {
     const int before = count();
     beginResetModel();
-    m_results = filterPaletteItems(m_items, m_query, m_matchSet);
+    m_rows = m_filter.apply(m_query, m_matchSet);
     endResetModel();
     // A shorter list keeps the active row on a result.
     if (m_active > std::max(0, count() - 1)) {
@@ -220,6 +221,14 @@ QString CommandPaletteModel::marked(const QString &text) const
         + text.mid(start + length).toHtmlEscaped();
 }
 
+QList<PaletteItem> CommandPaletteModel::results() const
+{
+    QList<PaletteItem> shown;
+    for (const qsizetype i : m_rows)
+        shown.append(m_items.at(i));
+    return shown;
+}
+
 int CommandPaletteModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -229,7 +238,7 @@ QVariant CommandPaletteModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
-    const PaletteItem &item = m_results.at(index.row());
+    const PaletteItem &item = m_items.at(m_rows.at(index.row()));
     switch (role) {
     case KindRole:
         return paletteKindName(item.kind);
@@ -249,7 +258,7 @@ QVariant CommandPaletteModel::data(const QModelIndex &index, int role) const
     case IconRole:
         return paletteKindIcon(item.kind);
     case FirstInGroupRole:
-        return index.row() == 0 || m_results.at(index.row() - 1).kind != item.kind;
+        return index.row() == 0 || m_items.at(m_rows.at(index.row() - 1)).kind != item.kind;
     case IconColorRole:
         return paletteKindTint(item.kind).icon;
     case TileColorRole:

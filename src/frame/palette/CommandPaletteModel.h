@@ -2,6 +2,7 @@
 
 #include "frame/layout/NavigationModel.h"
 #include "frame/palette/PaletteItem.h"
+#include "frame/palette/PaletteItems.h"
 #include "model/records/VaultDoc.h"
 #include "model/stores/Stores.h"
 
@@ -61,7 +62,7 @@ public:
     void setQuery(const QString &query);
     int activeIndex() const { return m_active; }
     void setActiveIndex(int index);
-    int count() const { return int(m_results.size()); }
+    int count() const { return int(m_rows.size()); }
     QString countText() const;
     QString emptyText() const;
     QColor highlightColor() const { return m_highlight; }
@@ -75,7 +76,8 @@ public:
     Q_INVOKABLE bool openActive();
     Q_INVOKABLE bool openAt(int row);
 
-    const QList<PaletteItem> &results() const { return m_results; }
+    // The items shown, in order (tests and benchmarks).
+    QList<PaletteItem> results() const;
     // Whether a document answer (list or match set) is still on its way (tests and benchmarks).
     bool isWaitingForIndex() const { return m_pendingLoads > 0; }
 
@@ -110,7 +112,8 @@ private:
     QList<model::VaultDoc> m_docs;
     std::optional<QSet<QString>> m_matchSet;
     QList<PaletteItem> m_items;
-    QList<PaletteItem> m_results;
+    PaletteFilter m_filter; // over m_items
+    QList<qsizetype> m_rows; // the positions in m_items of the results shown
     QColor m_highlight;
     // Each load or search counts up, so an answer that a newer request overtook is dropped.
     int m_docsGeneration = 0;

@@ -2,6 +2,44 @@
 
 namespace tw::frame {
 
+Page PaletteItem::page() const
+{
+    Page p;
+    switch (kind) {
+    case PaletteKind::Task:
+        p = Page::of(PageKind::Task);
+        p.taskId = id;
+        break;
+    case PaletteKind::Project:
+        p = Page::of(PageKind::Project);
+        p.projectId = id;
+        break;
+    case PaletteKind::Run:
+        p = Page::of(PageKind::FlowRun);
+        p.runId = id;
+        break;
+    case PaletteKind::Template:
+        p = Page::of(PageKind::FlowTemplate);
+        p.templateId = id;
+        break;
+    case PaletteKind::Doc:
+        p = Page::of(PageKind::Doc);
+        p.filePath = id;
+        break;
+    case PaletteKind::Area:
+        p = Page::of(PageKind::Area);
+        p.areaId = id;
+        break;
+    case PaletteKind::Agent:
+    case PaletteKind::Human:
+        p = Page::of(PageKind::Teammate);
+        p.teammateId = id;
+        p.teammateType = kind == PaletteKind::Agent ? QStringLiteral("agent") : QStringLiteral("human");
+        break;
+    }
+    return p;
+}
+
 QString paletteGroupLabel(PaletteKind kind)
 {
     switch (kind) {

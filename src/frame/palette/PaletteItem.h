@@ -16,7 +16,16 @@ struct PaletteItem {
     PaletteKind kind = PaletteKind::Task;
     QString label;
     QString sublabel; // empty when the record has none
-    Page page;
+
+    // The page that shows the record, made when it is opened (tens of thousands of items are
+    // built at each opening; few are ever opened).
+    Page page() const;
+
+    // Whether the label or the sublabel contains `query`, ignoring case.
+    bool matches(QStringView query) const
+    {
+        return label.contains(query, Qt::CaseInsensitive) || sublabel.contains(query, Qt::CaseInsensitive);
+    }
 
     bool operator==(const PaletteItem &) const = default;
 };

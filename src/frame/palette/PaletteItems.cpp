@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <numeric>
+
 namespace tw::frame {
 
 QList<PaletteItem> buildPaletteItems(stores::Stores &stores, const QList<model::VaultDoc> &docs)
@@ -29,71 +31,101 @@ QList<PaletteItem> buildPaletteItems(stores::Stores &stores, const QList<model::
     for (const model::Project &project : projects)
         projectNames.insert(project.id, project.name);
 
-    const auto add = [&items](QString id, PaletteKind kind, QString label, QString sublabel, Page page) {
-        items.append({ std::move(id), kind, std::move(label), std::move(sublabel), std::move(page) });
-    };
-
+    const auto add
+        = [&items](const QString &id, PaletteKind kind, const QString &label, const QString &sublabel) {
+              items.append({ id, kind, label, sublabel });
+          };
     for (const model::Task &task : tasks) {
-        if (task.isPersonal)
-            continue;
-        Page page = Page::of(PageKind::Task);
-        page.taskId = task.id;
-        add(task.id, PaletteKind::Task, task.title, runNames.value(task.workflowRunId), page);
+        if (!task.isPersonal)
+            add(task.id, PaletteKind::Task, task.title, runNames.value(task.workflowRunId));
     }
-    for (const model::Project &project : projects) {
-        Page page = Page::of(PageKind::Project);
-        page.projectId = project.id;
-        add(project.id, PaletteKind::Project, project.name, project.description, page);
-    }
-    for (const model::FlowRun &run : runs) {
-        Page page = Page::of(PageKind::FlowRun);
-        page.runId = run.id;
-        add(run.id, PaletteKind::Run, run.name, projectNames.value(run.projectId), page);
-    }
-    for (const model::FlowTemplate &flow : templates) {
-        Page page = Page::of(PageKind::FlowTemplate);
-        page.templateId = flow.id;
-        add(flow.id, PaletteKind::Template, flow.name, flow.description, page);
-    }
-    for (const model::VaultDoc &doc : docs) {
-        Page page = Page::of(PageKind::Doc);
-        page.filePath = doc.filePath;
-        add(doc.filePath, PaletteKind::Doc, doc.title, doc.preview, page);
-    }
-    for (const model::Area &area : areas) {
-        Page page = Page::of(PageKind::Area);
-        page.areaId = area.id;
-        add(area.id, PaletteKind::Area, area.name, area.description, page);
-    }
-    for (const model::Agent &agent : agents) {
-        Page page = Page::of(PageKind::Teammate);
-        page.teammateId = agent.id;
-        page.teammateType = QStringLiteral("agent");
-        add(agent.id, PaletteKind::Agent, agent.name, agent.role, page);
-    }
-    for (const model::WorkspaceUser &user : users) {
-        Page page = Page::of(PageKind::Teammate);
-        page.teammateId = user.id;
-        page.teammateType = QStringLiteral("human");
-        add(user.id, PaletteKind::Human, user.name, user.email, page);
-    }
+    for (const model::Project &project : projects)
+        add(project.id, PaletteKind::Project, project.name, project.description);
+    for (const model::FlowRun &run : runs)
+        add(run.id, PaletteKind::Run, run.name, projectNames.value(run.projectId));
+    for (const model::FlowTemplate &flow : templates)
+        add(flow.id, PaletteKind::Template, flow.name, flow.description);
+    for (const model::VaultDoc &doc : docs)
+        add(doc.filePath, PaletteKind::Doc, doc.title, doc.preview);
+    for (const model::Area &area : areas)
+        add(area.id, PaletteKind::Area, area.name, area.description);
+    for (const model::Agent &agent : agents)
+        add(agent.id, PaletteKind::Agent, agent.name, agent.role);
+    for (const model::WorkspaceUser &user : users)
+        add(user.id, PaletteKind::Human, user.name, user.email);
     return items;
 }
 
 QList<PaletteItem> filterPaletteItems(
     const QList<PaletteItem> &items, const QString &query, const std::optional<QSet<QString>> &matchSet)
 {
-    const QString q = query.trimmed();
-    if (q.isEmpty())
-        return items;
+    PaletteFilter filter;
+    filter.setItems(items);
     QList<PaletteItem> kept;
-    for (const PaletteItem &item : items) {
-        const bool keep = item.kind == PaletteKind::Doc && matchSet
-            ? matchSet->contains(item.id)
-            : item.label.contains(q, Qt::CaseInsensitive) || item.sublabel.contains(q, Qt::CaseInsensitive);
-        if (keep)
-            kept.append(item);
+    for (const qsizetype i : filter.apply(query, matchSet))
+        kept.append(items[i]);
+    return kept;
+}
+
+void PaletteFilter::setItems(const QList<PaletteItem> &items)
+{
+    m_items = &items;
+    m_haveTextMatches = false;
+    m_textMatches.clear();
+    // The documents are one block, in group order.
+    m_docsBegin = m_docsEnd = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].kind == PaletteKind::Doc) {
+            if (m_docsEnd == 0)
+                m_docsBegin = i;
+            m_docsEnd = i + 1;
+        }
     }
+}
+
+QList<qsizetype> PaletteFilter::apply(const QString &query, const std::optional<QSet<QString>> &matchSet)
+{
+    const QList<PaletteItem> &items = *m_items;
+    const QString q = query.trimmed();
+    if (q.isEmpty()) {
+        m_haveTextMatches = false;
+        QList<qsizetype> all(items.size());
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+
+    // The items other than documents: narrowed from the last answer while the query only grows.
+    if (!m_haveTextMatches || !q.contains(m_lastQuery, Qt::CaseInsensitive)) {
+        m_textMatches.clear();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if ((i < m_docsBegin || i >= m_docsEnd) && items[i].matches(q))
+                m_textMatches.append(i);
+        }
+    } else if (q != m_lastQuery) {
+        m_textMatches.removeIf([&](qsizetype i) { return !items[i].matches(q); });
+    }
+    m_lastQuery = q;
+    m_haveTextMatches = true;
+
+    QList<qsizetype> kept;
+    kept.reserve(m_textMatches.size());
+    const auto addDocuments = [&] {
+        for (qsizetype i = m_docsBegin; i < m_docsEnd; ++i) {
+            const PaletteItem &doc = items[i];
+            if (matchSet ? matchSet->contains(doc.id) : doc.matches(q))
+                kept.append(i);
+        }
+    };
+    bool documentsAdded = false;
+    for (const qsizetype i : std::as_const(m_textMatches)) {
+        if (!documentsAdded && i >= m_docsEnd) {
+            addDocuments();
+            documentsAdded = true;
+        }
+        kept.append(i);
+    }
+    if (!documentsAdded)
+        addDocuments();
     return kept;
 }
 

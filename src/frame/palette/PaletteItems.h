@@ -27,6 +27,24 @@ QList<PaletteItem> buildPaletteItems(stores::Stores &stores, const QList<model::
 QList<PaletteItem> filterPaletteItems(
     const QList<PaletteItem> &items, const QString &query, const std::optional<QSet<QString>> &matchSet);
 
+// The same rules for a query typed a key at a time: when the new query contains the previous one,
+// only the items that matched before are looked at again, and a new match set alone re-checks only
+// the documents. Works on the items given to setItems(), which must outlive it.
+class PaletteFilter {
+public:
+    void setItems(const QList<PaletteItem> &items);
+    // The positions of the items that stay, in order.
+    QList<qsizetype> apply(const QString &query, const std::optional<QSet<QString>> &matchSet);
+
+private:
+    const QList<PaletteItem> *m_items = nullptr;
+    qsizetype m_docsBegin = 0; // the documents' block within the items
+    qsizetype m_docsEnd = 0;
+    QString m_lastQuery; // the query m_textMatches answer
+    bool m_haveTextMatches = false;
+    QList<qsizetype> m_textMatches; // indexes of the items other than documents that match it
+};
+
 // Where `query` (trimmed) first occurs in `text`, ignoring case: {start, length}, or {-1, 0}.
 std::pair<qsizetype, qsizetype> paletteMatchRange(const QString &text, const QString &query);
 
