@@ -134,8 +134,8 @@ QFuture<Status> FeedUpdateHost::downloadAndInstall(DownloadEvents events)
     if (!QDir().mkpath(installer.downloadFolder()))
         return ready(Status::failure(QStringLiteral("cannot create %1").arg(installer.downloadFolder())));
 
-    // A download that broke off before resumes where it stopped; a finished one is re-fetched
-    // whole only if it does not verify (then the partial file is dropped).
+    // A download that broke off before resumes where it stopped (a range request from the size
+    // already on disk); a download that does not verify is dropped, so the next one starts whole.
     const Offer offer = *m_offer;
     const QString name = QFileInfo(offer.url.path()).fileName();
     const QString partPath = QDir(installer.downloadFolder())
@@ -182,48 +182,51 @@ QFuture<Status> FeedUpdateHost::downloadAndInstall(DownloadEvents events)
         if (shared->progress)
             shared->progress(chunk.size());
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, file, shared, start, promise, partPath] {
-        reply->deleteLater();
-        const int status = statusOf(reply);
-        const auto finish = [promise](const Status &s) {
-            promise->addResult(s);
-            promise->finish();
-        };
-        if (status == 416) {
-            // The file already holds everything (or more): start over next time.
-            file->remove();
-            finish(Status::failure(QStringLiteral("the download cannot be resumed; try again")));
-            return;
-        }
-        if (status != 200 && status != 206) {
-            finish(Status::failure(status == 0
-                    ? QStringLiteral("the download failed (%1)").arg(reply->errorString())
-                    : QStringLiteral("the download failed with HTTP %1").arg(status)));
-            return;
-        }
-        start();
-        const QByteArray rest = reply->readAll();
-        if (!rest.isEmpty()) {
-            file->write(rest);
-            if (shared->progress)
-                shared->progress(rest.size());
-        }
-        file->flush();
-        if (reply->error() != QNetworkReply::NoError) {
-            // Kept for a resumed download at the next attempt.
-            finish(Status::failure(QStringLiteral("the download broke off (%1)").arg(reply->errorString())));
-            return;
-        }
-        if (shared->finished)
-            shared->finished();
-        file->close();
-        // Hashing, checking and unpacking run off the interface thread.
-        QtConcurrent::run(&FeedUpdateHost::verifyAndInstall, m_settings, *m_offer, partPath)
-            .then(this, [this, finish](const Status &installed) {
-                m_installed = installed.ok();
-                finish(installed);
-            });
-    });
+    connect(
+        reply, &QNetworkReply::finished, this, [this, reply, file, shared, start, promise, partPath, offer] {
+            reply->deleteLater();
+            const int status = statusOf(reply);
+            const auto finish = [promise](const Status &s) {
+                promise->addResult(s);
+                promise->finish();
+            };
+            if (status == 416) {
+                // What is on disk is already as long as the archive (or longer): drop it, so the next
+                // attempt downloads it whole.
+                file->remove();
+                finish(Status::failure(QStringLiteral("the download cannot be resumed; try again")));
+                return;
+            }
+            if (status != 200 && status != 206) {
+                finish(Status::failure(status == 0
+                        ? QStringLiteral("the download failed (%1)").arg(reply->errorString())
+                        : QStringLiteral("the download failed with HTTP %1").arg(status)));
+                return;
+            }
+            start();
+            const QByteArray rest = reply->readAll();
+            if (!rest.isEmpty()) {
+                file->write(rest);
+                if (shared->progress)
+                    shared->progress(rest.size());
+            }
+            file->flush();
+            if (reply->error() != QNetworkReply::NoError) {
+                // Kept for a resumed download at the next attempt.
+                finish(
+                    Status::failure(QStringLiteral("the download broke off (%1)").arg(reply->errorString())));
+                return;
+            }
+            if (shared->finished)
+                shared->finished();
+            file->close();
+            // Hashing, checking and unpacking run off the interface thread.
+            QtConcurrent::run(&FeedUpdateHost::verifyAndInstall, m_settings, offer, partPath)
+                .then(this, [this, finish](const Status &installed) {
+                    m_installed = installed.ok();
+                    finish(installed);
+                });
+        });
     return promise->future();
 }
 
