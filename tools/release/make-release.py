@@ -33,7 +33,8 @@ def default_target() -> str:
 
 
 def stage(build: Path, staging: Path) -> None:
-    subprocess.run(["cmake", "--install", str(build), "--prefix", str(staging), "--component", "tarnwick"],
+    # Stripped: a release carries no debugging information (a RelWithDebInfo binary is 3× larger).
+    subprocess.run(["cmake", "--install", str(build), "--prefix", str(staging), "--component", "tarnwick", "--strip"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
