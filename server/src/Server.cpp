@@ -22,6 +22,7 @@
 #include "security/SecretFile.h"
 #include "security/TokenSigner.h"
 #include "storage/SqliteStorage.h"
+#include "updates/ReleaseFeed.h"
 
 #include <QDir>
 #include <curl/curl.h>
@@ -115,6 +116,10 @@ bool Server::start(QString *error)
     if (m_config.devRoutes) {
         m_dev = std::make_unique<DevApi>(m_clock, *m_auth);
         m_dev->registerRoutes(m_router);
+    }
+    if (!m_config.releasesDir.isEmpty()) {
+        m_releases = std::make_unique<ReleaseFeed>(m_config.releasesDir);
+        m_releases->registerRoutes(m_router);
     }
 
     m_rooms = std::make_unique<RoomServer>(m_storage->rooms(), *m_auth, *m_access, m_config.rooms);

@@ -13,6 +13,7 @@ class AgentCatalog;
 class AgentsApi;
 class Authenticator;
 class DevApi;
+class ReleaseFeed;
 class GenerateInputsApi;
 class HttpFront;
 class IdentityApi;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<GenerateInputsApi> m_generateInputs;
     std::unique_ptr<DevApi> m_dev;
     std::unique_ptr<RoomServer> m_rooms;
+    std::unique_ptr<ReleaseFeed> m_releases;
     // Last, so it goes first: its network thread reads the router and hands requests to the
     // APIs above until it stops.
     std::unique_ptr<HttpFront> m_http;

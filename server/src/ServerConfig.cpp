@@ -168,6 +168,9 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
         QStringLiteral("Folder for the database and key files."), QStringLiteral("path"), defaultDataDir());
     const QCommandLineOption catalog(QStringLiteral("catalog"),
         QStringLiteral("Agent catalog JSON file (default: the built-in catalog)."), QStringLiteral("path"));
+    const QCommandLineOption releases(QStringLiteral("releases-dir"),
+        QStringLiteral("Folder of published releases (latest.json and archives) served as the update feed."),
+        QStringLiteral("path"));
     const QCommandLineOption anthropic(QStringLiteral("anthropic-base-url"),
         QStringLiteral("Base URL of the Anthropic API."), QStringLiteral("url"));
     const QCommandLineOption openai(QStringLiteral("openai-base-url"),
@@ -238,7 +241,7 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     const QCommandLineOption maxRooms(QStringLiteral("max-rooms"),
         QStringLiteral("Rooms held in memory at once (default 10000)."), QStringLiteral("count"));
     parser.addOptions({ roomsListen, roomMessage, roomPerUser, maxRooms });
-    parser.addOptions({ listen, dataDir, catalog, anthropic, openai, accessTtl, dev, headerTimeout,
+    parser.addOptions({ listen, dataDir, catalog, releases, anthropic, openai, accessTtl, dev, headerTimeout,
         bodyTimeout, idleTimeout, maxConnections, maxBuffered, anthropicModel, openaiModel, maxTokens,
         workers, perUser, providerTimeout, attempts, backoff, retention, smtpHost, smtpPort, smtpTls,
         smtpUser, smtpPasswordFile, smtpFrom });
@@ -261,6 +264,8 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
     config.dataDir = QDir(parser.value(dataDir)).absolutePath();
     if (parser.isSet(catalog))
         config.catalogPath = parser.value(catalog);
+    if (parser.isSet(releases))
+        config.releasesDir = QDir(parser.value(releases)).absolutePath();
     if (parser.isSet(anthropic)
         && !parseBaseUrl(parser.value(anthropic), "--anthropic-base-url", config.anthropicBaseUrl, error))
         return std::nullopt;

@@ -23,6 +23,7 @@ struct ServerConfig {
     quint16 roomsPort = 1999;
     QString dataDir; // holds tarnwick.sqlite and the two key files
     QString catalogPath; // empty: the catalog compiled into the binary
+    QString releasesDir; // the update feed's folder (latest.json and archives); empty: no feed
     QUrl anthropicBaseUrl = QUrl(QStringLiteral("https://api.anthropic.com"));
     QUrl openaiBaseUrl = QUrl(QStringLiteral("https://api.openai.com"));
     int accessTokenTtlSec = 300;

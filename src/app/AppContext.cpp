@@ -21,7 +21,8 @@ QString AppContext::sessionFallbackFile()
 
 AppContext::AppContext(host::Preferences &preferences, const QString &backendBaseUrl,
     const QString &publishableKey, std::unique_ptr<frame::VaultReconciler> reconciler,
-    std::unique_ptr<frame::LayoutServices> services, QObject *parent)
+    std::unique_ptr<frame::LayoutServices> services, std::unique_ptr<frame::UpdateHost> updateHost,
+    QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_vaultSession(m_sql)
@@ -42,7 +43,10 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
           services ? std::move(services) : std::make_unique<VaultLayoutServices>(m_stores, m_syncState))
     , m_layout(m_stores, &m_backend, &m_syncState)
     , m_layoutActivity(m_stores, *m_layoutServices)
+    , m_updateHost(updateHost ? std::move(updateHost) : std::make_unique<frame::NoUpdateHost>())
+    , m_updates(*m_updateHost)
 {
+    m_layout.setUpdates(&m_updates);
     // Connected before any view: the layout's state is fresh by the time the view shows it.
     connect(&m_gate, &frame::StartupGate::gateChanged, this, &AppContext::followGate);
     connect(&m_identity, &cloud::IdentityClient::userChanged, this, &AppContext::followUser);
@@ -61,11 +65,13 @@ void AppContext::followGate()
     const bool shown = m_gate.gate() == frame::StartupGate::Main;
     if (shown == m_layoutActivity.isShown())
         return;
-    if (shown)
+    if (shown) {
         m_layout.reset();
-    else
+        m_updates.layoutShown(); // the first time only: the one update check of this run
+    } else {
         m_layout.shortcuts()->attachWindow(
             nullptr); // no layout shortcuts or drag strip on the start-up screens
+    }
     m_layoutActivity.setShown(shown);
 }
 

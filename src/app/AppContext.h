@@ -16,6 +16,8 @@
 #include "frame/startup/VaultReconciler.h"
 #include "frame/startup/VaultSetupViewModel.h"
 #include "frame/startup/WorkspaceOnboardingViewModel.h"
+#include "frame/updates/UpdateHost.h"
+#include "frame/updates/UpdateState.h"
 #include "host/FileService.h"
 #include "host/Keychain.h"
 #include "host/SqlService.h"
@@ -53,16 +55,19 @@ class AppContext : public QObject {
     Q_PROPERTY(tw::frame::WorkspaceOnboardingViewModel *onboardingModel READ onboardingModel CONSTANT)
     Q_PROPERTY(tw::frame::LayoutViewModel *layoutModel READ layoutModel CONSTANT)
     Q_PROPERTY(tw::stores::Stores *stores READ storesObject CONSTANT)
+    Q_PROPERTY(tw::frame::UpdateState *updates READ updates CONSTANT)
 public:
     // The file holding the saved sign-in session where no keychain service runs.
     static QString sessionFallbackFile();
 
     // `backendBaseUrl` is the backend service's address (main passes the build setting).
     // `reconciler` is the start-up reconciliation of the vault and `services` the vault watcher and
-    // periodic sync the main layout runs; none means the application's own.
+    // periodic sync the main layout runs; none means the application's own. `updateHost` is where
+    // updates come from; none means nowhere (nothing is ever offered).
     AppContext(host::Preferences &preferences, const QString &backendBaseUrl, const QString &publishableKey,
         std::unique_ptr<frame::VaultReconciler> reconciler = nullptr,
-        std::unique_ptr<frame::LayoutServices> services = nullptr, QObject *parent = nullptr);
+        std::unique_ptr<frame::LayoutServices> services = nullptr,
+        std::unique_ptr<frame::UpdateHost> updateHost = nullptr, QObject *parent = nullptr);
     ~AppContext() override;
 
     // Restores the saved sign-in session, starts saving it (also when `window` is hidden) and then
@@ -82,6 +87,7 @@ public:
     cloud::SyncState &syncState() { return m_syncState; }
     frame::StartupLoader &loader() { return m_loader; }
     frame::LayoutActivity &layoutActivity() { return m_layoutActivity; }
+    frame::UpdateState *updates() { return &m_updates; }
 
     frame::StartupGate *gate() { return &m_gate; }
     frame::ConnectingViewModel *connectingModel() { return &m_connecting; }
@@ -121,6 +127,8 @@ private:
     std::unique_ptr<frame::LayoutServices> m_layoutServices;
     frame::LayoutViewModel m_layout;
     frame::LayoutActivity m_layoutActivity;
+    std::unique_ptr<frame::UpdateHost> m_updateHost;
+    frame::UpdateState m_updates;
 };
 
 } // namespace tw::app

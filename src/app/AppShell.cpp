@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "SceneBackend.h"
 #include "WindowSetup.h"
+#include "frame/updates/FeedUpdateHost.h"
 #include "ui/UiSetup.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,8 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StartupPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_PalettePlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
 
 namespace tw::app {
 
@@ -38,8 +41,10 @@ void configureApplication(const host::StartupConfig &config)
 AppShell::AppShell(const host::StartupConfig &config, const QString &backendBaseUrl)
     : m_config(config)
     , m_theme(&m_preferences, &m_appearance)
-    , m_context(std::make_unique<AppContext>(
-          m_preferences, backendBaseUrl, QString::fromUtf8(build::identityPublishableKey)))
+    , m_context(std::make_unique<AppContext>(m_preferences, backendBaseUrl,
+          QString::fromUtf8(build::identityPublishableKey), nullptr, nullptr,
+          std::make_unique<frame::FeedUpdateHost>(frame::FeedUpdateHost::buildSettings(
+              config.updateEndpoint, config.updatePublicKey, config.version))))
 {
     ui::installUi(m_engine, &m_theme);
     // The root view's one way to the application: the start-up gate chain, its screens, the

@@ -7,12 +7,16 @@ namespace tw::host {
 
 Status ProcessControl::restart()
 {
+    return restart(QCoreApplication::applicationFilePath());
+}
+
+Status ProcessControl::restart(const QString &program)
+{
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
-        return Status::failure(
-            QStringLiteral("Cannot start %1 again").arg(QCoreApplication::applicationFilePath()));
+    if (!QProcess::startDetached(program, arguments))
+        return Status::failure(QStringLiteral("Cannot start %1 again").arg(program));
     QCoreApplication::exit(0);
     return {};
 }

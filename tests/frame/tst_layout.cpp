@@ -37,6 +37,8 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_PalettePlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
 
 using namespace tw;
 using tw::frame::PageKind;
@@ -119,7 +121,7 @@ private slots:
     void tooltips_data();
     void tooltips();
     void bellTooltipHiddenWhilePanelOpen();
-    void searchChipHiddenWithoutPalette();
+    void searchChipOnHover();
     void switcherByKeyboard();
     void notificationsByKeyboard();
     void dialogKeepsTheKeys_data();
@@ -680,19 +682,21 @@ void LayoutTest::titleShrinksWhenScrolled()
     QTRY_COMPARE(editable->property("font").value<QFont>().pixelSize(), 18);
 }
 
-void LayoutTest::searchChipHiddenWithoutPalette()
+void LayoutTest::searchChipOnHover()
 {
-    // No command palette exists yet: hovering the search button shows its tooltip but no chip
-    // that promises a shortcut.
+    // Hovering the search button shows its tooltip and slides out the palette's shortcut chip;
+    // leaving it folds the button back.
     QQuickItem *search = item(QStringLiteral("searchButton"));
     QQuickItem *chip = item(QStringLiteral("searchChip"));
     QVERIFY(search && chip);
+    QCOMPARE(search->width(), 32.0);
     QTest::mouseMove(m_window.get(), search->mapToScene(QPointF(16, 16)).toPoint());
     QTRY_COMPARE(
         shownTooltip(m_window->contentItem()), QStringLiteral("Search (%1)").arg(m_model->searchShortcut()));
-    QVERIFY(!chip->isVisible());
-    QCOMPARE(search->width(), 32.0);
+    QVERIFY(chip->isVisible());
+    QTRY_COMPARE(search->width(), 32.0 + chip->width() + 6);
     QTest::mouseMove(m_window.get(), QPoint(640, 700));
+    QTRY_COMPARE(search->width(), 32.0);
 }
 
 void LayoutTest::switcherByKeyboard()

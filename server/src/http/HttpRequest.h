@@ -18,6 +18,7 @@ struct HttpRequest {
     QUrlQuery query;
     QByteArray body;
     QByteArray authorization; // value of the Authorization header
+    QByteArray range; // value of the Range header (file downloads resume with it)
     QHostAddress remoteAddress;
     // The route's ":name" segments, by name ("/api/keys/:keyId" gives "keyId").
     QList<std::pair<QString, QString>> params;

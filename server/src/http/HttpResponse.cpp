@@ -32,6 +32,8 @@ QByteArray HttpResponse::head(bool keepAlive, bool http10) const
         head += "Content-Type: " + contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Cache-Control: no-store\r\n";
+    for (const QByteArray &line : extraHeaders)
+        head += line + "\r\n";
     if (!keepAlive)
         head += "Connection: close\r\n";
     else if (http10)
@@ -52,6 +54,9 @@ QByteArray HttpResponse::statusLine(int status)
         break;
     case 204:
         reason = "No Content";
+        break;
+    case 206:
+        reason = "Partial Content";
         break;
     case 400:
         reason = "Bad Request";
@@ -79,6 +84,9 @@ QByteArray HttpResponse::statusLine(int status)
         break;
     case 414:
         reason = "URI Too Long";
+        break;
+    case 416:
+        reason = "Range Not Satisfiable";
         break;
     case 429:
         reason = "Too Many Requests";

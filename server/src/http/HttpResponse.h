@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,6 +16,8 @@ struct HttpResponse {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    // Further header lines ("Content-Range: bytes 0-9/100"), written as given after the standard ones.
+    QList<QByteArray> extraHeaders;
 
     static HttpResponse json(const Json &value, int status = 200);
     static HttpResponse error(int status, const std::string &message);

@@ -12,9 +12,6 @@ Rectangle {
     readonly property NavigationModel navigation: model.navigation
     signal bellToggled
     readonly property Item bell: bellButton
-    // Whether the command palette exists yet; until it does, the search button promises no
-    // shortcut chip.
-    property bool paletteAvailable: false
 
     objectName: "header"
     height: 56
@@ -129,7 +126,6 @@ Rectangle {
                 Chip {
                     id: chip
                     objectName: "searchChip"
-                    visible: header.paletteAvailable
                     x: 30
                     anchors.verticalCenter: parent.verticalCenter
                     opacity: search.hovered ? 1 : 0

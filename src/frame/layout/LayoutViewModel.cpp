@@ -38,6 +38,14 @@ void LayoutViewModel::setSignedInUser(const SignedInUser &user)
     emit userChanged();
 }
 
+void LayoutViewModel::setUpdates(UpdateState *updates)
+{
+    if (m_updates == updates)
+        return;
+    m_updates = updates;
+    emit updatesChanged();
+}
+
 void LayoutViewModel::reset()
 {
     m_sidebar = SidebarState();

@@ -8,6 +8,7 @@
 #include "frame/layout/SyncIndicator.h"
 #include "frame/layout/WindowShortcuts.h"
 #include "frame/layout/WorkspaceSwitcherModel.h"
+#include "frame/updates/UpdateState.h"
 #include "model/stores/Stores.h"
 
 #include <QObject>
@@ -39,6 +40,8 @@ class LayoutViewModel : public QObject {
     Q_PROPERTY(tw::frame::WindowShortcuts *shortcuts READ shortcuts CONSTANT)
     Q_PROPERTY(tw::frame::SyncIndicator *sync READ sync CONSTANT)
     Q_PROPERTY(tw::stores::Stores *stores READ stores CONSTANT)
+    // The update state whose banner the layout shows; null where nothing checks for updates.
+    Q_PROPERTY(tw::frame::UpdateState *updates READ updates NOTIFY updatesChanged)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
     Q_PROPERTY(
         bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
@@ -66,6 +69,8 @@ public:
     WindowShortcuts *shortcuts() { return &m_shortcuts; }
     SyncIndicator *sync() { return &m_sync; }
     stores::Stores *stores() { return &m_stores; }
+    UpdateState *updates() const { return m_updates; }
+    void setUpdates(UpdateState *updates);
 
     bool sidebarCollapsed() const { return m_sidebar.collapsed; }
     void setSidebarCollapsed(bool value);
@@ -83,6 +88,7 @@ public:
     QString userId() const { return m_user.id; }
 
 signals:
+    void updatesChanged();
     void sidebarChanged();
     void userChanged();
 
@@ -92,6 +98,7 @@ private:
 
     stores::Stores &m_stores;
     cloud::SyncState *m_syncState;
+    UpdateState *m_updates = nullptr;
     SignedInUser m_user;
     // The sidebar's own state, fresh each time the layout appears.
     struct SidebarState {

@@ -1,9 +1,12 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Tarnwick.Ui
 import Tarnwick.Layout
 import Tarnwick.Work.Tasks
+import Tarnwick.Updates
 
 // The main layout: the sidebar on the left, the header over the current page on the right, and
 // the hosting points for the application-wide dialogs. Its state and rules live in the
@@ -96,7 +99,6 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             model: layout.model
-            paletteAvailable: String(paletteHost.source).length > 0 || paletteHost.sourceComponent !== null
             onBellToggled: notifications.opened ? notifications.close() : notifications.open()
         }
     }
@@ -126,8 +128,7 @@ Item {
         form: layout.model.workspaces.joinDialog
     }
 
-    // The new-task dialog, opened with the presets of the page shown; then the hosting points that
-    // later issues fill: the command palette, the shortcut sheet and the update banner.
+    // The new-task dialog, opened with the presets of the page shown.
     NewTaskDialogModel {
         id: newTaskForm
         stores: layout.model.stores
@@ -150,21 +151,51 @@ Item {
         }
         onClosed: layout.model.overlays.closeNewTask()
     }
+    // The command palette and the shortcut sheet, made afresh at each opening (their state lives
+    // only while they are open) and dropped when closed.
     Loader {
         id: paletteHost
         objectName: "paletteHost"
         anchors.fill: parent
-        active: false
+        z: 10
+        readonly property bool wanted: layout.model.overlays.paletteOpen
+        onWantedChanged: {
+            if (wanted) {
+                setSource("qrc:/Tarnwick/Palette/CommandPalette.qml", {
+                    "stores": layout.model.stores,
+                    "navigation": layout.navigation,
+                    "overlays": layout.model.overlays
+                })
+            } else {
+                source = ""
+            }
+        }
     }
     Loader {
+        id: sheetHost
         objectName: "shortcutSheetHost"
         anchors.fill: parent
-        active: false
+        z: 10
+        readonly property bool wanted: layout.model.overlays.shortcutSheetOpen
+        onWantedChanged: {
+            if (wanted)
+                setSource("qrc:/Tarnwick/Palette/ShortcutSheet.qml", { "overlays": layout.model.overlays })
+            else
+                source = ""
+        }
     }
+    // The update banner, across the top of the window over everything else.
     Loader {
         objectName: "updateBannerHost"
-        anchors.bottom: parent.bottom
+        anchors.top: parent.top
+        anchors.left: parent.left
         anchors.right: parent.right
-        active: false
+        z: 20
+        active: layout.model.updates !== null
+        sourceComponent: Component {
+            UpdateBanner {
+                updates: layout.model.updates
+            }
+        }
     }
 }

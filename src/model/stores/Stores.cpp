@@ -6,6 +6,7 @@ Stores::Stores(host::Preferences &preferences, const model::Clock &clock, const 
     QObject *parent)
     : QObject(parent)
     , m_clock(clock)
+    , m_session(session)
     , m_index(m_pending, session, clock)
     , m_files(m_fileService, m_index, m_pending, clock)
     , m_vault(preferences)

@@ -49,6 +49,9 @@ public:
     ~Stores() override;
 
     const model::Clock &clock() const { return m_clock; }
+    // The vault session whose index the stores write to; readers that search the index (the
+    // command palette) reach it here, and see a null index while none is open.
+    const vault::VaultSession &vaultSession() const { return m_session; }
 
     VaultStore &vault() { return m_vault; }
     WorkspaceStore &workspaces() { return m_workspaces; }
@@ -91,6 +94,7 @@ public:
 
 private:
     const model::Clock &m_clock;
+    const vault::VaultSession &m_session;
     PendingWrites m_pending;
     host::FileService m_fileService; // one worker: store file writes land in the order started
     IndexWriter m_index;
