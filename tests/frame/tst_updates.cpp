@@ -616,6 +616,9 @@ void UpdatesTest::refusedUpdates_data()
                                            << "Update failed: the signature is not from the update key";
     QTest::newRow("truncated download") << "truncate"
                                         << "Update failed: the signature does not match the download";
+    QTest::newRow("older release offered as newer")
+        << "replay"
+        << "Update failed: the signature is for version 0.3.0, not 0.4.0";
 }
 
 void UpdatesTest::refusedUpdates()
@@ -634,6 +637,13 @@ void UpdatesTest::refusedUpdates()
     else if (spoil == QLatin1String("truncate"))
         archive.chop(archive.size() / 3);
     QVERIFY(writeFile(archivePath(QStringLiteral("0.3.0")), archive));
+    if (spoil == QLatin1String("replay")) {
+        const QString manifest = m_releases.filePath(QStringLiteral("latest.json"));
+        QByteArray text = readFile(manifest);
+        QVERIFY(text.contains("\"0.3.0\""));
+        text.replace("\"0.3.0\"", "\"0.4.0\"");
+        QVERIFY(writeFile(manifest, text));
+    }
 
     ProbedHost host(settings());
     UpdateState state(host);

@@ -250,6 +250,14 @@ Status FeedUpdateHost::verifyAndInstall(
     if (const Status verified = verifyMinisign(key.value(), signature.value(), archive); !verified)
         return drop(verified);
     archive.close();
+    // The manifest is not signed, the trusted comment is: an older, validly signed archive offered
+    // under a newer version number (a replayed or tampered manifest) is refused here.
+    const QString signedVersion = QString::fromUtf8(signature.value().trustedField("version"));
+    if (signedVersion != offer.info.version)
+        return drop(
+            Status::failure(QStringLiteral("the signature is for version %1, not %2")
+                                .arg(signedVersion.isEmpty() ? QStringLiteral("(none)") : signedVersion,
+                                    offer.info.version)));
     const Status installed = UpdateInstaller(settings.installRoot).install(archivePath, offer.info.version);
     QFile::remove(archivePath);
     return installed;

@@ -145,6 +145,15 @@ Result<MinisignSignature> MinisignSignature::parse(const QByteArray &text)
     return s;
 }
 
+QByteArray MinisignSignature::trustedField(const QByteArray &name) const
+{
+    const QByteArray prefix = name + ':';
+    for (const QByteArray &field : trustedComment.split('\t'))
+        if (field.startsWith(prefix))
+            return field.mid(prefix.size());
+    return {};
+}
+
 Status verifyMinisign(const MinisignPublicKey &key, const MinisignSignature &signature, QIODevice &data)
 {
     if (!sodiumReady())

@@ -35,6 +35,11 @@ struct MinisignSignature {
     QByteArray globalSignature; // 64 bytes over signature + trusted comment
 
     static host::Result<MinisignSignature> parse(const QByteArray &text);
+
+    // The value of one `name:value` field of the trusted comment (fields are separated by tabs),
+    // e.g. "version" in "timestamp:1765000000\tfile:tarnwick-1.2.0.tar.gz\tversion:1.2.0"; empty when
+    // the comment has no such field.
+    QByteArray trustedField(const QByteArray &name) const;
 };
 
 // Reads `data` to its end and checks `signature` against it with `key`. The error is a short
