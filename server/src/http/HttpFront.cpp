@@ -328,6 +328,8 @@ private:
             return refuse(400, "The request needs exactly one Host header.");
         if (message.count(http::field::authorization) > 1)
             return refuse(400, "The request has more than one Authorization header. Send one.");
+        if (message.count(http::field::if_match) > 1 || message.count(http::field::if_none_match) > 1)
+            return refuse(400, "The request has more than one precondition header of a kind. Send one.");
         const auto codings = message.count(http::field::transfer_encoding);
         if (codings > 0) {
             // Only plain "chunked": anything else leaves the body's end for a proxy and for us
@@ -342,6 +344,8 @@ private:
         if (!m_request.setTarget(bytes(message.target())))
             return refuse(400, "The request's address must start with \"/\".");
         m_request.authorization = bytes(message[http::field::authorization]);
+        m_request.ifMatch = bytes(message[http::field::if_match]);
+        m_request.ifNoneMatch = bytes(message[http::field::if_none_match]);
         m_request.remoteAddress = m_remote;
 
         m_bodyLimit = m_network.bodyLimit(m_request.method, m_request.segments);

@@ -18,6 +18,9 @@ struct HttpRequest {
     QUrlQuery query;
     QByteArray body;
     QByteArray authorization; // value of the Authorization header
+    // Preconditions of a conditional write (If-Match, If-None-Match), empty when not sent.
+    QByteArray ifMatch;
+    QByteArray ifNoneMatch;
     QHostAddress remoteAddress;
     // The route's ":name" segments, by name ("/api/keys/:keyId" gives "keyId").
     QList<std::pair<QString, QString>> params;

@@ -10,7 +10,7 @@ namespace tw::server {
 namespace {
 
 // Never edit a step once released; add a new one.
-const std::array<const char *, 2> kSteps = {
+const std::array<const char *, 3> kSteps = {
     // 1: accounts, sessions, workspaces, members, invites, provider keys, sync settings
     R"sql(
 CREATE TABLE users (
@@ -105,6 +105,18 @@ CREATE TABLE tasks (
 CREATE INDEX tasks_user ON tasks(user_id, created_at);
 CREATE INDEX tasks_status ON tasks(status, created_at);
 CREATE INDEX tasks_acknowledged ON tasks(acknowledged_at) WHERE acknowledged_at IS NOT NULL;
+)sql",
+    // 3: the encrypted sync copies: one row per stored blob (its bytes are a file), the manifest's
+    // row carrying the version that conditional manifest writes compare
+    R"sql(
+CREATE TABLE sync_blobs (
+  scope TEXT NOT NULL,
+  name TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  version INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (scope, name)
+);
 )sql",
 };
 
