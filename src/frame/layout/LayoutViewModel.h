@@ -39,6 +39,9 @@ class LayoutViewModel : public QObject {
     Q_PROPERTY(tw::frame::WindowShortcuts *shortcuts READ shortcuts CONSTANT)
     Q_PROPERTY(tw::frame::SyncIndicator *sync READ sync CONSTANT)
     Q_PROPERTY(tw::stores::Stores *stores READ stores CONSTANT)
+    // The services of feature pages beyond the stores (the settings page's panels); the layout
+    // hands it to a page that declares a `services` property.
+    Q_PROPERTY(QObject *pageServices READ pageServices CONSTANT)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
     Q_PROPERTY(
         bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
@@ -66,6 +69,9 @@ public:
     WindowShortcuts *shortcuts() { return &m_shortcuts; }
     SyncIndicator *sync() { return &m_sync; }
     stores::Stores *stores() { return &m_stores; }
+    QObject *pageServices() const { return m_pageServices; }
+    // Set once by the application context before the layout is shown.
+    void setPageServices(QObject *services) { m_pageServices = services; }
 
     bool sidebarCollapsed() const { return m_sidebar.collapsed; }
     void setSidebarCollapsed(bool value);
@@ -92,6 +98,7 @@ private:
 
     stores::Stores &m_stores;
     cloud::SyncState *m_syncState;
+    QObject *m_pageServices = nullptr;
     SignedInUser m_user;
     // The sidebar's own state, fresh each time the layout appears.
     struct SidebarState {
