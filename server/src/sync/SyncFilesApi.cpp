@@ -200,7 +200,7 @@ std::optional<HttpResponse> SyncFilesApi::store(
     if (m_storage.scopeUsage(target.scope) - replaced + body.size() > kScopeLimit)
         return HttpResponse::error(413, "The synced vault is full: 5 GB are stored already.");
     QString error;
-    if (!m_files.write(target.scope, name, body, &error))
+    if (!m_files.write(target.scope, name, body, name == kManifest, &error))
         return HttpResponse::error(500, "The file could not be stored: " + error.toStdString());
     m_storage.recordBlob(target.scope, name, body.size(), m_clock.nowMs());
     return std::nullopt;

@@ -190,6 +190,7 @@ void SyncEngine::runScope(const QString &scope, const QString &token, std::funct
     request.vaultPath = m_env.vaultPath();
     request.key = m_key;
     request.token = token;
+    request.tokenSource = m_env.sessionToken;
     request.accountId = m_env.accountId ? m_env.accountId() : QString();
     request.conflictLabel = conflictLabel();
     request.nowIso = m_clock.nowIso();

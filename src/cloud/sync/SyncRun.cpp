@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -89,6 +90,28 @@ QString SyncRun::syncedManifestPath(const SyncRunRequest &request)
         + QStringLiteral(".json");
 }
 
+void SyncRun::withToken(std::function<void()> next)
+{
+    if (!m_request.tokenSource) {
+        next();
+        return;
+    }
+    // The identity service hands out its current token (refreshed when it ran out), so a run
+    // longer than one token's life goes on; without one the request goes with the last token.
+    auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, next = std::move(next)] {
+        watcher->deleteLater();
+        const auto future = watcher->future();
+        if (!future.isCanceled() && future.resultCount() > 0) {
+            const std::optional<QString> token = future.result();
+            if (token && !token->isEmpty())
+                m_request.token = *token;
+        }
+        next();
+    });
+    watcher->setFuture(m_request.tokenSource());
+}
+
 void SyncRun::report(const SyncProgress &progress)
 {
     if (m_progress)
@@ -139,9 +162,11 @@ void SyncRun::scanned(SyncManifest local, SyncManifest base)
     m_base = std::move(base);
     for (auto it = m_local.files.cbegin(); it != m_local.files.cend(); ++it)
         m_localHashes.insert(it.key(), it->contentHash);
-    m_backend.sync()
-        .readManifestVersioned(m_scope, m_request.token)
-        .then(this, [this](const Reply<SyncApi::VersionedManifest> &reply) { manifestRead(reply); });
+    withToken([this] {
+        m_backend.sync()
+            .readManifestVersioned(m_scope, m_request.token)
+            .then(this, [this](const Reply<SyncApi::VersionedManifest> &reply) { manifestRead(reply); });
+    });
 }
 
 void SyncRun::manifestRead(const Reply<SyncApi::VersionedManifest> &reply)
@@ -188,6 +213,13 @@ void SyncRun::fetchEach(const QList<QString> &ids, int index, bool shown, std::f
     const ManifestEntry entry = m_remote.files.value(id);
     if (shown)
         report(SyncProgress::transfer(QStringLiteral("downloading"), index, int(ids.size()), entry.path));
+    withToken([=, this] { readFetched(ids, index, shown, then); });
+}
+
+void SyncRun::readFetched(const QList<QString> &ids, int index, bool shown, std::function<void()> then)
+{
+    const QString id = ids.at(index);
+    const ManifestEntry entry = m_remote.files.value(id);
     m_backend.sync()
         .readFile(id, m_scope, m_request.token)
         .then(this, [=, this](const Reply<QByteArray> &reply) {
@@ -252,17 +284,19 @@ void SyncRun::uploadNext(int index)
             uploadNext(index + 1);
             return;
         }
-        m_backend.sync()
-            .writeFile(id, m_scope, m_request.token, sealed.blob)
-            .then(this, [=, this](const Reply<void> &reply) {
-                if (!reply) {
-                    fail(reply.error().message());
-                    return;
-                }
-                m_uploaded.insert(id, sealed.entry);
-                m_localHashes.insert(id, sealed.entry.contentHash);
-                uploadNext(index + 1);
-            });
+        withToken([=, this] {
+            m_backend.sync()
+                .writeFile(id, m_scope, m_request.token, sealed.blob)
+                .then(this, [=, this](const Reply<void> &reply) {
+                    if (!reply) {
+                        fail(reply.error().message());
+                        return;
+                    }
+                    m_uploaded.insert(id, sealed.entry);
+                    m_localHashes.insert(id, sealed.entry.contentHash);
+                    uploadNext(index + 1);
+                });
+        });
     });
 }
 
@@ -358,16 +392,18 @@ void SyncRun::uploadCopies(int index)
     QtConcurrent::run([key = m_request.key, bytes = m_copyBytes.at(index)] {
         return SyncCrypto::encrypt(*key, bytes);
     }).then(this, [=, this](QByteArray blob) {
-        m_backend.sync()
-            .writeFile(id, m_scope, m_request.token, blob)
-            .then(this, [=, this](const Reply<void> &reply) {
-                if (!reply) {
-                    fail(reply.error().message());
-                    return;
-                }
-                m_uploaded.insert(id, entry);
-                uploadCopies(index + 1);
-            });
+        withToken([=, this] {
+            m_backend.sync()
+                .writeFile(id, m_scope, m_request.token, blob)
+                .then(this, [=, this](const Reply<void> &reply) {
+                    if (!reply) {
+                        fail(reply.error().message());
+                        return;
+                    }
+                    m_uploaded.insert(id, entry);
+                    uploadCopies(index + 1);
+                });
+        });
     });
 }
 
@@ -395,9 +431,11 @@ void SyncRun::pushManifest()
     QtConcurrent::run([key = m_request.key, json = m_pushed.toJson()] {
         return SyncCrypto::encrypt(*key, json);
     }).then(this, [this](QByteArray blob) {
-        m_backend.sync()
-            .writeManifestIf(m_scope, m_request.token, blob, m_remoteVersion)
-            .then(this, [this](const Reply<QByteArray> &reply) { pushed(reply); });
+        withToken([this, blob] {
+            m_backend.sync()
+                .writeManifestIf(m_scope, m_request.token, blob, m_remoteVersion)
+                .then(this, [this](const Reply<QByteArray> &reply) { pushed(reply); });
+        });
     });
 }
 
@@ -412,6 +450,11 @@ void SyncRun::pushed(const Reply<QByteArray> &reply)
         return;
     }
     // Another device wrote the manifest since it was read: read theirs and merge into it.
+    withToken([this] { rereadManifest(); });
+}
+
+void SyncRun::rereadManifest()
+{
     m_backend.sync()
         .readManifestVersioned(m_scope, m_request.token)
         .then(this, [this](const Reply<SyncApi::VersionedManifest> &again) {

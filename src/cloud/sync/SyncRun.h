@@ -6,6 +6,7 @@
 #include "cloud/SyncApi.h"
 #include "cloud/SyncProgress.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -32,6 +33,8 @@ struct SyncRunRequest {
     QString vaultPath;
     SyncKeyPtr key;
     QString token; // the identity service's session token, sent as the bearer
+    // Asked before each request for the current token (it may have been refreshed); optional.
+    std::function<QFuture<std::optional<QString>>()> tokenSource;
     QString accountId; // whose personal scope this is; names the device's record of the last sync
     QString conflictLabel; // names conflict copies: this device and the date
     QString nowIso; // the time the run starts, for the manifests it builds
@@ -82,6 +85,10 @@ private:
     void compared();
     // Fetches, decrypts and hash-checks the remote copies `ids` one at a time, then `then`.
     void fetchEach(const QList<QString> &ids, int index, bool shown, std::function<void()> then);
+    void readFetched(const QList<QString> &ids, int index, bool shown, std::function<void()> then);
+    void rereadManifest();
+    // Takes the token source's current token, then `next`.
+    void withToken(std::function<void()> next);
     void uploadNext(int index);
     void writeLocal();
     void uploadCopies(int index);

@@ -41,10 +41,12 @@ void collect(const QString &folder, const QString &prefix, QList<Found> &out)
         if (!VaultScan::isSyncedName(name))
             continue;
         const QString relative = prefix.isEmpty() ? name : prefix + u'/' + name;
+        // Links would pull files from elsewhere into the vault's copy (and a download would
+        // write through them), so neither linked folders nor linked notes are synchronised.
+        if (entry.isSymLink())
+            continue;
         if (entry.isDir()) {
-            // Links to folders elsewhere would pull outside files into the vault's copy.
-            if (!entry.isSymLink())
-                collect(entry.absoluteFilePath(), relative, out);
+            collect(entry.absoluteFilePath(), relative, out);
         } else if (entry.isFile() && name.endsWith(noteSuffix)) {
             out.append(
                 Found { entry.absoluteFilePath(), relative, entry.lastModified().toMSecsSinceEpoch() });
