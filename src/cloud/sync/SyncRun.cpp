@@ -427,6 +427,12 @@ SyncManifest SyncRun::agreedManifest(const SyncManifest &latest) const
 void SyncRun::pushManifest()
 {
     m_pushed = agreedManifest(m_latest ? *m_latest : m_remote);
+    // Nothing uploaded: the server's manifest already lists everything this run agreed on, and
+    // rewriting it would only cost every other device a fresh download of it.
+    if (m_uploaded.isEmpty() && !m_remoteVersion.isEmpty()) {
+        saveSyncedManifest();
+        return;
+    }
     ++m_manifestAttempts;
     QtConcurrent::run([key = m_request.key, json = m_pushed.toJson()] {
         return SyncCrypto::encrypt(*key, json);
