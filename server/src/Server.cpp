@@ -23,6 +23,8 @@
 #include "security/TokenSigner.h"
 #include "storage/SqliteStorage.h"
 #include "updates/ReleaseFeed.h"
+#include "sync/SyncBlobFiles.h"
+#include "sync/SyncFilesApi.h"
 
 #include <QDir>
 #include <curl/curl.h>
@@ -107,6 +109,10 @@ bool Server::start(QString *error)
     m_workspaces->registerRoutes(m_router);
     m_sync = std::make_unique<SyncApi>(m_storage->sync(), *m_auth, *m_access, m_clock);
     m_sync->registerRoutes(m_router);
+    m_syncFiles = std::make_unique<SyncBlobFiles>(data.filePath(QString::fromLatin1(kSyncFolder)));
+    m_syncFilesApi
+        = std::make_unique<SyncFilesApi>(m_storage->sync(), *m_syncFiles, *m_auth, *m_access, m_clock);
+    m_syncFilesApi->registerRoutes(m_router);
     m_tasks = std::make_unique<TasksApi>(
         m_storage->tasks(), m_storage->keys(), *m_catalog, *m_runner, *m_auth, m_clock);
     m_tasks->registerRoutes(m_router, m_config.devRoutes);

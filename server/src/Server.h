@@ -26,6 +26,8 @@ class Providers;
 class SmtpMailer;
 class Storage;
 class SyncApi;
+class SyncBlobFiles;
+class SyncFilesApi;
 class TaskRunner;
 class TasksApi;
 class TokenSigner;
@@ -48,6 +50,7 @@ public:
     static constexpr const char *kDatabaseFile = "tarnwick.sqlite";
     static constexpr const char *kSigningKeyFile = "token-signing.key";
     static constexpr const char *kKeyEncryptionKeyFile = "provider-keys.kek";
+    static constexpr const char *kSyncFolder = "sync"; // the encrypted vault copies
 
 private:
     ServerConfig m_config;
@@ -72,6 +75,8 @@ private:
     std::unique_ptr<KeysApi> m_keys;
     std::unique_ptr<WorkspacesApi> m_workspaces;
     std::unique_ptr<SyncApi> m_sync;
+    std::unique_ptr<SyncBlobFiles> m_syncFiles;
+    std::unique_ptr<SyncFilesApi> m_syncFilesApi;
     std::unique_ptr<TasksApi> m_tasks;
     std::unique_ptr<GenerateInputsApi> m_generateInputs;
     std::unique_ptr<DevApi> m_dev;

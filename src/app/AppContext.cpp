@@ -4,6 +4,7 @@
 #include "app/VaultLayoutServices.h"
 #include "host/HostPaths.h"
 #include "host/Preferences.h"
+#include "vault/VaultLayout.h"
 
 #include <QWindow>
 
@@ -31,6 +32,22 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     , m_keychain(keychainService, keychainKey, sessionFallbackFile())
     , m_identity(m_identityState, backendBaseUrl, publishableKey, m_clock)
     , m_session(m_identityState, m_keychain)
+    , m_syncEngine(m_backend, m_stores.fileService(), m_syncState, m_clock,
+          cloud::sync::SyncEnvironment {
+              [this] {
+                  return m_stores.vault().hasVaultPath() ? m_stores.vault().vaultPathText() : QString();
+              },
+              [this] { return m_stores.workspaces().activeWorkspaceId(); },
+              [this] { return vault::folderSlug(m_stores.workspaces().activeWorkspaceName()); },
+              [this] { return m_identity.userId(); },
+              [this] { return m_identity.sessionToken(); },
+              {},
+          })
+    , m_syncPanel(
+          m_syncEngine, m_syncState, [this] { return m_stores.workspaces().activeWorkspaceName(); },
+          [this] { return m_stores.vault().hasVaultPath(); })
+    , m_keysPanel(m_backend)
+    , m_settings(m_syncPanel, m_keysPanel, [this] { m_identity.signOut(); })
     , m_reconciler(reconciler ? std::move(reconciler) : std::make_unique<StoreVaultReconciler>(m_stores))
     , m_loader(m_stores, m_backend, m_vaultSession, m_files, m_syncState, *m_reconciler)
     , m_gate(m_identity, m_stores.vault(), m_stores.workspaces(), m_loader, m_backend)
@@ -39,8 +56,8 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     , m_name(m_identity)
     , m_vaultSetup(m_stores.vault(), m_files)
     , m_onboarding(m_backend, m_stores.vault(), m_stores.workspaces(), m_files, m_clock)
-    , m_layoutServices(
-          services ? std::move(services) : std::make_unique<VaultLayoutServices>(m_stores, m_syncState))
+    , m_layoutServices(services ? std::move(services)
+                                : std::make_unique<VaultLayoutServices>(m_stores, m_syncState, &m_syncEngine))
     , m_layout(m_stores, &m_backend, &m_syncState)
     , m_layoutActivity(m_stores, *m_layoutServices)
     , m_updateHost(updateHost ? std::move(updateHost) : std::make_unique<frame::NoUpdateHost>())
@@ -48,6 +65,7 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
 {
     m_layout.setUpdates(&m_updates);
     // Connected before any view: the layout's state is fresh by the time the view shows it.
+    m_layout.setPageServices(&m_settings);
     connect(&m_gate, &frame::StartupGate::gateChanged, this, &AppContext::followGate);
     connect(&m_identity, &cloud::IdentityClient::userChanged, this, &AppContext::followUser);
     followUser();

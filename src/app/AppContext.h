@@ -5,6 +5,10 @@
 #include "cloud/IdentityState.h"
 #include "cloud/SessionPersistence.h"
 #include "cloud/SyncState.h"
+#include "cloud/settings/KeysPanelModel.h"
+#include "cloud/settings/SettingsServices.h"
+#include "cloud/settings/SyncPanelModel.h"
+#include "cloud/sync/SyncEngine.h"
 #include "frame/layout/LayoutActivity.h"
 #include "frame/layout/LayoutServices.h"
 #include "frame/layout/LayoutViewModel.h"
@@ -85,6 +89,8 @@ public:
     cloud::IdentityState &identityState() { return m_identityState; }
     cloud::SessionPersistence &session() { return m_session; }
     cloud::SyncState &syncState() { return m_syncState; }
+    cloud::sync::SyncEngine &syncEngine() { return m_syncEngine; }
+    cloud::settings::SettingsServices &settings() { return m_settings; }
     frame::StartupLoader &loader() { return m_loader; }
     frame::LayoutActivity &layoutActivity() { return m_layoutActivity; }
     frame::UpdateState *updates() { return &m_updates; }
@@ -116,6 +122,10 @@ private:
     cloud::IdentityClient m_identity;
     cloud::SessionPersistence m_session;
     cloud::SyncState m_syncState;
+    cloud::sync::SyncEngine m_syncEngine; // holds the sync key, in memory only
+    cloud::settings::SyncPanelModel m_syncPanel;
+    cloud::settings::KeysPanelModel m_keysPanel;
+    cloud::settings::SettingsServices m_settings;
     std::unique_ptr<frame::VaultReconciler> m_reconciler;
     frame::StartupLoader m_loader;
     frame::StartupGate m_gate;

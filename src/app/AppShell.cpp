@@ -21,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StartupPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_PalettePlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_SettingsPlugin)
 
 namespace tw::app {
 

@@ -107,11 +107,11 @@ QFuture<Reply<std::optional<Json>>> BackendClient::postForm(
 }
 
 QFuture<Reply<HttpAnswer>> BackendClient::requestBytes(const QByteArray &method, const QString &path,
-    const QString &token, const std::optional<QByteArray> &body)
+    const QString &token, const std::optional<QByteArray> &body, const Headers &headers)
 {
     auto promise = startedPromise<Reply<HttpAnswer>>();
     const QByteArray contentType = body ? QByteArray("application/octet-stream") : QByteArray();
-    send(Outgoing { method, path, token, contentType, body, std::nullopt },
+    send(Outgoing { method, path, token, contentType, body, std::nullopt, headers },
         [promise](const Reply<HttpAnswer> &reply) { fulfil(*promise, reply); });
     return promise->future();
 }
@@ -158,6 +158,8 @@ void BackendClient::send(const Outgoing &outgoing, std::function<void(const Repl
         request.setHeader(QNetworkRequest::ContentTypeHeader, outgoing.contentType);
     if (outgoing.token && !outgoing.token->isEmpty())
         request.setRawHeader("Authorization", "Bearer " + outgoing.token->toUtf8());
+    for (const auto &[name, value] : outgoing.headers)
+        request.setRawHeader(name, value);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     // A redirect elsewhere would carry the bearer token to whoever it points at.
@@ -196,7 +198,8 @@ void BackendClient::send(const Outgoing &outgoing, std::function<void(const Repl
             return;
         }
         done(HttpAnswer { status.toInt(),
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), reply->readAll() });
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), reply->readAll(),
+            reply->rawHeader("ETag") });
     });
 }
 

@@ -68,8 +68,11 @@ public:
 
     // A raw-bytes request with a token handed in by the caller (sync blobs). Fails only when the
     // server was not reached; every HTTP status comes back for the caller to judge.
+    // `headers` are sent as given (preconditions such as If-Match).
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
     QFuture<Reply<HttpAnswer>> requestBytes(const QByteArray &method, const QString &path,
-        const QString &token, const std::optional<QByteArray> &body = std::nullopt);
+        const QString &token, const std::optional<QByteArray> &body = std::nullopt,
+        const Headers &headers = {});
 
     // An identifier made safe to stand as one path segment: characters that would end the
     // segment or start a query ("/", "?", "#", "%", spaces...) are percent-encoded; ordinary
@@ -93,6 +96,7 @@ private:
         QByteArray contentType;
         std::optional<QByteArray> body;
         std::optional<FormFile> form;
+        Headers headers = {};
     };
 
     // Asks the token provider (when one is installed) and then calls `use` with its answer.

@@ -15,6 +15,7 @@ struct HttpAnswer {
     int status = 0;
     QString statusText;
     QByteArray body;
+    QByteArray etag; // the ETag header (a version of what was read or written), empty for none
 
     bool isSuccess() const { return status >= 200 && status <= 299; }
 

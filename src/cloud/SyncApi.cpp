@@ -83,6 +83,35 @@ QFuture<Reply<void>> SyncApi::writeManifest(
         });
 }
 
+QFuture<Reply<SyncApi::VersionedManifest>> SyncApi::readManifestVersioned(
+    const SyncScope &scope, const QString &token)
+{
+    return interpret<VersionedManifest>(
+        m_client.requestBytes("GET", manifestPath(scope), token),
+        [](const HttpAnswer &answer) {
+            if (answer.status == 204)
+                return VersionedManifest {};
+            return VersionedManifest { answer.body, answer.etag };
+        },
+        [](const HttpAnswer &answer) {
+            return statusError(QStringLiteral("Failed to fetch manifest: %1").arg(answer.status), answer);
+        });
+}
+
+QFuture<Reply<QByteArray>> SyncApi::writeManifestIf(
+    const SyncScope &scope, const QString &token, const QByteArray &blob, const QByteArray &readVersion)
+{
+    const BackendClient::Headers precondition { readVersion.isEmpty()
+            ? std::pair<QByteArray, QByteArray>("If-None-Match", "*")
+            : std::pair<QByteArray, QByteArray>("If-Match", readVersion) };
+    return interpret<QByteArray>(
+        m_client.requestBytes("PUT", manifestPath(scope), token, blob, precondition),
+        [](const HttpAnswer &answer) { return answer.etag; },
+        [](const HttpAnswer &answer) {
+            return statusError(QStringLiteral("Failed to push manifest: %1").arg(answer.status), answer);
+        });
+}
+
 QFuture<Reply<void>> SyncApi::writeFile(
     const QString &fileId, const SyncScope &scope, const QString &token, const QByteArray &blob)
 {

@@ -32,6 +32,18 @@ public:
     QFuture<Reply<std::optional<QByteArray>>> readManifest(const SyncScope &scope, const QString &token);
     // Failures read "Failed to push manifest: {status}".
     QFuture<Reply<void>> writeManifest(const SyncScope &scope, const QString &token, const QByteArray &blob);
+    // The manifest with its version (the server's ETag), for a conditional write after it.
+    struct VersionedManifest {
+        std::optional<QByteArray> blob; // none (204) when no manifest exists yet
+        QByteArray version; // empty when none exists
+    };
+    QFuture<Reply<VersionedManifest>> readManifestVersioned(const SyncScope &scope, const QString &token);
+    // Writes the manifest only when the server's copy is still `readVersion` (empty: still none)
+    // and yields the new version. A write that lost the race fails with status 412
+    // (`kManifestMoved`); read again, merge and retry.
+    static constexpr int kManifestMoved = 412;
+    QFuture<Reply<QByteArray>> writeManifestIf(
+        const SyncScope &scope, const QString &token, const QByteArray &blob, const QByteArray &readVersion);
     // Failures carry the backend's `error`, else "Upload failed: {status}".
     QFuture<Reply<void>> writeFile(
         const QString &fileId, const SyncScope &scope, const QString &token, const QByteArray &blob);

@@ -28,6 +28,32 @@ void SyncState::resetForWorkspace(const QString &workspaceId)
     m_storageUsed = 0;
     m_storageLimit = defaultStorageLimit;
     m_lastSyncAt.reset();
+    m_keyHeld = false;
+    m_status = SyncProgress();
+    m_lastVaultChangeMs = 0;
+    emit workspaceReset();
+    emit changed();
+}
+
+void SyncState::setLastSyncAt(const QString &iso)
+{
+    m_lastSyncAt = iso;
+    emit changed();
+}
+
+void SyncState::setKeyHeld(bool held)
+{
+    if (m_keyHeld == held)
+        return;
+    m_keyHeld = held;
+    emit changed();
+}
+
+void SyncState::setStatus(const SyncProgress &status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
     emit changed();
 }
 

@@ -39,6 +39,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_PalettePlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_SettingsPlugin)
 
 using namespace tw;
 using tw::frame::PageKind;

@@ -9,12 +9,15 @@
 namespace {
 
 QNetworkReply *start(QNetworkAccessManager &network, const QString &url, const QByteArray &method,
-    const QByteArray &body, const QByteArray &token)
+    const QByteArray &body, const QByteArray &token,
+    const QList<std::pair<QByteArray, QByteArray>> &headers = {})
 {
     QNetworkRequest request { QUrl(url) };
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
     return network.sendCustomRequest(request, method, body);
 }
 
@@ -29,6 +32,7 @@ ApiReply finish(QNetworkReply *reply)
     ApiReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.body = reply->readAll();
+    result.etag = reply->rawHeader("ETag");
     result.json = Json::parse(result.body.constBegin(), result.body.constEnd(), nullptr, false);
     if (result.json.is_discarded())
         result.json = nullptr;
@@ -42,6 +46,12 @@ ApiReply ApiClient::send(
     const QByteArray &method, const QString &path, const QByteArray &body, const QByteArray &token)
 {
     return finish(start(m_network, m_baseUrl + path, method, body, token));
+}
+
+ApiReply ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body,
+    const QByteArray &token, const QList<std::pair<QByteArray, QByteArray>> &headers)
+{
+    return finish(start(m_network, m_baseUrl + path, method, body, token, headers));
 }
 
 QList<ApiReply> ApiClient::sendTogether(

@@ -13,6 +13,7 @@ struct ApiReply {
     int status = 0;
     QByteArray body;
     Json json; // parsed body; null when it is not JSON
+    QByteArray etag; // the ETag header, empty when none came
     std::string error() const
     {
         return json.is_object() && json.contains("error") ? json["error"].get<std::string>() : "";
@@ -33,6 +34,10 @@ public:
     {
         return send(method, path, QByteArray::fromStdString(body.dump()), token);
     }
+
+    // The same with extra request headers (preconditions such as If-Match).
+    ApiReply send(const QByteArray &method, const QString &path, const QByteArray &body,
+        const QByteArray &token, const QList<std::pair<QByteArray, QByteArray>> &headers);
 
     // Sends the same request `count` times at once (the replies in order of sending).
     QList<ApiReply> sendTogether(const QByteArray &method, const QString &path, const Json &body, int count);

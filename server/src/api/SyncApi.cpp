@@ -5,6 +5,7 @@
 #include "api/WireFormat.h"
 #include "http/JsonBody.h"
 #include "storage/SyncStore.h"
+#include "sync/SyncFilesApi.h"
 
 namespace tw::server {
 
@@ -35,7 +36,9 @@ HttpResponse SyncApi::status(const HttpRequest &request, const Caller &caller)
     const auto member = m_access.require(workspaceId, caller, WorkspaceAction::View);
     if (!member)
         return member.failure();
-    return HttpResponse::json(WireFormat::sync(m_storage.syncStatus(workspaceId)));
+    SyncRecord record = m_storage.syncStatus(workspaceId);
+    record.storageUsed = m_storage.scopeUsage(SyncFilesApi::workspaceScope(workspaceId));
+    return HttpResponse::json(WireFormat::sync(record));
 }
 
 HttpResponse SyncApi::setup(const HttpRequest &request, const Caller &caller)

@@ -22,6 +22,7 @@ constexpr Rule kRules[] = {
     { WorkspaceAction::SeeInvites, 2, "Only workspace owners and admins can see invites." },
     { WorkspaceAction::RevokeInvites, 2, "Only workspace owners and admins can revoke invites." },
     { WorkspaceAction::SetUpSync, 1, "Viewers cannot set up sync. Ask a workspace owner or admin." },
+    { WorkspaceAction::WriteSync, 1, "Viewers cannot change the workspace's synced vault." },
 };
 
 const Rule &ruleFor(WorkspaceAction action)

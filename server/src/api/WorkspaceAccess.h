@@ -21,6 +21,7 @@ enum class WorkspaceAction {
     SeeInvites, // list pending invites
     RevokeInvites, // revoke an invite
     SetUpSync, // choose the workspace's sync salt
+    WriteSync, // upload, replace or delete the workspace's encrypted copies
 };
 
 // The caller's place in one workspace.

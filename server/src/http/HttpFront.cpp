@@ -330,6 +330,8 @@ private:
             return refuse(400, "The request has more than one Authorization header. Send one.");
         if (message.count(http::field::range) > 1)
             return refuse(400, "The request has more than one Range header. Send one.");
+        if (message.count(http::field::if_match) > 1 || message.count(http::field::if_none_match) > 1)
+            return refuse(400, "The request has more than one precondition header of a kind. Send one.");
         const auto codings = message.count(http::field::transfer_encoding);
         if (codings > 0) {
             // Only plain "chunked": anything else leaves the body's end for a proxy and for us
@@ -345,6 +347,8 @@ private:
             return refuse(400, "The request's address must start with \"/\".");
         m_request.authorization = bytes(message[http::field::authorization]);
         m_request.range = bytes(message[http::field::range]);
+        m_request.ifMatch = bytes(message[http::field::if_match]);
+        m_request.ifNoneMatch = bytes(message[http::field::if_none_match]);
         m_request.remoteAddress = m_remote;
 
         m_bodyLimit = m_network.bodyLimit(m_request.method, m_request.segments);

@@ -19,6 +19,9 @@ struct HttpRequest {
     QByteArray body;
     QByteArray authorization; // value of the Authorization header
     QByteArray range; // value of the Range header (file downloads resume with it)
+    // Preconditions of a conditional write (If-Match, If-None-Match), empty when not sent.
+    QByteArray ifMatch;
+    QByteArray ifNoneMatch;
     QHostAddress remoteAddress;
     // The route's ":name" segments, by name ("/api/keys/:keyId" gives "keyId").
     QList<std::pair<QString, QString>> params;

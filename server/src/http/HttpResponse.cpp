@@ -24,6 +24,14 @@ HttpResponse HttpResponse::noContent()
     return response;
 }
 
+HttpResponse HttpResponse::bytes(QByteArray body)
+{
+    HttpResponse response;
+    response.body = std::move(body);
+    response.contentType = "application/octet-stream";
+    return response;
+}
+
 QByteArray HttpResponse::head(bool keepAlive, bool http10) const
 {
     QByteArray head = statusLine(status);
@@ -34,6 +42,8 @@ QByteArray HttpResponse::head(bool keepAlive, bool http10) const
     head += "Cache-Control: no-store\r\n";
     for (const QByteArray &line : extraHeaders)
         head += line + "\r\n";
+    if (!etag.isEmpty())
+        head += "ETag: " + etag + "\r\n";
     if (!keepAlive)
         head += "Connection: close\r\n";
     else if (http10)
@@ -78,6 +88,9 @@ QByteArray HttpResponse::statusLine(int status)
         break;
     case 409:
         reason = "Conflict";
+        break;
+    case 412:
+        reason = "Precondition Failed";
         break;
     case 413:
         reason = "Payload Too Large";

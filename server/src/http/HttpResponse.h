@@ -18,10 +18,13 @@ struct HttpResponse {
     QByteArray contentType = "application/json";
     // Further header lines ("Content-Range: bytes 0-9/100"), written as given after the standard ones.
     QList<QByteArray> extraHeaders;
+    // The version of what was read or written (ETag), quoted as sent; empty for none.
+    QByteArray etag;
 
     static HttpResponse json(const Json &value, int status = 200);
     static HttpResponse error(int status, const std::string &message);
     static HttpResponse noContent();
+    static HttpResponse bytes(QByteArray body);
 
     // The status line and headers of this answer, up to and including the blank line. The
     // Content-Length is the body's even when the body is left out (the answer to HEAD).

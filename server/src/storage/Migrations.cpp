@@ -115,6 +115,18 @@ CREATE TABLE room_updates (
   PRIMARY KEY (room, seq)
 ) WITHOUT ROWID;
 )sql",
+    // 4: the encrypted sync copies: one row per stored blob (its bytes are a file), the manifest's
+    // row carrying the version that conditional manifest writes compare
+    R"sql(
+CREATE TABLE sync_blobs (
+  scope TEXT NOT NULL,
+  name TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  version INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (scope, name)
+);
+)sql",
 };
 
 int currentVersion(SqliteDatabase &db)

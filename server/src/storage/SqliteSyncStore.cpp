@@ -29,4 +29,67 @@ bool SqliteSyncStore::setupSync(const std::string &workspaceId, const std::strin
     return m_db.changes() == 1;
 }
 
+namespace {
+// The manifest's row among a scope's blobs; file ids are hex, so the name cannot collide.
+const std::string kManifest = "manifest";
+}
+
+std::int64_t SqliteSyncStore::scopeUsage(const std::string &scope)
+{
+    auto &st = m_db.prepare("SELECT COALESCE(SUM(size), 0) FROM sync_blobs WHERE scope = ?");
+    st.bind(1, scope);
+    return one<std::int64_t>(st, [](const Statement &s) { return s.integer(0); }).value_or(0);
+}
+
+std::optional<std::int64_t> SqliteSyncStore::blobSize(const std::string &scope, const std::string &name)
+{
+    auto &st = m_db.prepare("SELECT size FROM sync_blobs WHERE scope = ? AND name = ?");
+    st.bind(1, scope).bind(2, name);
+    return one<std::int64_t>(st, [](const Statement &s) { return s.integer(0); });
+}
+
+void SqliteSyncStore::recordBlob(
+    const std::string &scope, const std::string &name, std::int64_t size, std::int64_t now)
+{
+    m_db.prepare(
+            "INSERT INTO sync_blobs (scope, name, size, updated_at) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (scope, name) DO UPDATE SET size = excluded.size, updated_at = excluded.updated_at")
+        .bind(1, scope)
+        .bind(2, name)
+        .bind(3, size)
+        .bind(4, now)
+        .run();
+}
+
+void SqliteSyncStore::forgetBlob(const std::string &scope, const std::string &name)
+{
+    m_db.prepare("DELETE FROM sync_blobs WHERE scope = ? AND name = ?").bind(1, scope).bind(2, name).run();
+}
+
+std::int64_t SqliteSyncStore::manifestVersion(const std::string &scope)
+{
+    auto &st = m_db.prepare("SELECT version FROM sync_blobs WHERE scope = ? AND name = ?");
+    st.bind(1, scope).bind(2, kManifest);
+    return one<std::int64_t>(st, [](const Statement &s) { return s.integer(0); }).value_or(0);
+}
+
+std::optional<std::int64_t> SqliteSyncStore::recordManifest(
+    const std::string &scope, std::int64_t size, std::optional<std::int64_t> expected, std::int64_t now)
+{
+    return m_db.transaction([&]() -> std::optional<std::int64_t> {
+        const std::int64_t current = manifestVersion(scope);
+        if (expected && *expected != current)
+            return std::nullopt;
+        m_db.prepare("INSERT INTO sync_blobs (scope, name, size, updated_at, version) VALUES (?, ?, ?, ?, 1) "
+                     "ON CONFLICT (scope, name) DO UPDATE SET size = excluded.size, "
+                     "updated_at = excluded.updated_at, version = version + 1")
+            .bind(1, scope)
+            .bind(2, kManifest)
+            .bind(3, size)
+            .bind(4, now)
+            .run();
+        return current + 1;
+    });
+}
+
 } // namespace tw::server

@@ -16,6 +16,14 @@ public:
 
     SyncRecord syncStatus(const std::string &workspaceId) override;
     bool setupSync(const std::string &workspaceId, const std::string &salt, std::int64_t now) override;
+    std::int64_t scopeUsage(const std::string &scope) override;
+    std::optional<std::int64_t> blobSize(const std::string &scope, const std::string &name) override;
+    void recordBlob(
+        const std::string &scope, const std::string &name, std::int64_t size, std::int64_t now) override;
+    void forgetBlob(const std::string &scope, const std::string &name) override;
+    std::int64_t manifestVersion(const std::string &scope) override;
+    std::optional<std::int64_t> recordManifest(const std::string &scope, std::int64_t size,
+        std::optional<std::int64_t> expected, std::int64_t now) override;
 
 private:
     SqliteDatabase &m_db;

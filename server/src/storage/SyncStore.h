@@ -8,7 +8,9 @@
 
 namespace tw::server {
 
-// Each workspace's sync settings: its salt and quota.
+// Each workspace's sync settings (its salt) and the book of the encrypted copies kept for each
+// sync scope: the size of every stored blob (for the quota) and the version of the scope's
+// manifest (for conditional writes). The blobs' bytes are files beside the database.
 class SyncStore {
 public:
     virtual ~SyncStore() = default;
@@ -16,6 +18,23 @@ public:
     // Sync. setupSync stores the salt once; false when the workspace was set up before.
     virtual SyncRecord syncStatus(const std::string &workspaceId) = 0;
     virtual bool setupSync(const std::string &workspaceId, const std::string &salt, std::int64_t now) = 0;
+
+    // Bytes held for a scope ("workspace:<id>", "personal:<userId>"), manifest included.
+    virtual std::int64_t scopeUsage(const std::string &scope) = 0;
+    // The stored size of one blob, or nothing when the scope has none by that name.
+    virtual std::optional<std::int64_t> blobSize(const std::string &scope, const std::string &name) = 0;
+    virtual void recordBlob(
+        const std::string &scope, const std::string &name, std::int64_t size, std::int64_t now)
+        = 0;
+    virtual void forgetBlob(const std::string &scope, const std::string &name) = 0;
+
+    // The scope's manifest version: 0 while it has none, then 1, 2... one per write.
+    virtual std::int64_t manifestVersion(const std::string &scope) = 0;
+    // Records a manifest write and returns its new version. With `expected`, only when the
+    // current version is still that one (nothing otherwise: someone wrote in between).
+    virtual std::optional<std::int64_t> recordManifest(
+        const std::string &scope, std::int64_t size, std::optional<std::int64_t> expected, std::int64_t now)
+        = 0;
 };
 
 } // namespace tw::server

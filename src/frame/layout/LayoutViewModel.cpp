@@ -24,7 +24,12 @@ LayoutViewModel::LayoutViewModel(
     connect(&stores.workspaces(), &stores::WorkspaceStore::membersReset, this, &LayoutViewModel::userChanged);
 
     if (m_syncState) {
-        const auto follow = [this] { m_sync.setConfigured(m_syncState->configured()); };
+        const auto follow = [this] {
+            m_sync.setConfigured(m_syncState->configured());
+            m_sync.setKeyHeld(m_syncState->keyHeld());
+            m_sync.setPhase(m_syncState->status().phase);
+            m_sync.setErrorMessage(m_syncState->status().message);
+        };
         connect(m_syncState, &cloud::SyncState::changed, this, follow);
         follow();
     }

@@ -42,6 +42,9 @@ class LayoutViewModel : public QObject {
     Q_PROPERTY(tw::stores::Stores *stores READ stores CONSTANT)
     // The update state whose banner the layout shows; null where nothing checks for updates.
     Q_PROPERTY(tw::frame::UpdateState *updates READ updates NOTIFY updatesChanged)
+    // The services of feature pages beyond the stores (the settings page's panels); the layout
+    // hands it to a page that declares a `services` property.
+    Q_PROPERTY(QObject *pageServices READ pageServices CONSTANT)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
     Q_PROPERTY(
         bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
@@ -71,6 +74,9 @@ public:
     stores::Stores *stores() { return &m_stores; }
     UpdateState *updates() const { return m_updates; }
     void setUpdates(UpdateState *updates);
+    QObject *pageServices() const { return m_pageServices; }
+    // Set once by the application context before the layout is shown.
+    void setPageServices(QObject *services) { m_pageServices = services; }
 
     bool sidebarCollapsed() const { return m_sidebar.collapsed; }
     void setSidebarCollapsed(bool value);
@@ -99,6 +105,7 @@ private:
     stores::Stores &m_stores;
     cloud::SyncState *m_syncState;
     UpdateState *m_updates = nullptr;
+    QObject *m_pageServices = nullptr;
     SignedInUser m_user;
     // The sidebar's own state, fresh each time the layout appears.
     struct SidebarState {

@@ -72,6 +72,11 @@ Item {
                               { "stores": layout.model.stores, "params": layout.navigation.params })
                 }
                 Component.onCompleted: show()
+                // A page that works with more than the stores declares `services` and gets them.
+                onLoaded: {
+                    if (page.item && "services" in page.item)
+                        page.item["services"] = layout.model.pageServices
+                }
             }
             // What pages ask of the layout: another page, the new-task dialog with presets.
             Connections {

@@ -10,6 +10,7 @@ namespace {
 constexpr const char *pendingPage = "qrc:/Tarnwick/Layout/PendingPage.qml";
 constexpr const char *taskPage = "qrc:/Tarnwick/Work/Tasks/TaskPage.qml";
 constexpr const char *personalTasksPage = "qrc:/Tarnwick/Work/Tasks/PersonalTasksPage.qml";
+constexpr const char *settingsPage = "qrc:/Tarnwick/Settings/SettingsPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -109,7 +110,7 @@ QList<PageRow> buildTable()
         { K::PersonalDocs,     pendingPage, T::Fixed,     "My docs",           false, true,  B::Never,  dashboard,        highlight<K::PersonalDocs>, {} },
         { K::Doc,              pendingPage, T::NoteTitle, "",                  true,  true,  B::Always, backFromDoc,      highlightDocScope, {} },
         { K::BusinessContext,  pendingPage, T::Fixed,     "Business Context",  false, true,  B::Never,  dashboard,        highlight<K::BusinessContext>, {} },
-        { K::Settings,         pendingPage, T::Fixed,     "Settings",          false, true,  B::Never,  dashboard,        highlightNone, {} },
+        { K::Settings,         settingsPage, T::Fixed,     "Settings",          false, true,  B::Never,  dashboard,        highlightNone, {} },
     };
     // clang-format on
     return rows;

@@ -1,0 +1,128 @@
+#include "VaultScan.h"
+
+#include "SyncCrypto.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace tw::cloud::sync {
+
+namespace {
+
+const QString dataFolder = QStringLiteral("keelhouse");
+const QString noteSuffix = QStringLiteral(".md");
+
+struct Found {
+    QString absolute;
+    QString relative;
+    qint64 modifiedMs = 0;
+};
+
+struct Hashed {
+    QString relative;
+    QString hash;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+    bool readable = false;
+};
+
+void collect(const QString &folder, const QString &prefix, QList<Found> &out)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (!VaultScan::isSyncedName(name))
+            continue;
+        const QString relative = prefix.isEmpty() ? name : prefix + u'/' + name;
+        // Links would pull files from elsewhere into the vault's copy (and a download would
+        // write through them), so neither linked folders nor linked notes are synchronised.
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            collect(entry.absoluteFilePath(), relative, out);
+        } else if (entry.isFile() && name.endsWith(noteSuffix)) {
+            out.append(
+                Found { entry.absoluteFilePath(), relative, entry.lastModified().toMSecsSinceEpoch() });
+        }
+    }
+}
+
+Hashed hashFile(const Found &found)
+{
+    Hashed result { found.relative, {}, 0, found.modifiedMs, false };
+    QFile file(found.absolute);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return result;
+    result.hash = SyncCrypto::sha256Hex(bytes);
+    result.size = bytes.size();
+    result.readable = true;
+    return result;
+}
+
+} // namespace
+
+QString VaultScan::rootPath(const QString &vaultPath, const QString &rootFolder)
+{
+    QString folder = rootFolder;
+    while (folder.contains(QStringLiteral("//")))
+        folder.replace(QStringLiteral("//"), QStringLiteral("/"));
+    while (folder.startsWith(u'/'))
+        folder.remove(0, 1);
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    QString root = vaultPath;
+    while (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    return folder.isEmpty() ? root : root + u'/' + folder;
+}
+
+bool VaultScan::isSyncedName(QStringView name)
+{
+    return !name.isEmpty() && name != dataFolder && !name.startsWith(u'.');
+}
+
+bool VaultScan::isSyncablePath(const QString &relativePath)
+{
+    if (!relativePath.endsWith(noteSuffix) || relativePath.contains(u'\\') || relativePath.contains(QChar(0)))
+        return false;
+    const QStringList segments = relativePath.split(u'/');
+    for (const QString &segment : segments) {
+        if (!isSyncedName(segment))
+            return false;
+    }
+    return true;
+}
+
+SyncManifest VaultScan::scan(const QString &root, const SyncManifest &synced, const QString &nowIso)
+{
+    QList<Found> found;
+    collect(root, QString(), found);
+    const QList<Hashed> hashed = QtConcurrent::blockingMapped(found, hashFile);
+
+    SyncManifest manifest;
+    manifest.updatedAt = nowIso;
+    for (const Hashed &file : hashed) {
+        if (!file.readable)
+            continue;
+        const QString id = SyncCrypto::fileId(file.relative);
+        const auto known = synced.files.constFind(id);
+        const bool unchanged = known != synced.files.cend() && known->contentHash == file.hash;
+        const QString stamp = unchanged
+            ? known->updatedAt
+            : QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC).toString(Qt::ISODateWithMs);
+        manifest.files.insert(id, ManifestEntry { file.relative, file.hash, stamp, file.size });
+    }
+    return manifest;
+}
+
+} // namespace tw::cloud::sync
