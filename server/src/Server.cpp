@@ -22,9 +22,9 @@
 #include "security/SecretFile.h"
 #include "security/TokenSigner.h"
 #include "storage/SqliteStorage.h"
-#include "updates/ReleaseFeed.h"
 #include "sync/SyncBlobFiles.h"
 #include "sync/SyncFilesApi.h"
+#include "updates/ReleaseFeed.h"
 
 #include <QDir>
 #include <curl/curl.h>

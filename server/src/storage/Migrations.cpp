@@ -10,7 +10,7 @@ namespace tw::server {
 namespace {
 
 // Never edit a step once released; add a new one.
-const std::array<const char *, 3> kSteps = {
+const std::array<const char *, 4> kSteps = {
     // 1: accounts, sessions, workspaces, members, invites, provider keys, sync settings
     R"sql(
 CREATE TABLE users (
