@@ -80,6 +80,16 @@ Item {
                 function onNewTaskRequested(presets) {
                     layout.model.overlays.openNewTaskWith(presets)
                 }
+                function onHeaderViewRequested(view) {
+                    layout.navigation.headerView = view
+                }
+            }
+            // Pages with views (board, list, doc) show the one the header's switch chose.
+            Binding {
+                target: page.item
+                property: "headerView"
+                value: layout.navigation.headerView
+                when: page.item !== null && page.item.hasOwnProperty("headerView")
             }
             Connections {
                 target: layout.navigation
