@@ -69,6 +69,11 @@ Item {
                               { "stores": layout.model.stores, "params": layout.navigation.params })
                 }
                 Component.onCompleted: show()
+                onLoaded: passHeaderView()
+                function passHeaderView() {
+                    if (item && item.hasOwnProperty("headerView"))
+                        item.headerView = layout.navigation.headerView
+                }
             }
             // What pages ask of the layout: another page, the new-task dialog with presets.
             Connections {
@@ -85,11 +90,11 @@ Item {
                 }
             }
             // Pages with views (board, list, doc) show the one the header's switch chose.
-            Binding {
-                target: page.item
-                property: "headerView"
-                value: layout.navigation.headerView
-                when: page.item !== null && page.item.hasOwnProperty("headerView")
+            Connections {
+                target: layout.navigation
+                function onHeaderViewChanged() {
+                    page.passHeaderView()
+                }
             }
             Connections {
                 target: layout.navigation

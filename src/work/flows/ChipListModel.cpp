@@ -1,25 +1,53 @@
 #include "work/flows/ChipListModel.h"
 
+#include <algorithm>
+
 namespace tw::flows {
 
 void ChipListModel::setEntries(const QList<Entry> &entries)
 {
-    bool sameKeys = entries.size() == m_entries.size();
-    for (qsizetype i = 0; sameKeys && i < entries.size(); ++i)
-        sameKeys = entries[i].key == m_entries[i].key;
-    if (!sameKeys) {
+    // Rows are removed and inserted one by one rather than reset, so the delegates of rows that
+    // stay (an output editor being typed in) live on. A change of order falls back to a reset.
+    const qsizetype before = m_entries.size();
+    QStringList newKeys;
+    for (const auto &e : entries)
+        newKeys << e.key;
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        if (newKeys.contains(m_entries[i].key))
+            continue;
+        beginRemoveRows({}, int(i), int(i));
+        m_entries.removeAt(i);
+        endRemoveRows();
+    }
+    bool sameOrder = true;
+    qsizetype at = 0;
+    for (const auto &e : entries) {
+        if (at < m_entries.size() && m_entries[at].key == e.key)
+            ++at;
+        else if (std::any_of(
+                     m_entries.begin(), m_entries.end(), [&](const Entry &x) { return x.key == e.key; }))
+            sameOrder = false;
+    }
+    if (!sameOrder || at != m_entries.size()) {
         beginResetModel();
         m_entries = entries;
         endResetModel();
+    } else {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (i < m_entries.size() && m_entries[i].key == entries[i].key) {
+                if (!(m_entries[i] == entries[i])) {
+                    m_entries[i] = entries[i];
+                    emit dataChanged(index(int(i)), index(int(i)));
+                }
+                continue;
+            }
+            beginInsertRows({}, int(i), int(i));
+            m_entries.insert(i, entries[i]);
+            endInsertRows();
+        }
+    }
+    if (m_entries.size() != before)
         emit countChanged();
-        return;
-    }
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (entries[i] == m_entries[i])
-            continue;
-        m_entries[i] = entries[i];
-        emit dataChanged(index(int(i)), index(int(i)));
-    }
 }
 
 int ChipListModel::rowCount(const QModelIndex &parent) const

@@ -31,7 +31,7 @@ public:
 
     int count() const { return int(m_entries.size()); }
     const QList<Entry> &entries() const { return m_entries; }
-    // Replaces the rows; only changed rows are announced when the keys stay the same.
+    // Replaces the rows: removed, inserted and changed rows are announced as such.
     void setEntries(const QList<Entry> &entries);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -23,15 +23,15 @@ RowLayout {
     spacing: 24
 
     // The view that scrolls the page: the nearest Flickable up the tree.
-    function scroller(): Flickable {
+    function scroller() {
         let item = doc.parent
         while (item && !(item instanceof Flickable))
             item = item.parent
-        return item as Flickable
+        return item
     }
     // Where outline entry `i` starts, in the scrolling view's content: a task's section, or the
     // line of the heading's text in that task's editor.
-    function entryY(i: int): real {
+    function entryY(i) {
         const view = scroller()
         const entry = outlineRepeater.itemAt(i)
         if (!view || !entry)
@@ -49,7 +49,7 @@ RowLayout {
         }
         return 0
     }
-    function scrollTo(i: int) {
+    function scrollTo(i) {
         const view = scroller()
         if (!view)
             return
@@ -100,6 +100,14 @@ RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
                 readonly property BlockEditor editor: editor
+                // True while the output's editor holds the keyboard.
+                readonly property bool typing: editor.textItem?.activeFocus ?? false
+                // An output written elsewhere (an agent's result, another page) while nobody
+                // types here is shown at once.
+                onDetailChanged: {
+                    if (!section.typing && editor.markdown !== detail)
+                        editor.controller.load(detail)
+                }
                 Label {
                     visible: doc.model.outputs.count > 1
                     text: section.label
@@ -118,10 +126,12 @@ RowLayout {
                         anchors.margins: 8
                         initialContent: section.detail
                         placeholder: "Write output for this task… use / for commands"
-                        onContentChanged: markdown => doc.model.setOutput(section.key, markdown)
+                        // Only what is typed here is written back: loading an output is no edit.
+                        onContentChanged: markdown => {
+                            if (section.typing)
+                                doc.model.setOutput(section.key, markdown)
+                        }
                         onBlurred: markdown => doc.model.setOutput(section.key, markdown)
-                        onOutlineChanged: headings => doc.model.setHeadings(section.key, headings)
-                        Component.onCompleted: doc.model.setHeadings(section.key, headings)
                     }
                 }
                 CommentThread {

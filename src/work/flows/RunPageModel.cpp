@@ -2,6 +2,8 @@
 
 #include "model/records/Area.h"
 
+#include <QRegularExpression>
+
 namespace tw::flows {
 
 RunPageModel::RunPageModel(QObject *parent)
@@ -36,7 +38,6 @@ void RunPageModel::setRunId(const QString &runId)
     if (m_runId == runId)
         return;
     m_runId = runId;
-    m_headings.clear();
     emit inputsChanged();
     refresh();
 }
@@ -95,22 +96,35 @@ void RunPageModel::refresh()
     emit changed();
 }
 
+QList<OutlineHeading> outputHeadings(const QString &markdown)
+{
+    static const QRegularExpression heading(QStringLiteral("^(#{1,3})[ \\t]+(.+?)[ \\t#]*$"));
+    QList<OutlineHeading> out;
+    bool fenced = false;
+    for (const QString &line : markdown.split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QStringLiteral("```"))) {
+            fenced = !fenced;
+            continue;
+        }
+        const auto match = fenced ? QRegularExpressionMatch() : heading.match(line);
+        if (match.hasMatch())
+            out << OutlineHeading { match.captured(2).trimmed(), int(match.captured(1).size()) };
+    }
+    return out;
+}
+
 void RunPageModel::refreshOutline()
 {
     QList<ChipListModel::Entry> entries;
     const bool titled = m_outputs.count() > 1;
     for (const auto &task : m_outputs.entries()) {
-        const QVariantList headings = m_headings.value(task.key);
+        const QList<OutlineHeading> headings = outputHeadings(task.detail);
         if (titled && !headings.isEmpty())
             entries << ChipListModel::Entry { QStringLiteral("task:") + task.key, task.label, task.key, {},
                 QStringLiteral("0"), false };
-        for (const auto &h : headings) {
-            const QVariantMap heading = h.toMap();
-            const int level = heading.value(QStringLiteral("level")).toInt();
-            entries << ChipListModel::Entry { heading.value(QStringLiteral("id")).toString(),
-                heading.value(QStringLiteral("text")).toString(), task.key, {},
-                QString::number(qBound(0, level - 1, 2)), false };
-        }
+        for (qsizetype i = 0; i < headings.size(); ++i)
+            entries << ChipListModel::Entry { QStringLiteral("%1:%2").arg(task.key).arg(i), headings[i].text,
+                task.key, {}, QString::number(qBound(0, headings[i].level - 1, 2)), false };
     }
     m_outline.setEntries(entries);
 }
@@ -147,14 +161,6 @@ void RunPageModel::setOutput(const QString &taskId, const QString &markdown)
     stores::TaskChanges changes;
     changes.output = markdown;
     m_stores->tasks().updateTask(taskId, changes);
-}
-
-void RunPageModel::setHeadings(const QString &taskId, const QVariantList &headings)
-{
-    if (m_headings.value(taskId) == headings)
-        return;
-    m_headings.insert(taskId, headings);
-    refreshOutline();
 }
 
 int RunPageModel::activeEntry(const QVariantList &tops, double threshold)

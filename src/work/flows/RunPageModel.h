@@ -3,7 +3,6 @@
 #include "model/stores/Stores.h"
 #include "work/flows/ChipListModel.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -11,8 +10,18 @@
 
 namespace tw::flows {
 
+// A heading of a task's output as the doc view's outline lists it.
+struct OutlineHeading {
+    QString text;
+    int level = 1;
+    bool operator==(const OutlineHeading &) const = default;
+};
+// The level 1–3 headings of markdown, outside code fences, in order.
+QList<OutlineHeading> outputHeadings(const QString &markdown);
+
 // The flow run page: its area chips, the board's status columns, the tasks whose outputs the doc
-// view shows, and the doc view's outline built from the headings each output editor reports.
+// view shows, and the doc view's outline built from the headings of those outputs (as written
+// on every change, so the outline follows the typing).
 class RunPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,8 +37,8 @@ class RunPageModel : public QObject {
     // key: task id, label: title, detail: its output; the top-level tasks in review or
     // completed, by order.
     Q_PROPERTY(tw::flows::ChipListModel *outputs READ outputs CONSTANT)
-    // key: heading id (or "task:{id}" for a task's title), label: text, detail: task id,
-    // note: indent steps ("0", "1", "2").
+    // key: "{task id}:{n}" for its n-th heading, "task:{id}" for a task's title; label: text;
+    // detail: task id; note: indent steps ("0", "1", "2").
     Q_PROPERTY(tw::flows::ChipListModel *outline READ outline CONSTANT)
 public:
     explicit RunPageModel(QObject *parent = nullptr);
@@ -53,8 +62,6 @@ public:
     Q_INVOKABLE void clearArea();
     // Writes a task's output (markdown) through the status engine's update.
     Q_INVOKABLE void setOutput(const QString &taskId, const QString &markdown);
-    // The headings ({id, text, level}) an output editor reports for its task.
-    Q_INVOKABLE void setHeadings(const QString &taskId, const QVariantList &headings);
     // The outline entry to highlight: the last whose top is at most `threshold` below the view's
     // top, else the first; -1 for an empty outline.
     Q_INVOKABLE static int activeEntry(const QVariantList &tops, double threshold);
@@ -75,7 +82,6 @@ private:
     ChipListModel m_columns;
     ChipListModel m_outputs;
     ChipListModel m_outline;
-    QHash<QString, QVariantList> m_headings; // task id -> headings of its output
 };
 
 } // namespace tw::flows
