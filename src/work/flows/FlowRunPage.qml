@@ -81,8 +81,11 @@ Item {
             }
         }
 
+        // Only the chosen view makes its rows: the list and the doc of a large run cost as
+        // much as its board.
         RunBoard {
-            visible: page.headerView === "board"
+            visible: shown
+            shown: page.headerView === "board"
             Layout.fillWidth: true
             stores: page.stores
             runId: page.model.runId
@@ -91,7 +94,8 @@ Item {
             onAddTask: status => page.newTaskRequested({ defaultStatus: status })
         }
         RunList {
-            visible: page.headerView === "list"
+            visible: shown
+            shown: page.headerView === "list"
             Layout.fillWidth: true
             stores: page.stores
             runId: page.model.runId
@@ -101,7 +105,8 @@ Item {
             onAddTask: status => page.newTaskRequested({ defaultStatus: status })
         }
         RunDoc {
-            visible: page.headerView === "doc"
+            visible: shown
+            shown: page.headerView === "doc"
             Layout.fillWidth: true
             stores: page.stores
             model: page.model

@@ -8,20 +8,24 @@ import Tarnwick.Work.Tasks
 import Tarnwick.Work.Flows
 
 // A run's board: one column per status (cancelled has none) with its top-level task cards in
-// order, "Nothing here" when empty and "Add task" at the foot.
+// order, "Nothing here" when empty and "Add task" at the foot. Each column scrolls on its own and
+// makes only the cards in view, so a run of a thousand tasks opens as fast as a small one.
 RowLayout {
     id: board
     required property Stores stores
     required property string runId
     required property ChipListModel columns
+    // False while another view of the run is shown: no rows are made then.
+    property bool shown: true
     signal openTask(string taskId)
     signal addTask(string status)
 
     objectName: "runBoard"
     spacing: 10
+    Layout.preferredHeight: 680
 
     Repeater {
-        model: board.columns
+        model: board.shown ? board.columns : null
         delegate: Rectangle {
             id: column
             required property string key
@@ -29,8 +33,7 @@ RowLayout {
             objectName: "column-" + key
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            Layout.alignment: Qt.AlignTop
-            implicitHeight: body.implicitHeight + 16
+            Layout.fillHeight: true
             radius: Theme.radius + 2
             color: TaskPalette.columnTint(key)
 
@@ -41,10 +44,8 @@ RowLayout {
             }
 
             ColumnLayout {
-                id: body
-                x: 8
-                y: 8
-                width: column.width - 16
+                anchors.fill: parent
+                anchors.margins: 8
                 spacing: 8
                 RowLayout {
                     spacing: 6
@@ -52,12 +53,19 @@ RowLayout {
                     Label { text: column.label; font.pixelSize: 13; font.weight: Font.DemiBold }
                     Label { objectName: "columnCount-" + column.key; text: cards.count; muted: true; font.pixelSize: 12 }
                 }
-                Repeater {
+                ListView {
                     id: cards
+                    objectName: "cards-" + column.key
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 8
                     model: column.tasks
+                    boundsBehavior: Flickable.StopAtBounds
+                    interactive: contentHeight > height
                     delegate: TaskCard {
                         required property string id
-                        Layout.fillWidth: true
+                        width: cards.width
                         stores: board.stores
                         taskId: id
                         onStatusChangeRequested: status => model.changeStatus(status)
@@ -67,14 +75,15 @@ RowLayout {
                             assignDialog.openFor()
                         }
                     }
-                }
-                Label {
-                    objectName: "nothingHere-" + column.key
-                    visible: cards.count === 0
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Nothing here"
-                    muted: true
-                    font.pixelSize: 12
+                    Label {
+                        objectName: "nothingHere-" + column.key
+                        visible: cards.count === 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 16
+                        text: "Nothing here"
+                        muted: true
+                        font.pixelSize: 12
+                    }
                 }
                 ActionButton {
                     objectName: "addTask-" + column.key

@@ -16,6 +16,8 @@ RowLayout {
     required property Stores stores
     required property RunPageModel model
     required property bool narrow
+    // False while another view of the run is shown: no rows are made then.
+    property bool shown: true
     signal addTask(string status)
     property int activeEntry: 0
 
@@ -90,7 +92,7 @@ RowLayout {
         }
         Repeater {
             id: sections
-            model: doc.model.outputs
+            model: doc.shown ? doc.model.outputs : null
             delegate: ColumnLayout {
                 id: section
                 required property string key
@@ -152,7 +154,7 @@ RowLayout {
         Label { text: "On this page"; font.weight: Font.DemiBold; font.pixelSize: 12 }
         Repeater {
             id: outlineRepeater
-            model: doc.model.outline
+            model: doc.shown ? doc.model.outline : null
             delegate: Label {
                 id: entry
                 required property string key

@@ -15,6 +15,8 @@ ColumnLayout {
     required property string runId
     required property ChipListModel columns
     required property int taskCount
+    // False while another view of the run is shown: no rows are made then.
+    property bool shown: true
     signal openTask(string taskId)
     signal addTask(string status)
 
@@ -32,7 +34,7 @@ ColumnLayout {
         }
     }
     Repeater {
-        model: list.columns
+        model: list.shown ? list.columns : null
         delegate: ColumnLayout {
             id: group
             required property string key

@@ -443,6 +443,7 @@ private slots:
 
         // Draft moves forward to in progress, then is completed; Review is released.
         QVERIFY(pressIn("taskCard-" + ids[0], "cardForward"));
+        QTRY_COMPARE(stores().tasks().findById(ids[0])->status.text(), QStringLiteral("in_progress"));
         QTRY_COMPARE(count("in_progress"), QStringLiteral("1"));
         QVERIFY(pressIn("taskCard-" + ids[0], "cardForward"));
         QTRY_COMPARE(count("review"), QStringLiteral("1"));
