@@ -72,10 +72,14 @@ Item {
                               { "stores": layout.model.stores, "params": layout.navigation.params })
                 }
                 Component.onCompleted: show()
-                // A page that works with more than the stores declares `services` and gets them.
                 onLoaded: {
                     if (page.item && "services" in page.item)
                         page.item["services"] = layout.model.pageServices
+                    passHeaderView()
+                }
+                function passHeaderView() {
+                    if (item && item.hasOwnProperty("headerView"))
+                        item.headerView = layout.navigation.headerView
                 }
             }
             // What pages ask of the layout: another page, the new-task dialog with presets.
@@ -87,6 +91,16 @@ Item {
                 }
                 function onNewTaskRequested(presets) {
                     layout.model.overlays.openNewTaskWith(presets)
+                }
+                function onHeaderViewRequested(view) {
+                    layout.navigation.headerView = view
+                }
+            }
+            // Pages with views (board, list, doc) show the one the header's switch chose.
+            Connections {
+                target: layout.navigation
+                function onHeaderViewChanged() {
+                    page.passHeaderView()
                 }
             }
             Connections {

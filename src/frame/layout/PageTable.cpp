@@ -11,6 +11,9 @@ constexpr const char *pendingPage = "qrc:/Tarnwick/Layout/PendingPage.qml";
 constexpr const char *taskPage = "qrc:/Tarnwick/Work/Tasks/TaskPage.qml";
 constexpr const char *personalTasksPage = "qrc:/Tarnwick/Work/Tasks/PersonalTasksPage.qml";
 constexpr const char *settingsPage = "qrc:/Tarnwick/Settings/SettingsPage.qml";
+constexpr const char *flowTemplatesPage = "qrc:/Tarnwick/Work/Flows/FlowTemplatesPage.qml";
+constexpr const char *flowTemplatePage = "qrc:/Tarnwick/Work/Flows/FlowTemplatePage.qml";
+constexpr const char *flowRunPage = "qrc:/Tarnwick/Work/Flows/FlowRunPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -99,9 +102,9 @@ QList<PageRow> buildTable()
         { K::Areas,            pendingPage, T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
         { K::Area,             pendingPage, T::Record,    "Area",              false, true,  B::Always, backTo<K::Projects>, highlight<K::Areas>, {} },
         { K::Project,          pendingPage, T::Record,    "",                  true,  false, B::Always, backFromProject,  highlightProjectScope, {} },
-        { K::FlowTemplates,    pendingPage, T::Fixed,     "Flows",             false, true,  B::Never,  dashboard,        highlight<K::FlowTemplates>, {} },
-        { K::FlowTemplate,     pendingPage, T::Record,    "Edit Workflow",     false, true,  B::Always, backTo<K::FlowTemplates>, highlightNone, {} },
-        { K::FlowRun,          pendingPage, T::Record,    "Workflow",          false, true,  B::Always, backFromRun,      highlightNone, runViews },
+        { K::FlowTemplates,    flowTemplatesPage, T::Fixed,     "Flows",             false, true,  B::Never,  dashboard,        highlight<K::FlowTemplates>, {} },
+        { K::FlowTemplate,     flowTemplatePage, T::Record,    "Edit Workflow",     false, true,  B::Always, backTo<K::FlowTemplates>, highlightNone, {} },
+        { K::FlowRun,          flowRunPage, T::Record,    "Workflow",          false, true,  B::Always, backFromRun,      highlightNone, runViews },
         { K::Task,             taskPage,    T::Record,    "",                  true,  true,  B::Always, backFromTask,     highlightNone, {} },
         { K::PersonalTasks,    personalTasksPage, T::Fixed, "My tasks",        false, false, B::Never,  dashboard,        highlight<K::PersonalTasks>, {} },
         { K::Teammates,        pendingPage, T::Fixed,     "Teammates",         false, true,  B::Never,  dashboard,        highlight<K::Teammates>, {} },

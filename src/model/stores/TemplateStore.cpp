@@ -109,6 +109,9 @@ void TemplateStore::removeTemplateTask(const QString &id, const QString &taskId)
         return;
     if (t->tasks.removeIf([&](const model::TemplateTask &task) { return task.id == taskId; }) == 0)
         return;
+    // A list read from a file may be in any order: number the steps as they are shown.
+    std::stable_sort(t->tasks.begin(), t->tasks.end(),
+        [](const model::TemplateTask &a, const model::TemplateTask &b) { return a.order < b.order; });
     for (qsizetype i = 0; i < t->tasks.size(); ++i)
         t->tasks[i].order = int(i);
     saveChanged(*t, TemplateField::Tasks);

@@ -34,7 +34,7 @@ public:
     void addTemplateTask(const QString &id, const model::TemplateTask &task);
     void addTemplateTasks(const QString &id, const QList<model::TemplateTask> &tasks); // nothing for none
     void updateTemplateTask(const QString &id, const QString &taskId, const TemplateTaskChanges &changes);
-    // Removes the task and numbers the remaining tasks' `order` 0, 1, 2 … in list order.
+    // Removes the task and numbers the remaining tasks' `order` 0, 1, 2 … in their sorted order.
     void removeTemplateTask(const QString &id, const QString &taskId);
     // Sorts the tasks by `order` and swaps the order values of the task and its neighbour in
     // `direction` ("up" or "down"); nothing happens at either end or for another direction.

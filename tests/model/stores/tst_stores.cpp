@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("middle") << "b" << QStringList { "a=0", "c=1" };
         QTest::newRow("last") << "c" << QStringList { "a=0", "b=1" };
         QTest::newRow("unknown changes nothing") << "zz" << QStringList { "a=0", "b=1", "c=2" };
+        // A list read from a file in another order is numbered as shown, by order: a before c.
+        QTest::newRow("list out of order") << "b" << QStringList { "a=0", "c=1" };
     }
     void removeTemplateTask_renumbersFromZero()
     {
@@ -117,6 +119,12 @@ private slots:
         QFETCH(QStringList, expected);
         StoreFixture f;
         fillTemplate(f);
+        if (QByteArray(QTest::currentDataTag()) == "list out of order") {
+            model::TemplateTask a = templateTask("a", 0), b = templateTask("b", 1), c = templateTask("c", 2);
+            stores::TemplateChanges shuffled;
+            shuffled.tasks = QList<model::TemplateTask> { c, b, a };
+            f.stores->templates().updateTemplate("tmpl-1", shuffled);
+        }
         f.stores->templates().removeTemplateTask("tmpl-1", removed);
         QCOMPARE(orders(*f.stores->templates().findById("tmpl-1")), expected);
         QVERIFY(f.settle());
