@@ -33,13 +33,13 @@ int compareAscending(
     const ProjectSortEntry &a, const ProjectSortEntry &b, ProjectSortKey key, const QCollator &collator)
 {
     switch (key) {
-    case ProjectSortKey::Name:
+    case ProjectSortKey::ByName:
         return collator.compare(a.name, b.name);
-    case ProjectSortKey::Status:
+    case ProjectSortKey::ByStatus:
         return projectStatusRank(a.status) - projectStatusRank(b.status);
-    case ProjectSortKey::Flows:
+    case ProjectSortKey::ByFlows:
         return a.flows - b.flows;
-    case ProjectSortKey::Due:
+    case ProjectSortKey::ByDue:
         if (a.due.has_value() != b.due.has_value())
             return a.due.has_value() ? -1 : 1; // no date is later than any date
         if (!a.due)

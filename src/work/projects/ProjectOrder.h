@@ -12,11 +12,11 @@
 namespace tw::projects {
 
 // The columns the project list sorts by.
-enum class ProjectSortKey { Name, Status, Flows, Due };
+enum class ProjectSortKey { ByName, ByStatus, ByFlows, ByDue };
 
 // The list's sort: a column and a direction. Starts on the name, ascending.
 struct ProjectSort {
-    ProjectSortKey key = ProjectSortKey::Name;
+    ProjectSortKey key = ProjectSortKey::ByName;
     bool descending = false;
 
     // A click on a column header: the sorted column flips its direction, another column

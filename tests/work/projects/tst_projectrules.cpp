@@ -52,14 +52,14 @@ private slots:
         QTest::addColumn<bool>("descending");
         QTest::addColumn<QString>("order");
         // Ties keep the previous (sample) order in both directions: "a" before "e" on flows.
-        QTest::newRow("name asc") << int(ProjectSortKey::Name) << false << "cebda";
-        QTest::newRow("name desc") << int(ProjectSortKey::Name) << true << "adbec";
-        QTest::newRow("status asc, unknown as active") << int(ProjectSortKey::Status) << false << "beadc";
-        QTest::newRow("status desc") << int(ProjectSortKey::Status) << true << "cdabe";
-        QTest::newRow("flows asc") << int(ProjectSortKey::Flows) << false << "bdaec";
-        QTest::newRow("flows desc") << int(ProjectSortKey::Flows) << true << "caedb";
-        QTest::newRow("due asc, none last") << int(ProjectSortKey::Due) << false << "cdabe";
-        QTest::newRow("due desc, none first") << int(ProjectSortKey::Due) << true << "beadc";
+        QTest::newRow("name asc") << int(ProjectSortKey::ByName) << false << "cebda";
+        QTest::newRow("name desc") << int(ProjectSortKey::ByName) << true << "adbec";
+        QTest::newRow("status asc, unknown as active") << int(ProjectSortKey::ByStatus) << false << "beadc";
+        QTest::newRow("status desc") << int(ProjectSortKey::ByStatus) << true << "cdabe";
+        QTest::newRow("flows asc") << int(ProjectSortKey::ByFlows) << false << "bdaec";
+        QTest::newRow("flows desc") << int(ProjectSortKey::ByFlows) << true << "caedb";
+        QTest::newRow("due asc, none last") << int(ProjectSortKey::ByDue) << false << "cdabe";
+        QTest::newRow("due desc, none first") << int(ProjectSortKey::ByDue) << true << "beadc";
     }
     void sorting()
     {
@@ -76,13 +76,13 @@ private slots:
     void sortClicks()
     {
         ProjectSort sort;
-        QCOMPARE(sort, (ProjectSort { ProjectSortKey::Name, false }));
-        sort = sort.clicked(ProjectSortKey::Name);
-        QCOMPARE(sort, (ProjectSort { ProjectSortKey::Name, true }));
-        sort = sort.clicked(ProjectSortKey::Due);
-        QCOMPARE(sort, (ProjectSort { ProjectSortKey::Due, false }));
-        sort = sort.clicked(ProjectSortKey::Due).clicked(ProjectSortKey::Due);
-        QCOMPARE(sort, (ProjectSort { ProjectSortKey::Due, false }));
+        QCOMPARE(sort, (ProjectSort { ProjectSortKey::ByName, false }));
+        sort = sort.clicked(ProjectSortKey::ByName);
+        QCOMPARE(sort, (ProjectSort { ProjectSortKey::ByName, true }));
+        sort = sort.clicked(ProjectSortKey::ByDue);
+        QCOMPARE(sort, (ProjectSort { ProjectSortKey::ByDue, false }));
+        sort = sort.clicked(ProjectSortKey::ByDue).clicked(ProjectSortKey::ByDue);
+        QCOMPARE(sort, (ProjectSort { ProjectSortKey::ByDue, false }));
     }
 
     // Seen on 2025-06-15 at 10:00 local time.
