@@ -10,6 +10,8 @@ namespace {
 constexpr const char *pendingPage = "qrc:/Tarnwick/Layout/PendingPage.qml";
 constexpr const char *taskPage = "qrc:/Tarnwick/Work/Tasks/TaskPage.qml";
 constexpr const char *personalTasksPage = "qrc:/Tarnwick/Work/Tasks/PersonalTasksPage.qml";
+constexpr const char *projectsPage = "qrc:/Tarnwick/Work/Projects/ProjectsPage.qml";
+constexpr const char *personalProjectsPage = "qrc:/Tarnwick/Work/Projects/PersonalProjectsPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -93,8 +95,8 @@ QList<PageRow> buildTable()
     //  kind                 source       title        text                 edit   scrolls back        back target       sidebar entry
         { K::Dashboard,        pendingPage, T::Greeting,  "",                  false, false, B::Never,  dashboard,        highlight<K::Dashboard>, {} },
         { K::Overview,         pendingPage, T::Fixed,     "Overview",          false, true,  B::Never,  dashboard,        highlight<K::Overview>, {} },
-        { K::Projects,         pendingPage, T::Fixed,     "Projects",          false, true,  B::AfterProject, backToPrevious, highlight<K::Projects>, {} },
-        { K::PersonalProjects, pendingPage, T::Fixed,     "My projects",       false, true,  B::Never,  dashboard,        highlight<K::PersonalProjects>, {} },
+        { K::Projects,         projectsPage, T::Fixed,      "Projects",          false, true,  B::AfterProject, backToPrevious, highlight<K::Projects>, {} },
+        { K::PersonalProjects, personalProjectsPage, T::Fixed,     "My projects",       false, true,  B::Never,  dashboard,        highlight<K::PersonalProjects>, {} },
         { K::Areas,            pendingPage, T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
         { K::Area,             pendingPage, T::Record,    "Area",              false, true,  B::Always, backTo<K::Projects>, highlight<K::Areas>, {} },
         { K::Project,          pendingPage, T::Record,    "",                  true,  false, B::Always, backFromProject,  highlightProjectScope, {} },

@@ -209,6 +209,24 @@ bool ProjectActions::renameProject(const QString &projectId, const QString &name
     return editProject(projectId, draft);
 }
 
+QVariantMap ProjectActions::projectValues(const QString &projectId) const
+{
+    const model::Project *project = m_stores ? m_stores->projects().findProject(projectId) : nullptr;
+    if (!project)
+        return {};
+    return {
+        { QStringLiteral("name"), project->name },
+        { QStringLiteral("description"), project->description },
+        { QStringLiteral("goal"), project->goal },
+        { QStringLiteral("owner"), project->owner },
+        { QStringLiteral("scope"), project->isPersonal() ? personal : QStringLiteral("workspace") },
+        { QStringLiteral("areaIds"), project->areaIds },
+        { QStringLiteral("startDate"), project->startDate.value_or(QString()) },
+        { QStringLiteral("dueDate"), project->dueDate.value_or(QString()) },
+        { QStringLiteral("status"), project->status.text() },
+    };
+}
+
 ProjectDeletionCounts ProjectActions::deletionCounts(const QString &projectId) const
 {
     ProjectDeletionCounts counts;

@@ -74,6 +74,10 @@ public:
     // The header's rename: a trimmed, non-empty, changed name; false when nothing was renamed.
     Q_INVOKABLE bool renameProject(const QString &projectId, const QString &name);
 
+    // The project's values as the dialog edits them (the keys of ProjectDraft::fromMap); empty
+    // for an unknown id.
+    Q_INVOKABLE QVariantMap projectValues(const QString &projectId) const;
+
     ProjectDeletionCounts deletionCounts(const QString &projectId) const;
     Q_INVOKABLE int runsToDelete(const QString &projectId) const { return deletionCounts(projectId).runs; }
     Q_INVOKABLE int tasksToDelete(const QString &projectId) const { return deletionCounts(projectId).tasks; }

@@ -97,17 +97,17 @@ QVariant ProjectTableModel::data(const QModelIndex &index, int role) const
         return row.flows == 0 ? QStringLiteral("No flows yet") : flowsText(row.flows);
     case AreaColorRole:
         return areaColor(project);
-    case AreaChipNamesRole:
-    case AreaChipColorsRole:
+    case AreaChipsRole:
     case MoreAreasRole: {
         const AreaChips chips
             = areaChips(project.areaIds, stores() ? stores()->projects().areas() : QList<model::Area>());
         if (role == MoreAreasRole)
             return chips.more;
         QVariantList values;
-        for (const model::Area &area : chips.shown)
-            values << (role == AreaChipNamesRole ? QVariant(area.name)
-                                                 : QVariant(QColor(model::areaColor(area.color).color)));
+        for (const model::Area &area : chips.shown) {
+            values << QVariantMap { { QStringLiteral("name"), area.name },
+                { QStringLiteral("color"), QColor(model::areaColor(area.color).color) } };
+        }
         return values;
     }
     case StatusLabelRole:
@@ -145,8 +145,7 @@ QHash<int, QByteArray> ProjectTableModel::roleNames() const
         { SubtitleRole, "subtitle" },
         { FlowsLabelRole, "flowsLabel" },
         { AreaColorRole, "areaColor" },
-        { AreaChipNamesRole, "chipNames" },
-        { AreaChipColorsRole, "chipColors" },
+        { AreaChipsRole, "areaChips" },
         { MoreAreasRole, "moreAreas" },
         { StatusLabelRole, "statusLabel" },
         { StatusColorRole, "statusColor" },

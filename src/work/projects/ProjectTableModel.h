@@ -21,8 +21,7 @@ public:
         SubtitleRole, // the description, or "{n} flow(s)"
         FlowsLabelRole, // the narrow layout's "{n} flow(s)" or "No flows yet"
         AreaColorRole,
-        AreaChipNamesRole,
-        AreaChipColorsRole,
+        AreaChipsRole, // up to two known areas: { name, color }
         MoreAreasRole, // how many areas the "+n" chip stands for; 0 for none
         StatusLabelRole,
         StatusColorRole,

@@ -49,7 +49,8 @@ QVariant TimelineMonthModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TimelineMonthModel::roleNames() const
 {
-    return { { XRole, "x" }, { WidthRole, "width" }, { LabelRole, "label" }, { CurrentRole, "current" } };
+    return { { XRole, "monthX" }, { WidthRole, "monthWidth" }, { LabelRole, "label" },
+        { CurrentRole, "current" } };
 }
 
 ProjectTimelineModel::ProjectTimelineModel(QObject *parent)

@@ -1,0 +1,9 @@
+import QtQuick
+import Tarnwick.Stores
+import Tarnwick.Work.Projects
+
+// "My projects": the projects page over the signed-in user's personal projects.
+ProjectsPage {
+    personal: true
+    objectName: "personalProjectsPage"
+}
