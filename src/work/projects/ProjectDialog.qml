@@ -37,8 +37,10 @@ ModalDialog {
         startPicker.date = values.startDate ?? ""
         duePicker.date = values.dueDate ?? ""
         open()
-        nameField.forceActiveFocus()
     }
+
+    // The popup takes the focus as it opens; the name field gets it once it is open.
+    onOpened: nameField.forceActiveFocus()
 
     function toggleArea(id: string) {
         const next = areaIds.slice()

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Tarnwick.Ui
 import Tarnwick.Stores
 import Tarnwick.Work.Projects
@@ -20,32 +21,38 @@ Item {
     readonly property ProjectTimelineModel model: rowsModel
     readonly property alias scrollX: drawing.contentX
 
+    // Built the first time the timeline is shown, not while the page shows its list.
+    property bool shown: false
+    onVisibleChanged: if (visible) shown = true
+    Component.onCompleted: if (visible) shown = true
+
     ProjectTimelineModel {
         id: rowsModel
-        stores: timeline.stores
+        stores: timeline.shown ? timeline.stores : null
         personal: timeline.personal
         accentColor: Theme.primary
         mutedColor: Theme.mutedForeground
     }
 
-    Flickable {
-        id: vertical
+    // Rows are made only while on screen: the name column follows the drawing's vertical scroll.
+    Row {
         anchors.fill: parent
-        contentHeight: rowsModel.headerHeight + rowsModel.count * rowsModel.rowHeight
-        clip: true
-        flickableDirection: Flickable.VerticalFlick
-
-        Row {
-            width: vertical.width
 
             // The name column.
             Column {
                 width: rowsModel.nameColumnWidth
+                height: parent.height
                 Item {
                     width: parent.width
                     height: rowsModel.headerHeight
                 }
-                Repeater {
+                ListView {
+                    id: names
+                    width: parent.width
+                    height: parent.height - rowsModel.headerHeight
+                    interactive: false
+                    clip: true
+                    contentY: rowsList.contentY
                     model: rowsModel
                     delegate: Rectangle {
                         id: nameCell
@@ -111,8 +118,8 @@ Item {
             Flickable {
                 id: drawing
                 objectName: "timelineDrawing"
-                width: vertical.width - rowsModel.nameColumnWidth
-                height: vertical.contentHeight
+                width: parent.width - rowsModel.nameColumnWidth
+                height: parent.height
                 contentWidth: rowsModel.contentWidth
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
@@ -160,10 +167,14 @@ Item {
                     }
                 }
 
-                Column {
+                ListView {
+                    id: rowsList
                     y: rowsModel.headerHeight
-                    Repeater {
-                        model: rowsModel
+                    width: rowsModel.contentWidth
+                    height: drawing.height - rowsModel.headerHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: rowsModel
                         delegate: Item {
                             id: barRow
                             required property string projectId
@@ -191,16 +202,21 @@ Item {
                                 onTapped: timeline.openRequested(barRow.projectId)
                             }
                             // No drawable span: a dashed line across the row.
-                            Row {
+                            Shape {
                                 visible: !barRow.hasBar
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 6
-                                Repeater {
-                                    model: barRow.hasBar ? 0 : Math.floor(barRow.width / 12)
-                                    delegate: Rectangle {
-                                        width: 6
-                                        height: 1
-                                        color: Theme.border
+                                width: parent.width
+                                height: 1
+                                ShapePath {
+                                    strokeColor: Theme.border
+                                    strokeWidth: 1
+                                    strokeStyle: ShapePath.DashLine
+                                    dashPattern: [6, 6]
+                                    startX: 0
+                                    startY: 0
+                                    PathLine {
+                                        x: barRow.width
+                                        y: 0
                                     }
                                 }
                             }
@@ -255,7 +271,6 @@ Item {
                                 }
                             }
                         }
-                    }
                 }
 
                 Rectangle {
@@ -274,5 +289,4 @@ Item {
                 }
             }
         }
-    }
 }

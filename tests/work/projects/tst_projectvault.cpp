@@ -67,6 +67,9 @@ struct ProjectsVault {
 
     ProjectsVault()
     {
+        // The fixture's vault folders are reused from run to run: start from empty scopes.
+        QDir(f.vaultPath + "/acme").removeRecursively();
+        QDir(f.vaultPath + "/Personal").removeRecursively();
         f.stores->workspaces().setWorkspaces({ workspace("ws-1", "Acme") });
         actions.setStores(f.stores.get());
         acmeProjects = f.vaultPath + "/acme/Projects";

@@ -157,6 +157,9 @@ private slots:
         // Wednesday 16 December 2026, 10:00 local time.
         m_fixture = std::make_unique<StoreFixture>(
             true, QDateTime(QDate(2026, 12, 16), QTime(10, 0)).toMSecsSinceEpoch());
+        // The fixture's vault folders are reused from run to run: start without earlier projects'
+        // folders, which would (rightly) block their names.
+        QDir(m_fixture->vaultPath + "/acme").removeRecursively();
         model::Workspace ws;
         ws.id = "ws-1";
         ws.name = "Acme";
@@ -231,7 +234,7 @@ private slots:
     {
         show("ProjectsPage");
         QVERIFY(press("newProject"));
-        QTRY_VERIFY(item("projectName"));
+        QTRY_VERIFY(item("projectName") && item("projectName")->hasActiveFocus());
         QVERIFY(!item("saveProject")->isEnabled());
         typeText(m_window.get(), "Q3 Campaign");
         QTRY_VERIFY(item("saveProject")->isEnabled());
@@ -256,6 +259,7 @@ private slots:
 
         // The same name again is refused with the reason shown.
         QVERIFY(press("newProject"));
+        QTRY_VERIFY(item("projectName") && item("projectName")->hasActiveFocus());
         typeText(m_window.get(), "Q3 campaign");
         QTRY_VERIFY(item("nameProblem"));
         QVERIFY(!item("saveProject")->isEnabled());
