@@ -1,5 +1,4 @@
 import QtQuick
-import Tarnwick.Stores
 import Tarnwick.Work.Projects
 
 // "My projects": the projects page over the signed-in user's personal projects.

@@ -23,12 +23,12 @@ ModalDialog {
     width: 480
 
     readonly property string problem: nameField.text.trim() === ""
-        ? "" : actions.nameProblem(nameField.text, scope, projectId)
+        ? "" : dialog.actions.nameProblem(nameField.text, scope, projectId)
     readonly property bool canSave: nameField.text.trim() !== "" && problem === ""
 
     function openFor(id: string) {
         projectId = id
-        const values = id === "" ? {} : actions.projectValues(id)
+        const values = id === "" ? {} : dialog.actions.projectValues(id)
         nameField.text = values.name ?? ""
         descriptionField.text = values.description ?? ""
         goalField.text = values.goal ?? ""
@@ -59,21 +59,19 @@ ModalDialog {
             name: nameField.text, description: descriptionField.text, goal: goalField.text,
             scope: scope, areaIds: areaIds, startDate: startPicker.date, dueDate: duePicker.date
         }
-        const id = projectId === "" ? actions.createProject(draft)
-                                    : (actions.editProject(projectId, draft) ? projectId : "")
+        const id = projectId === "" ? dialog.actions.createProject(draft)
+                                    : (dialog.actions.editProject(projectId, draft) ? projectId : "")
         if (id !== "") {
             close()
             saved(id)
         }
     }
 
-    ProjectActions {
-        id: actions
+    readonly property ProjectActions actions: ProjectActions {
         stores: dialog.stores
     }
 
-    AreaListModel {
-        id: areas
+    readonly property AreaListModel areas: AreaListModel {
         store: dialog.stores.projects
         workspaceId: dialog.stores.workspaces.activeWorkspaceId
     }
@@ -121,9 +119,10 @@ ModalDialog {
             id: areaRow
             Layout.fillWidth: true
             spacing: 6
-            visible: dialog.scope === "workspace" && areas.count > 0
+            visible: dialog.scope === "workspace" && areaChips.count > 0
             Repeater {
-                model: areas
+                id: areaChips
+                model: dialog.areas
                 delegate: ActionButton {
                     required property string id
                     required property string name

@@ -16,6 +16,7 @@ namespace tw::projects {
 // properties, so the colour of every part of a row is decided here, not in the view.
 class ProjectSourceModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(tw::stores::Stores *stores READ stores WRITE setStores NOTIFY inputsChanged)
     Q_PROPERTY(bool personal READ personal WRITE setPersonal NOTIFY inputsChanged)
     Q_PROPERTY(QColor accentColor MEMBER m_accent WRITE setAccentColor NOTIFY inputsChanged)

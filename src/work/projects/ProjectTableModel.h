@@ -9,7 +9,7 @@ namespace tw::projects {
 
 // The rows of the projects list, sorted by the column last clicked ("name", "status", "flows" or
 // "due"), with every text and colour a row shows.
-class ProjectTableModel : public ProjectSourceModel {
+class ProjectTableModel : public tw::projects::ProjectSourceModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString sortColumn READ sortColumn NOTIFY sortChanged)

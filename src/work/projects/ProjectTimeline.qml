@@ -18,16 +18,14 @@ Item {
     signal deleteRequested(string projectId, string name)
 
     objectName: "projectTimeline"
-    readonly property ProjectTimelineModel model: rowsModel
-    readonly property alias scrollX: drawing.contentX
+        readonly property alias scrollX: drawing.contentX
 
     // Built the first time the timeline is shown, not while the page shows its list.
     property bool shown: false
     onVisibleChanged: if (visible) shown = true
     Component.onCompleted: if (visible) shown = true
 
-    ProjectTimelineModel {
-        id: rowsModel
+    readonly property ProjectTimelineModel rowsModel: ProjectTimelineModel {
         stores: timeline.shown ? timeline.stores : null
         personal: timeline.personal
         accentColor: Theme.primary
@@ -40,20 +38,20 @@ Item {
 
             // The name column.
             Column {
-                width: rowsModel.nameColumnWidth
+                width: timeline.rowsModel.nameColumnWidth
                 height: parent.height
                 Item {
                     width: parent.width
-                    height: rowsModel.headerHeight
+                    height: timeline.rowsModel.headerHeight
                 }
                 ListView {
                     id: names
                     width: parent.width
-                    height: parent.height - rowsModel.headerHeight
+                    height: parent.height - timeline.rowsModel.headerHeight
                     interactive: false
                     clip: true
                     contentY: rowsList.contentY
-                    model: rowsModel
+                    model: timeline.rowsModel
                     delegate: Rectangle {
                         id: nameCell
                         required property string projectId
@@ -61,8 +59,8 @@ Item {
                         required property string statusLabel
                         required property color statusColor
                         required property color areaColor
-                        width: rowsModel.nameColumnWidth
-                        height: rowsModel.rowHeight
+                        width: timeline.rowsModel.nameColumnWidth
+                        height: timeline.rowsModel.rowHeight
                         color: nameHover.hovered ? Theme.muted : "transparent"
                         HoverHandler {
                             id: nameHover
@@ -118,9 +116,9 @@ Item {
             Flickable {
                 id: drawing
                 objectName: "timelineDrawing"
-                width: parent.width - rowsModel.nameColumnWidth
+                width: parent.width - timeline.rowsModel.nameColumnWidth
                 height: parent.height
-                contentWidth: rowsModel.contentWidth
+                contentWidth: timeline.rowsModel.contentWidth
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
@@ -129,7 +127,7 @@ Item {
                 function scrollToToday() {
                     if (scrolled || !timeline.visible || width <= 0)
                         return
-                    contentX = Math.min(rowsModel.initialScrollX, Math.max(0, contentWidth - width))
+                    contentX = Math.min(timeline.rowsModel.initialScrollX, Math.max(0, contentWidth - width))
                     scrolled = true
                 }
                 onWidthChanged: scrollToToday()
@@ -139,7 +137,7 @@ Item {
                 }
 
                 Repeater {
-                    model: rowsModel.months
+                    model: timeline.rowsModel.months
                     delegate: Rectangle {
                         id: monthCell
                         required property int monthX
@@ -158,7 +156,7 @@ Item {
                         }
                         Label {
                             x: 8
-                            height: rowsModel.headerHeight
+                            height: timeline.rowsModel.headerHeight
                             verticalAlignment: Text.AlignVCenter
                             text: monthCell.label
                             muted: !monthCell.current
@@ -169,12 +167,12 @@ Item {
 
                 ListView {
                     id: rowsList
-                    y: rowsModel.headerHeight
-                    width: rowsModel.contentWidth
-                    height: drawing.height - rowsModel.headerHeight
+                    y: timeline.rowsModel.headerHeight
+                    width: timeline.rowsModel.contentWidth
+                    height: drawing.height - timeline.rowsModel.headerHeight
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    model: rowsModel
+                    model: timeline.rowsModel
                         delegate: Item {
                             id: barRow
                             required property string projectId
@@ -190,8 +188,8 @@ Item {
                             required property string toolTip
                             required property bool clippedStart
                             required property bool clippedEnd
-                            width: rowsModel.contentWidth
-                            height: rowsModel.rowHeight
+                            width: timeline.rowsModel.contentWidth
+                            height: timeline.rowsModel.rowHeight
                             Rectangle {
                                 anchors.bottom: parent.bottom
                                 width: parent.width
@@ -226,7 +224,7 @@ Item {
                                 x: barRow.barX
                                 y: barRow.barY
                                 width: barRow.barWidth
-                                height: rowsModel.barHeight
+                                height: timeline.rowsModel.barHeight
                                 radius: 4
                                 color: barRow.barFillColor
                                 border.color: barRow.barColor
@@ -275,7 +273,7 @@ Item {
 
                 Rectangle {
                     objectName: "todayLine"
-                    x: rowsModel.todayX
+                    x: timeline.rowsModel.todayX
                     width: 1
                     height: drawing.height
                     color: Theme.primary

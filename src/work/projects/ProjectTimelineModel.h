@@ -28,7 +28,7 @@ private:
 
 // The rows of the projects timeline, by start date, each with its bar's geometry, colours and
 // texts, plus the drawing's width, month header and "Today" line. All measures are pixels.
-class ProjectTimelineModel : public ProjectSourceModel {
+class ProjectTimelineModel : public tw::projects::ProjectSourceModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int contentWidth READ contentWidth NOTIFY geometryChanged)

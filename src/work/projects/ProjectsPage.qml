@@ -29,13 +29,11 @@ Item {
         deleteDialog.open()
     }
 
-    ProjectActions {
-        id: actions
+    readonly property ProjectActions actions: ProjectActions {
         stores: page.stores
     }
 
-    ProjectTableModel {
-        id: table
+    readonly property ProjectTableModel table: ProjectTableModel {
         stores: page.stores
         personal: page.personal
         accentColor: Theme.primary
@@ -71,24 +69,24 @@ Item {
 
         Label {
             objectName: "noProjects"
-            visible: table.count === 0
+            visible: page.table.count === 0
             muted: true
             text: "No projects yet."
         }
 
         ProjectList {
             id: list
-            visible: page.view === "list" && table.count > 0
+            visible: page.view === "list" && page.table.count > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            model: table
+            model: page.table
             onOpenRequested: projectId => page.openProject(projectId)
             onEditRequested: projectId => dialog.openFor(projectId)
             onDeleteRequested: (projectId, name) => page.confirmDelete(projectId, name)
         }
 
         ProjectTimeline {
-            visible: page.view === "timeline" && table.count > 0
+            visible: page.view === "timeline" && page.table.count > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             stores: page.stores
@@ -109,8 +107,8 @@ Item {
         id: deleteDialog
         property string projectId
         property string projectName
-        readonly property int runs: visible ? actions.runsToDelete(projectId) : 0
-        readonly property int tasks: visible ? actions.tasksToDelete(projectId) : 0
+        readonly property int runs: visible ? page.actions.runsToDelete(projectId) : 0
+        readonly property int tasks: visible ? page.actions.tasksToDelete(projectId) : 0
         objectName: "deleteProjectDialog"
         title: "Delete project?"
 
@@ -143,7 +141,7 @@ Item {
                 variant: "destructive"
                 text: "Delete Project"
                 onClicked: {
-                    actions.deleteProject(deleteDialog.projectId)
+                    page.actions.deleteProject(deleteDialog.projectId)
                     deleteDialog.close()
                 }
             }
