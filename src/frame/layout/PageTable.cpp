@@ -12,6 +12,7 @@ constexpr const char *taskPage = "qrc:/Tarnwick/Work/Tasks/TaskPage.qml";
 constexpr const char *personalTasksPage = "qrc:/Tarnwick/Work/Tasks/PersonalTasksPage.qml";
 constexpr const char *projectsPage = "qrc:/Tarnwick/Work/Projects/ProjectsPage.qml";
 constexpr const char *personalProjectsPage = "qrc:/Tarnwick/Work/Projects/PersonalProjectsPage.qml";
+constexpr const char *areasPage = "qrc:/Tarnwick/Work/Projects/AreasPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -97,7 +98,7 @@ QList<PageRow> buildTable()
         { K::Overview,         pendingPage, T::Fixed,     "Overview",          false, true,  B::Never,  dashboard,        highlight<K::Overview>, {} },
         { K::Projects,         projectsPage, T::Fixed,      "Projects",          false, true,  B::AfterProject, backToPrevious, highlight<K::Projects>, {} },
         { K::PersonalProjects, personalProjectsPage, T::Fixed,     "My projects",       false, true,  B::Never,  dashboard,        highlight<K::PersonalProjects>, {} },
-        { K::Areas,            pendingPage, T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
+        { K::Areas,            areasPage,   T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
         { K::Area,             pendingPage, T::Record,    "Area",              false, true,  B::Always, backTo<K::Projects>, highlight<K::Areas>, {} },
         { K::Project,          pendingPage, T::Record,    "",                  true,  false, B::Always, backFromProject,  highlightProjectScope, {} },
         { K::FlowTemplates,    pendingPage, T::Fixed,     "Flows",             false, true,  B::Never,  dashboard,        highlight<K::FlowTemplates>, {} },

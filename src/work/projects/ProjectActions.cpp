@@ -2,6 +2,7 @@
 
 #include "model/stores/Stores.h"
 #include "vault/ProjectFile.h"
+#include "work/projects/AreaPresets.h"
 
 #include <QFileInfo>
 
@@ -260,6 +261,23 @@ void ProjectActions::deleteProject(const QString &projectId)
             vault::deleteProjectFolder(m_stores->fileService(), place->scopeFolder, project),
             QStringLiteral("remove the folder of project %1").arg(projectId));
     }
+}
+
+QString ProjectActions::createArea(const QString &name, const QString &description, const QString &colorKey)
+{
+    if (!m_stores || name.trimmed().isEmpty())
+        return {};
+    const QString workspaceId = m_stores->workspaces().activeWorkspaceId();
+    if (workspaceId.isEmpty())
+        return {};
+    const model::Area area = newArea(workspaceId, m_stores->clock().nowMs(), name, description, colorKey);
+    m_stores->projects().addArea(area);
+    return area.id;
+}
+
+int ProjectActions::projectCountForArea(const QString &areaId) const
+{
+    return m_stores ? int(m_stores->projects().getProjectsForArea(areaId).size()) : 0;
 }
 
 } // namespace tw::projects

@@ -86,6 +86,12 @@ public:
     // with everything in it.
     Q_INVOKABLE void deleteProject(const QString &projectId);
 
+    // The area dialog's "Create Area": a new area of the active workspace (nothing without one or
+    // without a name). Returns its id, or empty.
+    Q_INVOKABLE QString createArea(const QString &name, const QString &description, const QString &colorKey);
+    // How many of the scope's projects list the area.
+    Q_INVOKABLE int projectCountForArea(const QString &areaId) const;
+
 signals:
     void storesChanged();
 

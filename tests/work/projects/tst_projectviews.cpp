@@ -299,6 +299,34 @@ private slots:
         QVERIFY(!item("bar-p4"));
         shoot("projects-timeline");
     }
+
+    // A preset fills the dialog; typing another name keeps its description and colour; the new
+    // area is listed and saved to the index.
+    void areasPageWithAPreset()
+    {
+        show("AreasPage");
+        QTRY_VERIFY(item("areaEntry-a-m"));
+        QVERIFY(press("newArea"));
+        QTRY_VERIFY(item("areaName") && item("areaName")->hasActiveFocus());
+        QVERIFY(press("preset-Sales"));
+        QCOMPARE(item("areaName")->property("text").toString(), "Sales");
+        QCOMPARE(
+            item("areaDescription")->property("text").toString(), "Pipeline, outreach and revenue targets");
+        item("areaName")->setProperty("text", "Revenue");
+        QVERIFY(item("areaPreview"));
+        shoot("areas-dialog");
+        QVERIFY(press("createArea"));
+        QVERIFY(m_fixture->settle());
+        const model::Area &added = stores().projects().areas().last();
+        QCOMPARE(added.name, "Revenue");
+        QCOMPARE(added.color, "amber");
+        QCOMPARE(added.description, "Pipeline, outreach and revenue targets");
+        QVERIFY(added.id.startsWith("area_ws-1_custom_"));
+        QCOMPARE(queryIndex(m_fixture->dbPath(), "SELECT name FROM areas WHERE id = '" + added.id + "'"),
+            QStringList { "Revenue" });
+        QTRY_VERIFY(item("areaEntry-" + added.id));
+        shoot("areas");
+    }
 };
 
 QTEST_MAIN(tst_projectviews)
