@@ -14,6 +14,9 @@ constexpr const char *settingsPage = "qrc:/Tarnwick/Settings/SettingsPage.qml";
 constexpr const char *flowTemplatesPage = "qrc:/Tarnwick/Work/Flows/FlowTemplatesPage.qml";
 constexpr const char *flowTemplatePage = "qrc:/Tarnwick/Work/Flows/FlowTemplatePage.qml";
 constexpr const char *flowRunPage = "qrc:/Tarnwick/Work/Flows/FlowRunPage.qml";
+constexpr const char *projectsPage = "qrc:/Tarnwick/Work/Projects/ProjectsPage.qml";
+constexpr const char *personalProjectsPage = "qrc:/Tarnwick/Work/Projects/PersonalProjectsPage.qml";
+constexpr const char *areasPage = "qrc:/Tarnwick/Work/Projects/AreasPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -97,9 +100,9 @@ QList<PageRow> buildTable()
     //  kind                 source       title        text                 edit   scrolls back        back target       sidebar entry
         { K::Dashboard,        pendingPage, T::Greeting,  "",                  false, false, B::Never,  dashboard,        highlight<K::Dashboard>, {} },
         { K::Overview,         pendingPage, T::Fixed,     "Overview",          false, true,  B::Never,  dashboard,        highlight<K::Overview>, {} },
-        { K::Projects,         pendingPage, T::Fixed,     "Projects",          false, true,  B::AfterProject, backToPrevious, highlight<K::Projects>, {} },
-        { K::PersonalProjects, pendingPage, T::Fixed,     "My projects",       false, true,  B::Never,  dashboard,        highlight<K::PersonalProjects>, {} },
-        { K::Areas,            pendingPage, T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
+        { K::Projects,         projectsPage, T::Fixed,      "Projects",          false, true,  B::AfterProject, backToPrevious, highlight<K::Projects>, {} },
+        { K::PersonalProjects, personalProjectsPage, T::Fixed,     "My projects",       false, true,  B::Never,  dashboard,        highlight<K::PersonalProjects>, {} },
+        { K::Areas,            areasPage,   T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
         { K::Area,             pendingPage, T::Record,    "Area",              false, true,  B::Always, backTo<K::Projects>, highlight<K::Areas>, {} },
         { K::Project,          pendingPage, T::Record,    "",                  true,  false, B::Always, backFromProject,  highlightProjectScope, {} },
         { K::FlowTemplates,    flowTemplatesPage, T::Fixed,     "Flows",             false, true,  B::Never,  dashboard,        highlight<K::FlowTemplates>, {} },
