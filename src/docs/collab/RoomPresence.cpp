@@ -52,12 +52,6 @@ void RoomPresence::setLocalUser(const QString &name, const QString &color)
         "user", ycrdt::Any::object({ { "name", name.toStdString() }, { "color", color.toStdString() } }));
 }
 
-QVariantMap RoomPresence::localUser() const
-{
-    const auto state = m_awareness->localState();
-    return state ? toVariant((*state)["user"]).toMap() : QVariantMap();
-}
-
 void RoomPresence::setLocalField(const std::string &field, const QVariant &value)
 {
     m_awareness->setLocalStateField(field, toAny(value));
@@ -70,31 +64,18 @@ QVariantMap RoomPresence::stateOf(qulonglong clientId) const
     return found == states.end() ? QVariantMap() : toVariant(found->second).toMap();
 }
 
-QVariantList RoomPresence::list(bool withLocal) const
+QList<Participant> RoomPresence::others() const
 {
-    QVariantList out;
+    QList<Participant> out;
     for (const auto &[client, state] : m_awareness->states()) {
-        const bool local = client == m_awareness->clientId();
-        if (local && !withLocal)
+        if (client == m_awareness->clientId())
             continue;
         const QVariantMap map = toVariant(state).toMap();
         const QVariantMap user = map.value(QStringLiteral("user")).toMap();
-        out.append(QVariantMap { { QStringLiteral("clientId"), qulonglong(client) },
-            { QStringLiteral("name"), user.value(QStringLiteral("name")) },
-            { QStringLiteral("color"), user.value(QStringLiteral("color")) },
-            { QStringLiteral("local"), local }, { QStringLiteral("state"), map } });
+        out.append({ client, user.value(QStringLiteral("name")).toString(),
+            user.value(QStringLiteral("color")).toString(), map });
     }
     return out;
-}
-
-QVariantList RoomPresence::participants() const
-{
-    return list(true);
-}
-
-QVariantList RoomPresence::others() const
-{
-    return list(false);
 }
 
 } // namespace tw::docs::collab

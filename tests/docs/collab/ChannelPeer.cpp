@@ -63,8 +63,8 @@ int main(int argc, char *argv[])
                     command.value("name").toString(), command.value("color").toString());
             } else if (cmd == "others") {
                 QJsonArray names;
-                for (const QVariant &other : provider->presence()->others())
-                    names.append(other.toMap().value("name").toString());
+                for (const tw::docs::collab::Participant &other : provider->presence()->others())
+                    names.append(other.name);
                 answer.insert("others", names);
             } else if (cmd == "quit") {
                 provider->destroy();

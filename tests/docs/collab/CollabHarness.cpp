@@ -127,8 +127,8 @@ int main(int argc, char *argv[])
     editor->setProperty("presence", QVariant::fromValue<QObject *>(provider.presence()));
     const auto showTitle = [&] {
         QStringList others;
-        for (const QVariant &other : provider.presence()->others())
-            others.append(other.toMap().value(QStringLiteral("name")).toString());
+        for (const collab::Participant &other : provider.presence()->others())
+            others.append(other.name);
         title->setProperty("text",
             QStringLiteral("%1 · %2 · %3%4")
                 .arg(parser.value("name"), options.room.section(QStringLiteral("__"), 1), provider.status(),

@@ -167,8 +167,8 @@ private slots:
         ours.presence()->setLocalUser(QStringLiteral("Ada"), QStringLiteral("#e11d48"));
         theirs.ask({ { "cmd", "presence" }, { "name", "Nora" }, { "color", "#0891b2" } });
         QVERIFY(waitFor([&] {
-            const QVariantList others = ours.presence()->others();
-            return others.size() == 1 && others.constFirst().toMap().value("name") == QStringLiteral("Nora");
+            const auto others = ours.presence()->others();
+            return others.size() == 1 && others.constFirst().name == QStringLiteral("Nora");
         }));
         QVERIFY(waitFor([&] {
             const QJsonArray others = theirs.ask({ { "cmd", "others" } }).value("others").toArray();

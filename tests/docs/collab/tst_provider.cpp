@@ -98,10 +98,10 @@ private slots:
         QSignalSpy presenceChanges(b.presence(), &RoomPresence::changed);
         a.presence()->setLocalUser(QStringLiteral("Ada"), QStringLiteral("#e11d48"));
         QVERIFY(waitFor([&] { return b.presence()->others().size() == 1; }));
-        const QVariantMap ada = b.presence()->others().constFirst().toMap();
-        QCOMPARE(ada.value("name").toString(), "Ada");
-        QCOMPARE(ada.value("color").toString(), "#e11d48");
-        QCOMPARE(ada.value("clientId").toULongLong(), docA.clientId());
+        const Participant ada = b.presence()->others().constFirst();
+        QCOMPARE(ada.name, "Ada");
+        QCOMPARE(ada.color, "#e11d48");
+        QCOMPARE(ada.clientId, docA.clientId());
         QVERIFY(presenceChanges.size() >= 1);
         b.presence()->setLocalUser(QStringLiteral("Bob"), QStringLiteral("#2563eb"));
         QVERIFY(waitFor([&] { return a.presence()->others().size() == 1; }));
