@@ -57,13 +57,6 @@ void RoomPresence::setLocalField(const std::string &field, const QVariant &value
     m_awareness->setLocalStateField(field, toAny(value));
 }
 
-QVariantMap RoomPresence::stateOf(qulonglong clientId) const
-{
-    const auto &states = m_awareness->states();
-    const auto found = states.find(clientId);
-    return found == states.end() ? QVariantMap() : toVariant(found->second).toMap();
-}
-
 QList<Participant> RoomPresence::others() const
 {
     QList<Participant> out;

@@ -44,7 +44,6 @@ public:
     // The participants besides the local one (who is editing besides me), by client id. Views
     // draw them through the editor's remote-cursor list model.
     QList<Participant> others() const;
-    Q_INVOKABLE QVariantMap stateOf(qulonglong clientId) const;
 
 signals:
     void changed();
