@@ -269,8 +269,11 @@ void RoomServer::handle(RoomConnection *connection, const std::vector<uint8_t> &
 void RoomServer::drop(RoomConnection *connection, const char *why)
 {
     connection->closing = true;
-    connection->socket->close(QWebSocketProtocol::CloseCodeProtocolError, QString::fromUtf8(why));
-    QTimer::singleShot(5000, connection->socket, [socket = connection->socket] { socket->abort(); });
+    // close() may report the disconnection at once, and onDisconnected frees `connection`: only
+    // the socket (still alive until its deleteLater runs) is used from here on.
+    QWebSocket *socket = connection->socket;
+    QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
+    socket->close(QWebSocketProtocol::CloseCodeProtocolError, QString::fromUtf8(why));
 }
 
 void RoomServer::onDisconnected(RoomConnection *connection)
