@@ -112,7 +112,7 @@ model::FlowTemplate templateOf(const QString &id, int steps, const QStringList &
         s.title = QStringLiteral("Step %1 of the flow").arg(i);
         s.description = QStringLiteral("What this step does, in a sentence.");
         s.order = i;
-        s.assigneeType = QStringLiteral("human");
+        s.assigneeType = model::AssigneeKind::Human;
         s.humanId = QStringLiteral("u-me");
         t.tasks << s;
     }

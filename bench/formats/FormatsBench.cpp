@@ -76,7 +76,7 @@ model::Task task(int i)
     t.status = model::TaskStatus::Pending;
     t.order = i;
     t.dependsOn = { QStringLiteral("task-1767000000000-0") };
-    t.assigneeType = QStringLiteral("agent");
+    t.assigneeType = model::AssigneeKind::Agent;
     t.assigneeId = QStringLiteral("copywriter");
     t.skillId = QStringLiteral("write-copy");
     t.inputs = model::InputValues { { "targetAudience", "Small teams" }, { "tone", "Warm" } };

@@ -183,7 +183,7 @@ void fillWorkTables(vault::IndexDatabase &db, Words &words)
             step.order = s;
             if (s > 0)
                 step.dependsOn = { QStringLiteral("ttask-%1-%2").arg(i).arg(s - 1) };
-            step.assigneeType = QStringLiteral("agent");
+            step.assigneeType = model::AssigneeKind::Agent;
             step.agentId = QStringLiteral("nora");
             step.skillId = QStringLiteral("draft");
             f.tasks.append(step);
@@ -224,7 +224,7 @@ void fillWorkTables(vault::IndexDatabase &db, Words &words)
         t.order = i % 10;
         if (i % 10 > 0)
             t.dependsOn = { QStringLiteral("task-%1").arg(i - 1) };
-        t.assigneeType = QStringLiteral("agent");
+        t.assigneeType = model::AssigneeKind::Agent;
         t.assigneeId = QStringLiteral("nora");
         t.skillId = QStringLiteral("draft");
         if (i % 3 == 0)

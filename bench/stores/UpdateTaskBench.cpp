@@ -85,12 +85,12 @@ void fill(Stores &stores)
         t.parentTaskId = QStringLiteral("target");
         t.dependsOn = { QStringLiteral("target") };
         if (i % 2) {
-            t.assigneeType = QStringLiteral("agent");
+            t.assigneeType = model::AssigneeKind::Agent;
             t.assigneeId = QStringLiteral("writer");
             t.skillId = QStringLiteral("draft");
             t.inputs = model::InputValues { { QStringLiteral("topic"), QStringLiteral("Q3") } };
         } else {
-            t.assigneeType = QStringLiteral("human");
+            t.assigneeType = model::AssigneeKind::Human;
             t.assigneeId = QStringLiteral("user-1");
         }
         tasks.append(t);

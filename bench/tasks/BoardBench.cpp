@@ -53,7 +53,7 @@ QList<model::Task> makeTasks(int personal)
         t.priority = model::TaskPriority(model::TaskPriority::Value(i % 4));
         t.isPersonal = i < personal;
         t.workflowRunId = t.isPersonal ? QString() : QStringLiteral("run-%1").arg(i % kRuns);
-        t.assigneeType = QStringLiteral("human");
+        t.assigneeType = model::AssigneeKind::Human;
         t.assigneeId = QStringLiteral("u-me");
         t.dueDate = QStringLiteral("2027-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
         t.createdAt = t.updatedAt = model::Clock::isoFromMs(1'760'000'000'000 + qint64(i) * 1000);

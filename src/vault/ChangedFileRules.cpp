@@ -68,10 +68,9 @@ std::optional<TaskFileFields> taskFileChange(
     const auto priority = model::TaskPriority::fromText(header.value(QStringLiteral("priority")));
     fields.priority = priority.isKnown() ? priority : task.priority;
     fields.assigneeId = nonEmptyOrNull(header.value(QStringLiteral("assigneeId")));
-    const QString assigneeType = header.value(QStringLiteral("assigneeType"));
-    fields.assigneeType = assigneeType == model::assigneeAgent || assigneeType == model::assigneeHuman
-        ? std::optional<QString>(assigneeType)
-        : task.assigneeType;
+    // An empty or unknown kind in the file leaves the task's own.
+    const auto assigneeType = model::assigneeKindFromText(header.value(QStringLiteral("assigneeType")));
+    fields.assigneeType = assigneeType && assigneeType->isKnown() ? assigneeType : task.assigneeType;
     fields.skillId = nonEmptyOrNull(header.value(QStringLiteral("skillId")));
     const QString dueDate = header.value(QStringLiteral("dueDate"));
     fields.dueDate = dueDate.isEmpty() ? task.dueDate : std::optional<QString>(dueDate);

@@ -40,7 +40,7 @@ struct TaskFileFields {
     QString title;
     model::TaskPriority priority;
     std::optional<QString> assigneeId;
-    std::optional<QString> assigneeType;
+    std::optional<model::AssigneeKind> assigneeType;
     std::optional<QString> skillId;
     std::optional<QString> dueDate;
     std::optional<QList<model::ContextFile>> contextFiles;

@@ -60,7 +60,8 @@ QString taskFileText(const model::Task &task)
     if (isSet(task.parentTaskId))
         header.set(QStringLiteral("parentTaskId"), *task.parentTaskId);
     header.set(QStringLiteral("dependsOn"), jsonStringList(task.dependsOn));
-    header.set(QStringLiteral("assigneeType"), task.assigneeType.value_or(QString()));
+    header.set(
+        QStringLiteral("assigneeType"), model::assigneeKindText(task.assigneeType).value_or(QString()));
     header.set(QStringLiteral("assigneeId"), task.assigneeId.value_or(QString()));
     if (isSet(task.skillId))
         header.set(QStringLiteral("skillId"), *task.skillId);

@@ -23,7 +23,7 @@ Result<Task> TaskRepository::fromRow(const host::SqlCursor &row)
     t.order = int(r.integer(QStringLiteral("sort_order")));
     t.dependsOn = r.stringList(QStringLiteral("depends_on"));
     t.assigneeId = r.optionalText(QStringLiteral("assignee_id"));
-    t.assigneeType = r.optionalText(QStringLiteral("assignee_type"));
+    t.assigneeType = model::assigneeKindFromText(r.optionalText(QStringLiteral("assignee_type")));
     t.isPersonal = r.flag(QStringLiteral("is_personal"));
     t.requiresReview = r.flag(QStringLiteral("requires_review"));
     t.reviewerId = r.optionalText(QStringLiteral("reviewer_id"));
@@ -74,10 +74,10 @@ QFuture<Status> TaskRepository::upsert(const Task &t) const
             "area_id = excluded.area_id, inputs = excluded.inputs, "
             "context_files = excluded.context_files"),
         { t.id, t.workflowRunId, t.title, t.description, t.status.text(), t.priority.text(), t.order,
-            jsonList(t.dependsOn), orNull(t.assigneeId), orNull(t.assigneeType), t.isPersonal ? 1 : 0,
-            t.requiresReview ? 1 : 0, orNull(t.reviewerId), jsonList(t.tags), t.filePath, orNull(t.skillId),
-            orNull(t.dueDate), orNull(t.output), orNull(t.parentTaskId), t.createdAt, t.updatedAt,
-            orNull(t.areaId), inputs, contextFiles });
+            jsonList(t.dependsOn), orNull(t.assigneeId), orNull(model::assigneeKindText(t.assigneeType)),
+            t.isPersonal ? 1 : 0, t.requiresReview ? 1 : 0, orNull(t.reviewerId), jsonList(t.tags),
+            t.filePath, orNull(t.skillId), orNull(t.dueDate), orNull(t.output), orNull(t.parentTaskId),
+            t.createdAt, t.updatedAt, orNull(t.areaId), inputs, contextFiles });
 }
 
 QFuture<Status> TaskRepository::remove(const QString &taskId) const

@@ -27,13 +27,13 @@ QString nameOf(const QHash<QString, QString> &names, const QString &id)
 // "**Assignee:** {name} ({type})", or "**Assignee:** {type}" without a name; empty when unassigned.
 QString assigneeLine(const model::TemplateTask &task, const TemplateFileNames &names)
 {
-    const QString type = task.assigneeType.value_or(QString());
+    const QString type = model::assigneeKindText(task.assigneeType).value_or(QString());
     if (type.isEmpty())
         return {};
     QString name;
-    if (type == model::assigneeAgent)
+    if (task.assigneeType == model::AssigneeKind::Agent)
         name = nameOf(names.agents, task.agentId.value_or(QString()));
-    else if (type == model::assigneeHuman)
+    else if (task.assigneeType == model::AssigneeKind::Human)
         name = nameOf(names.users, task.humanId.value_or(QString()));
     if (name.isEmpty())
         return QLatin1String("**Assignee:** ") + type;
@@ -55,7 +55,7 @@ Json templateTasksJson(const QList<model::TemplateTask> &tasks)
         for (const QString &id : task.dependsOn)
             dependsOn.push_back(toUtf8String(id));
         item["dependsOn"] = std::move(dependsOn);
-        item["assigneeType"] = optionalText(task.assigneeType);
+        item["assigneeType"] = optionalText(model::assigneeKindText(task.assigneeType));
         item["agentId"] = optionalText(task.agentId);
         item["skillId"] = optionalText(task.skillId);
         item["humanId"] = optionalText(task.humanId);

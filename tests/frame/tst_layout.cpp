@@ -396,7 +396,7 @@ void LayoutTest::projectsBackReturnsToProject()
 void LayoutTest::personalBoardInTheLayout()
 {
     stores::TaskChanges mine;
-    mine.assigneeType = QStringLiteral("human");
+    mine.assigneeType = model::AssigneeKind::Human;
     mine.assigneeId = QStringLiteral("u-1");
     mine.status = model::TaskStatus::Pending;
     m_stores->tasks().updateTask(QStringLiteral("task-1"), mine);

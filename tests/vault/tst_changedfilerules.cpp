@@ -159,7 +159,7 @@ private slots:
         task.title = "Brief";
         task.status = model::TaskStatus::Pending;
         task.priority = model::TaskPriority::High;
-        task.assigneeType = "agent";
+        task.assigneeType = model::AssigneeKind::Agent;
         task.assigneeId = "writer";
         task.skillId = "draft";
         task.dueDate = "2026-02-01";
@@ -169,8 +169,8 @@ private slots:
             return;
         QCOMPARE(QStringList(
                      { fields->status.text(), fields->title, fields->priority.text(),
-                         fields->assigneeType.value_or("null"), fields->assigneeId.value_or("null"),
-                         fields->dueDate.value_or("null"),
+                         model::assigneeKindText(fields->assigneeType).value_or("null"),
+                         fields->assigneeId.value_or("null"), fields->dueDate.value_or("null"),
                          QString::number(fields->contextFiles.value_or(QList<model::ContextFile>()).size()) })
                      .join('|'),
             summary);

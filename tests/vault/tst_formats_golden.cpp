@@ -108,7 +108,7 @@ model::FlowTemplate flowTemplate()
     review.title = "Review copy";
     review.order = 1;
     review.dependsOn = { "ttask-1" };
-    review.assigneeType = "human";
+    review.assigneeType = model::AssigneeKind::Human;
     review.humanId = "user_7";
     review.requiresReview = true;
     review.reviewerId = "user_9";
@@ -118,7 +118,7 @@ model::FlowTemplate flowTemplate()
     write.id = "ttask-1";
     write.title = "Write \"hero\" copy";
     write.description = "Short and\\plain.";
-    write.assigneeType = "agent";
+    write.assigneeType = model::AssigneeKind::Agent;
     write.agentId = "copywriter";
     write.skillId = "write-copy";
 
@@ -127,7 +127,7 @@ model::FlowTemplate flowTemplate()
     publish.title = "Publish";
     publish.order = 2;
     publish.dependsOn = { "ttask-2", "ttask-gone", "ttask-1" };
-    publish.assigneeType = "agent";
+    publish.assigneeType = model::AssigneeKind::Agent;
     publish.requiresReview = true;
 
     model::TemplateTask celebrate;
@@ -160,7 +160,7 @@ model::Task fullTask()
     t.priority = model::TaskPriority::High;
     t.parentTaskId = "task-1767000000002-0";
     t.dependsOn = { "task-1767000000002-0" };
-    t.assigneeType = "agent";
+    t.assigneeType = model::AssigneeKind::Agent;
     t.assigneeId = "copywriter";
     t.skillId = "write-copy";
     t.inputs = model::InputValues { { "targetAudience", "  Small teams  " }, { "notes", "   " },

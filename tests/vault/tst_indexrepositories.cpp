@@ -64,7 +64,7 @@ model::Task fullTask()
     t.priority = model::TaskPriority::High;
     t.order = 3;
     t.dependsOn = { "task-a", "task-b" };
-    t.assigneeType = "agent";
+    t.assigneeType = model::AssigneeKind::Agent;
     t.assigneeId = "nora";
     t.skillId = "write-brief";
     t.inputs = model::InputValues { { "topic", "Rockets" }, { "audience", "Kids" } };
@@ -381,7 +381,7 @@ private slots:
         step.id = "ttask-1";
         step.title = "Draft";
         step.dependsOn = { "ttask-0" };
-        step.assigneeType = "agent";
+        step.assigneeType = model::AssigneeKind::Agent;
         step.agentId = "nora";
         step.skillId = "draft";
         step.requiresReview = true;
@@ -521,8 +521,9 @@ private slots:
         // Status and priority texts this version does not know come back as written.
         t.status = model::TaskStatus::fromText(text);
         t.priority = model::TaskPriority::fromText(text);
-        for (std::optional<QString> *field : { &t.parentTaskId, &t.assigneeType, &t.assigneeId, &t.skillId,
-                 &t.reviewerId, &t.areaId, &t.dueDate, &t.output })
+        t.assigneeType = model::assigneeKindFromText(text);
+        for (std::optional<QString> *field :
+            { &t.parentTaskId, &t.assigneeId, &t.skillId, &t.reviewerId, &t.areaId, &t.dueDate, &t.output })
             *field = text;
         t.dependsOn = { text, text };
         t.tags = { text };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/records/AssigneeKind.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ struct TemplateTask {
     QString description; // trimmed
     int order = 0; // position in the template, from 0
     QStringList dependsOn; // ids of tasks of the same template
-    std::optional<QString> assigneeType; // "agent", "human" or null (unassigned)
+    std::optional<AssigneeKind> assigneeType; // null when unassigned
     std::optional<QString> agentId; // catalog slug, for an agent
     std::optional<QString> skillId; // for an agent
     std::optional<QString> humanId; // user id, for a person

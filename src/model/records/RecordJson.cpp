@@ -332,7 +332,7 @@ Json from(const TemplateTask &r)
     j["description"] = str(r.description);
     j["order"] = r.order;
     j["dependsOn"] = fromStringList(r.dependsOn);
-    j["assigneeType"] = nullable(r.assigneeType);
+    j["assigneeType"] = nullable(assigneeKindText(r.assigneeType));
     j["agentId"] = nullable(r.agentId);
     j["skillId"] = nullable(r.skillId);
     j["humanId"] = nullable(r.humanId);
@@ -350,7 +350,7 @@ TemplateTask toTemplateTask(const Json &j)
     r.description = text(j, "description");
     r.order = integer(j, "order");
     r.dependsOn = textList(j, "dependsOn");
-    r.assigneeType = optionalText(j, "assigneeType");
+    r.assigneeType = assigneeKindFromText(optionalText(j, "assigneeType"));
     r.agentId = optionalText(j, "agentId");
     r.skillId = optionalText(j, "skillId");
     r.humanId = optionalText(j, "humanId");
@@ -478,7 +478,7 @@ Json from(const Task &r)
     j["priority"] = str(r.priority.text());
     j["order"] = r.order;
     j["dependsOn"] = fromStringList(r.dependsOn);
-    j["assigneeType"] = nullable(r.assigneeType);
+    j["assigneeType"] = nullable(assigneeKindText(r.assigneeType));
     j["assigneeId"] = nullable(r.assigneeId);
     j["skillId"] = nullable(r.skillId);
     if (r.inputs)
@@ -511,7 +511,7 @@ Task toTask(const Json &j)
     r.priority = TaskPriority::fromText(text(j, "priority", r.priority.text()));
     r.order = integer(j, "order");
     r.dependsOn = textList(j, "dependsOn");
-    r.assigneeType = optionalText(j, "assigneeType");
+    r.assigneeType = assigneeKindFromText(optionalText(j, "assigneeType"));
     r.assigneeId = optionalText(j, "assigneeId");
     r.skillId = optionalText(j, "skillId");
     if (const Json *inputs = member(j, "inputs"); inputs && inputs->is_object())

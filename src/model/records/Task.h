@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/AssigneeKind.h"
 #include "model/records/InputValues.h"
 #include "model/records/KeptValue.h"
 
@@ -13,10 +14,6 @@
 #include <utility>
 
 namespace tw::model {
-
-// Assignee kinds of tasks and template tasks; null means unassigned.
-inline constexpr QLatin1String assigneeAgent { "agent" };
-inline constexpr QLatin1String assigneeHuman { "human" };
 
 struct TaskStatusVocabulary {
     enum Value : quint8 { Backlog, Pending, InProgress, Review, Completed, Cancelled };
@@ -71,7 +68,7 @@ struct Task {
     TaskPriority priority = TaskPriority::Medium;
     int order = 0;
     QStringList dependsOn; // tasks of the same run that must be completed first
-    std::optional<QString> assigneeType; // "agent", "human" or null
+    std::optional<AssigneeKind> assigneeType; // null when unassigned
     std::optional<QString> assigneeId; // agent slug or user id, or null
     std::optional<QString> skillId;
     std::optional<InputValues> inputs; // absent until set
@@ -87,7 +84,7 @@ struct Task {
     QString createdAt;
     QString updatedAt;
 
-    bool isAgentTask() const { return assigneeType == assigneeAgent; }
+    bool isAgentTask() const { return assigneeType == AssigneeKind::Agent; }
 
     bool operator==(const Task &) const = default;
 };

@@ -134,7 +134,7 @@ struct TaskChanges {
     Change<model::TaskPriority> priority;
     Change<int> order;
     Change<QStringList> dependsOn;
-    NullableChange<QString> assigneeType;
+    NullableChange<model::AssigneeKind> assigneeType;
     NullableChange<QString> assigneeId;
     NullableChange<QString> skillId;
     NullableChange<model::InputValues> inputs;
@@ -283,7 +283,7 @@ struct TemplateTaskChanges {
     Change<QString> description;
     Change<int> order;
     Change<QStringList> dependsOn;
-    NullableChange<QString> assigneeType;
+    NullableChange<model::AssigneeKind> assigneeType;
     NullableChange<QString> agentId;
     NullableChange<QString> skillId;
     NullableChange<QString> humanId;

@@ -25,7 +25,9 @@ const RecordRoles<model::Task> &roles()
             { "parentTaskId",
                 [](const model::Task &t) -> QVariant { return t.parentTaskId.value_or(QString()); } },
             { "assigneeType",
-                [](const model::Task &t) -> QVariant { return t.assigneeType.value_or(QString()); } },
+                [](const model::Task &t) -> QVariant {
+                    return model::assigneeKindText(t.assigneeType).value_or(QString());
+                } },
             { "assigneeId",
                 [](const model::Task &t) -> QVariant { return t.assigneeId.value_or(QString()); } },
             { "skillId", [](const model::Task &t) -> QVariant { return t.skillId.value_or(QString()); } },
@@ -131,7 +133,7 @@ bool TaskListModel::acceptsTask(const model::Task &task) const
         return false;
     if (!m_parentTaskId.isEmpty() && task.parentTaskId != m_parentTaskId)
         return false;
-    if (!m_assigneeType.isEmpty() && task.assigneeType != m_assigneeType)
+    if (!m_assigneeType.isEmpty() && model::assigneeKindText(task.assigneeType) != m_assigneeType)
         return false;
     return m_assigneeId.isEmpty() || task.assigneeId == m_assigneeId;
 }

@@ -23,7 +23,7 @@ class VaultWriter;
 struct TaskDispatch {
     QString taskId;
     QString assigneeId;
-    QString assigneeType; // "agent" or "human"
+    model::AssigneeKind assigneeType;
     std::optional<QString> skillId;
 };
 

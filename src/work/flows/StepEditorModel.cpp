@@ -42,7 +42,7 @@ void StepEditorModel::open(const QString &stepId)
         for (const auto &step : t->tasks)
             if (step.id == stepId)
                 m_step = step;
-    m_kind = m_step.assigneeType.value_or(QStringLiteral("none"));
+    m_kind = model::assigneeKindText(m_step.assigneeType).value_or(QStringLiteral("none"));
     refreshLists();
 }
 
@@ -153,8 +153,9 @@ bool StepEditorModel::save()
     model::TemplateTask step = m_step;
     step.title = step.title.trimmed();
     step.description = step.description.trimmed();
-    const bool agent = m_kind == model::assigneeAgent, human = m_kind == model::assigneeHuman;
-    step.assigneeType = agent || human ? std::optional<QString>(m_kind) : std::nullopt;
+    const auto kind = model::assigneeKindFromText(m_kind); // "none" reads as an unknown kind
+    const bool agent = kind == model::AssigneeKind::Agent, human = kind == model::AssigneeKind::Human;
+    step.assigneeType = agent || human ? kind : std::nullopt;
     step.agentId = agent ? nonEmpty(step.agentId) : std::nullopt;
     step.skillId = agent ? nonEmpty(step.skillId) : std::nullopt;
     step.humanId = human ? nonEmpty(step.humanId) : std::nullopt;

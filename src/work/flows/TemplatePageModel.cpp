@@ -146,7 +146,7 @@ void TemplatePageModel::refreshAreas()
 
 QString TemplatePageModel::assigneeText(const model::TemplateTask &step) const
 {
-    if (step.assigneeType == model::assigneeAgent) {
+    if (step.assigneeType == model::AssigneeKind::Agent) {
         const QString agentId = step.agentId.value_or(QString());
         const model::Agent *agent = m_stores->agents().findAgent(agentId);
         QString skillName = QStringLiteral("No skill selected");
@@ -155,7 +155,7 @@ QString TemplatePageModel::assigneeText(const model::TemplateTask &step) const
                 skillName = skill->name;
         return (agent ? agent->name : agentId) + QStringLiteral(" · ") + skillName;
     }
-    if (step.assigneeType == model::assigneeHuman) {
+    if (step.assigneeType == model::AssigneeKind::Human) {
         const QString userId = step.humanId.value_or(QString());
         const model::WorkspaceUser *user = m_stores->workspaces().findUser(userId);
         return user ? user->name + QStringLiteral(" · ") + user->email : userId;

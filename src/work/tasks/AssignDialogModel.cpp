@@ -39,12 +39,12 @@ void AssignDialogModel::open()
     m_step = 1;
     m_filter = QStringLiteral("all");
     m_search.clear();
-    m_assigneeType.clear();
+    m_assigneeType.reset();
     m_assigneeId.clear();
     m_skillId.reset();
     const model::Task *task = m_stores ? m_stores->tasks().findById(m_taskId) : nullptr;
     if (task && task->assigneeId && task->assigneeType) {
-        m_assigneeType = *task->assigneeType;
+        m_assigneeType = task->assigneeType;
         m_assigneeId = *task->assigneeId;
         m_skillId = task->skillId;
     }
@@ -75,10 +75,10 @@ void AssignDialogModel::chooseCandidate(int row)
     m_assigneeId = chosen.id;
     m_skillId.reset();
     if (chosen.kind == QLatin1String("agent")) {
-        m_assigneeType = QString(model::assigneeAgent);
+        m_assigneeType = model::AssigneeKind::Agent;
         m_step = 2;
     } else {
-        m_assigneeType = QString(model::assigneeHuman);
+        m_assigneeType = model::AssigneeKind::Human;
     }
     refresh();
 }
@@ -100,7 +100,7 @@ void AssignDialogModel::back()
 
 bool AssignDialogModel::canDispatch() const
 {
-    if (m_assigneeType == QLatin1String(model::assigneeHuman))
+    if (m_assigneeType == model::AssigneeKind::Human)
         return !m_assigneeId.isEmpty();
     return chosenAgent() && m_skillId.has_value();
 }
@@ -109,8 +109,9 @@ bool AssignDialogModel::dispatch()
 {
     if (!m_stores || !canDispatch() || !m_stores->tasks().findById(m_taskId))
         return false;
-    m_stores->tasks().dispatchTask({ m_taskId, m_assigneeId, m_assigneeType,
-        m_assigneeType == QLatin1String(model::assigneeAgent) ? m_skillId : std::nullopt });
+    const bool toAgent = m_assigneeType == model::AssigneeKind::Agent;
+    m_stores->tasks().dispatchTask(
+        { m_taskId, m_assigneeId, *m_assigneeType, toAgent ? m_skillId : std::nullopt });
     return true;
 }
 
@@ -127,7 +128,7 @@ QString AssignDialogModel::heading() const
 
 const model::Agent *AssignDialogModel::chosenAgent() const
 {
-    if (!m_stores || m_assigneeType != QLatin1String(model::assigneeAgent))
+    if (!m_stores || m_assigneeType != model::AssigneeKind::Agent)
         return nullptr;
     return m_stores->agents().findAgent(m_assigneeId);
 }
@@ -151,7 +152,7 @@ void AssignDialogModel::refresh()
     if (m_stores) {
         const bool agents = m_filter != QLatin1String("team");
         const bool team = m_filter != QLatin1String("agents");
-        const bool agentChosen = m_assigneeType == QLatin1String(model::assigneeAgent);
+        const bool agentChosen = m_assigneeType == model::AssigneeKind::Agent;
         if (agents) {
             for (const model::Agent &agent : m_stores->agents().agents()) {
                 if (!containsText(agent.name, m_search) && !containsText(agent.role, m_search))

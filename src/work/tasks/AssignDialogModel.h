@@ -75,7 +75,7 @@ private:
     int m_step = 1;
     QString m_filter = QStringLiteral("all");
     QString m_search;
-    QString m_assigneeType; // "agent", "human" or "" for none chosen
+    std::optional<model::AssigneeKind> m_assigneeType; // null until chosen
     QString m_assigneeId;
     std::optional<QString> m_skillId;
     ChoiceRowModel m_candidates;

@@ -86,7 +86,7 @@ void NewTaskDialogModel::open(const QVariantMap &presets)
         p.status = model::TaskStatus::fromText(*status);
     p.title = presetText(presets, "defaultTitle");
     p.assigneeId = presetText(presets, "defaultAssigneeId");
-    p.assigneeType = presetText(presets, "defaultAssigneeType");
+    p.assigneeType = model::assigneeKindFromText(presetText(presets, "defaultAssigneeType"));
     p.skillId = presetText(presets, "defaultSkillId");
     const QDate today = m_stores ? m_stores->clock().todayDate() : QDate::currentDate();
     m_draft.emplace(readSources(), today, p);
@@ -234,7 +234,7 @@ QString NewTaskDialogModel::assigneeLabel() const
 {
     if (!m_draft || !m_draft->assigneeId())
         return QStringLiteral("None");
-    if (m_draft->assigneeType() == QLatin1String("agent")) {
+    if (m_draft->assigneeType() == model::AssigneeKind::Agent) {
         const DraftAgent *agent = m_draft->findAgent(*m_draft->assigneeId());
         return agent ? agent->name : *m_draft->assigneeId();
     }
@@ -272,9 +272,9 @@ void NewTaskDialogModel::chooseFlow(const QString &kind, const QString &id)
 void NewTaskDialogModel::chooseAssignee(const QString &kind, const QString &id)
 {
     if (kind == QLatin1String("agent"))
-        draft().chooseAssignee(QString(model::assigneeAgent), id);
+        draft().chooseAssignee(model::AssigneeKind::Agent, id);
     else if (kind == QLatin1String("person"))
-        draft().chooseAssignee(QString(model::assigneeHuman), id);
+        draft().chooseAssignee(model::AssigneeKind::Human, id);
     else if (kind == QLatin1String("none"))
         draft().chooseAssignee(std::nullopt, std::nullopt);
     else
@@ -369,7 +369,7 @@ void NewTaskDialogModel::refreshOptions()
 
         assignees.append(
             { QStringLiteral("none"), {}, QStringLiteral("Unassigned"), {}, {}, {}, !d.assigneeId() });
-        const bool agentAssigned = d.assigneeType() == QLatin1String(model::assigneeAgent);
+        const bool agentAssigned = d.assigneeType() == model::AssigneeKind::Agent;
         if (!d.sources().agents.isEmpty())
             assignees.append({ QStringLiteral("group"), {}, QStringLiteral("Agents"), {}, {}, {}, false });
         for (const DraftAgent &agent : d.sources().agents)

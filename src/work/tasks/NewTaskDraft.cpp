@@ -8,9 +8,6 @@ namespace tw::tasks {
 
 namespace {
 
-const QString agentType = QStringLiteral("agent");
-const QString humanType = QStringLiteral("human");
-
 std::optional<model::TaskPriority> priorityKey(const QString &word)
 {
     const QString key = word.toLower();
@@ -153,8 +150,9 @@ QList<PickerEntry> NewTaskDraft::candidates(PickerKind kind, const QString &quer
         }
         break;
     case PickerKind::Skill: {
-        const DraftAgent *assigned
-            = m_assigneeType == agentType && m_assigneeId ? findAgent(*m_assigneeId) : nullptr;
+        const DraftAgent *assigned = m_assigneeType == model::AssigneeKind::Agent && m_assigneeId
+            ? findAgent(*m_assigneeId)
+            : nullptr;
         for (const DraftAgent &agent : m_sources.agents) {
             if (assigned && &agent != assigned)
                 continue;
@@ -181,13 +179,13 @@ void NewTaskDraft::choose(int index)
         m_title.remove(m_triggerAt, 1 + m_query.size());
     switch (entry.kind) {
     case PickerEntry::Kind::Agent:
-        m_assigneeType = agentType;
+        m_assigneeType = model::AssigneeKind::Agent;
         m_assigneeId = entry.id;
         m_skillId.reset();
         becomeFlowTask();
         break;
     case PickerEntry::Kind::Person:
-        m_assigneeType = humanType;
+        m_assigneeType = model::AssigneeKind::Human;
         m_assigneeId = entry.id;
         m_skillId.reset();
         becomeFlowTask();
@@ -198,8 +196,8 @@ void NewTaskDraft::choose(int index)
         break;
     case PickerEntry::Kind::Skill:
         m_skillId = entry.id;
-        if (m_assigneeType != agentType || m_assigneeId != entry.agentId) {
-            m_assigneeType = agentType;
+        if (m_assigneeType != model::AssigneeKind::Agent || m_assigneeId != entry.agentId) {
+            m_assigneeType = model::AssigneeKind::Agent;
             m_assigneeId = entry.agentId;
         }
         becomeFlowTask();
@@ -234,7 +232,8 @@ void NewTaskDraft::chooseRun(const QString &runId)
     m_runId = runId;
 }
 
-void NewTaskDraft::chooseAssignee(const std::optional<QString> &type, const std::optional<QString> &id)
+void NewTaskDraft::chooseAssignee(
+    const std::optional<model::AssigneeKind> &type, const std::optional<QString> &id)
 {
     m_assigneeType = id ? type : std::nullopt;
     m_assigneeId = type ? id : std::nullopt;
@@ -269,14 +268,14 @@ std::optional<model::Task> NewTaskDraft::submit(
     task.createdAt = task.updatedAt = nowIso;
     if (m_personal) {
         task.isPersonal = true;
-        task.assigneeType = humanType;
+        task.assigneeType = model::AssigneeKind::Human;
         task.assigneeId = userId;
         return task;
     }
     task.workflowRunId = m_runId;
     task.assigneeType = m_assigneeId ? m_assigneeType : std::nullopt;
     task.assigneeId = m_assigneeType ? m_assigneeId : std::nullopt;
-    task.skillId = task.assigneeType == agentType ? m_skillId : std::nullopt;
+    task.skillId = task.assigneeType == model::AssigneeKind::Agent ? m_skillId : std::nullopt;
     if (const DraftRun *run = findRun(m_runId)) {
         task.order = run->taskCount;
         if (run->areaId)
@@ -316,7 +315,7 @@ const DraftRun *NewTaskDraft::findRun(const QString &id) const
 
 QList<DraftSkill> NewTaskDraft::assigneeSkills() const
 {
-    if (m_assigneeType != agentType || !m_assigneeId)
+    if (m_assigneeType != model::AssigneeKind::Agent || !m_assigneeId)
         return {};
     const DraftAgent *agent = findAgent(*m_assigneeId);
     return agent ? agent->skills : QList<DraftSkill> {};

@@ -54,7 +54,7 @@ struct NewTaskPresets {
     std::optional<model::TaskStatus> status;
     std::optional<QString> title;
     std::optional<QString> assigneeId;
-    std::optional<QString> assigneeType;
+    std::optional<model::AssigneeKind> assigneeType;
     std::optional<QString> skillId;
 };
 
@@ -95,7 +95,7 @@ public:
     const QString &runId() const { return m_runId; }
     model::TaskPriority priority = model::TaskPriority::Medium;
     model::TaskStatus status = model::TaskStatus::Backlog;
-    const std::optional<QString> &assigneeType() const { return m_assigneeType; }
+    const std::optional<model::AssigneeKind> &assigneeType() const { return m_assigneeType; }
     const std::optional<QString> &assigneeId() const { return m_assigneeId; }
     const std::optional<QString> &skillId() const { return m_skillId; }
     std::optional<QDate> dueDate;
@@ -115,7 +115,7 @@ public:
     void choosePersonal(); // clears the run, the assignee and the skill
     void chooseRun(const QString &runId);
     void chooseAssignee(
-        const std::optional<QString> &type, const std::optional<QString> &id); // clears the skill
+        const std::optional<model::AssigneeKind> &type, const std::optional<QString> &id); // clears the skill
     void chooseSkill(const std::optional<QString> &skillId);
 
     // A title that is not blank, and a run unless the task is personal.
@@ -141,7 +141,7 @@ private:
     QString m_title;
     bool m_personal = false;
     QString m_runId;
-    std::optional<QString> m_assigneeType;
+    std::optional<model::AssigneeKind> m_assigneeType;
     std::optional<QString> m_assigneeId;
     std::optional<QString> m_skillId;
     PickerKind m_picker = PickerKind::None;

@@ -29,7 +29,7 @@ Task fullTask()
     t.priority = TaskPriority::Urgent;
     t.order = 7;
     t.dependsOn = { "task-1-1", "task-1-2" };
-    t.assigneeType = "agent";
+    t.assigneeType = AssigneeKind::Agent;
     t.assigneeId = "copywriter";
     t.skillId = "write-copy";
     t.inputs = InputValues { { "zeta", "last letter" }, { "alpha", "first letter" }, { "mid", "" } };
@@ -111,7 +111,7 @@ private slots:
         tt.id = "ttask-1-0";
         tt.title = "Write";
         tt.order = 0;
-        tt.assigneeType = "human";
+        tt.assigneeType = AssigneeKind::Human;
         tt.humanId = "u1";
         tt.requiresReview = true;
         tt.reviewerId = "u2";
@@ -119,7 +119,7 @@ private slots:
         tt2.id = "ttask-1-1";
         tt2.order = 1;
         tt2.dependsOn = { "ttask-1-0" };
-        tt2.assigneeType = "agent";
+        tt2.assigneeType = AssigneeKind::Agent;
         tt2.agentId = "copywriter";
         tt2.skillId = "write";
         tt2.humanId.reset();

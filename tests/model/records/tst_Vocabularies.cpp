@@ -175,6 +175,31 @@ private slots:
             check(AgentStatus::fromText(read));
     }
 
+    // Whether a task goes to an agent hangs on its assignee kind: only "agent" does; an unknown
+    // kind is kept for the file but is nobody's agent, and an empty one is unassigned.
+    void assigneeKinds_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<bool>("assigned");
+        QTest::addColumn<bool>("agentTask");
+        QTest::newRow("agent") << "agent" << true << true;
+        QTest::newRow("human") << "human" << true << false;
+        QTest::newRow("unknown kind") << "robot" << true << false;
+        QTest::newRow("empty is unassigned") << "" << false << false;
+    }
+
+    void assigneeKinds()
+    {
+        QFETCH(QString, read);
+        QFETCH(bool, assigned);
+        QFETCH(bool, agentTask);
+        Task task;
+        task.assigneeType = assigneeKindFromText(read);
+        QCOMPARE(task.assigneeType.has_value(), assigned);
+        QCOMPARE(task.isAgentTask(), agentTask);
+        QCOMPARE(assigneeKindText(task.assigneeType).value_or(QString()), read);
+    }
+
     void projectStatusFallback_data()
     {
         QTest::addColumn<QString>("read");

@@ -39,7 +39,7 @@ model::Task fullTask()
     t.priority = model::TaskPriority::Urgent;
     t.order = 3;
     t.dependsOn = { "task-a", "task-b" };
-    t.assigneeType = "agent";
+    t.assigneeType = model::AssigneeKind::Agent;
     t.assigneeId = "writer";
     t.skillId = "brief";
     t.inputs = model::InputValues { { "topic", "Launch" }, { "audience", "Press" } };
@@ -114,7 +114,7 @@ model::FlowTemplate fullTemplate()
     step.description = "A first draft";
     step.order = 2;
     step.dependsOn = { "ttask-0" };
-    step.assigneeType = "agent";
+    step.assigneeType = model::AssigneeKind::Agent;
     step.agentId = "writer";
     step.skillId = "brief";
     step.humanId = "u-3";

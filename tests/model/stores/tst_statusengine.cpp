@@ -33,14 +33,14 @@ Task task(const QString &id, const QString &status, const QStringList &dependsOn
 }
 Task human(Task t)
 {
-    t.assigneeType = QStringLiteral("human");
+    t.assigneeType = model::AssigneeKind::Human;
     t.assigneeId = QStringLiteral("user-1");
     return t;
 }
 // Assigned to the agent "writer" with skill `skill`; "draft" needs the input "topic".
 Task agent(Task t, const QString &skill, const QString &topic)
 {
-    t.assigneeType = QStringLiteral("agent");
+    t.assigneeType = model::AssigneeKind::Agent;
     t.assigneeId = QStringLiteral("writer");
     t.skillId = skill;
     t.inputs = model::InputValues { { QStringLiteral("topic"), topic } };

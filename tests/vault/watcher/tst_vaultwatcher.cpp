@@ -39,7 +39,7 @@ QString taskField(VaultFixture &f, const QString &field)
     if (field == "priority")
         return t->priority.text();
     if (field == "assigneeType")
-        return t->assigneeType.value_or("null");
+        return model::assigneeKindText(t->assigneeType).value_or("null");
     if (field == "dueDate")
         return t->dueDate.value_or("null");
     return t->status.text();

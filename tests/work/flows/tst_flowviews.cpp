@@ -398,7 +398,7 @@ private slots:
     void startFromProject()
     {
         model::TemplateTask draft = step("s1", "Draft", 0);
-        draft.assigneeType = "agent";
+        draft.assigneeType = model::AssigneeKind::Agent;
         draft.agentId = "nova";
         draft.skillId = "copywriting";
         addTemplate("tmpl-blog", "Blog", { draft, step("s2", "Review", 1), step("s3", "Publish", 2) });

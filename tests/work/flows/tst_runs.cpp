@@ -38,11 +38,11 @@ FlowTemplate blogTemplate(const QString &id = QStringLiteral("tmpl-blog"))
     t.workspaceId = QStringLiteral("ws-1");
     t.name = QStringLiteral("Blog");
     TemplateTask draft = step(QStringLiteral("Draft"), 0);
-    draft.assigneeType = QStringLiteral("agent");
+    draft.assigneeType = model::AssigneeKind::Agent;
     draft.agentId = QStringLiteral("writer");
     draft.skillId = QStringLiteral("outline");
     TemplateTask review = step(QStringLiteral("Review"), 1);
-    review.assigneeType = QStringLiteral("human");
+    review.assigneeType = model::AssigneeKind::Human;
     review.humanId = QStringLiteral("user-1");
     t.tasks = { step(QStringLiteral("Publish"), 2), draft, review }; // kept in any order
     t.createdAt = t.updatedAt = QStringLiteral("2025-01-01T00:00:00.000Z");

@@ -187,8 +187,8 @@ private slots:
         QTEST(draft.title(), "title");
         QTEST(draft.priority.text(), "priority");
         QTEST(draft.dueDate ? draft.dueDate->toString(Qt::ISODate) : QString(), "due");
-        QTEST(
-            draft.assigneeId() ? *draft.assigneeType() + u':' + *draft.assigneeId() : QString(), "assignee");
+        QTEST(draft.assigneeId() ? draft.assigneeType()->text() + u':' + *draft.assigneeId() : QString(),
+            "assignee");
         QTEST(draft.skillId().value_or(QString()), "skill");
         QTEST(draft.personal() ? QStringLiteral("personal") : draft.runId(), "run");
         QTEST(pickerState(draft), "picker");
@@ -249,7 +249,8 @@ private slots:
         QTEST(task->workflowRunId, "runId");
         QTEST(task->order, "order");
         QTEST(task->areaId.value_or(QString()), "areaId");
-        QTEST(task->assigneeId ? *task->assigneeType + u':' + *task->assigneeId : QString(), "assignee");
+        QTEST(
+            task->assigneeId ? task->assigneeType->text() + u':' + *task->assigneeId : QString(), "assignee");
         QVERIFY(!task->skillId && task->dependsOn.isEmpty() && task->tags.isEmpty() && !task->requiresReview);
         QCOMPARE(task->createdAt, task->updatedAt);
         QVERIFY(task->filePath.isEmpty());
@@ -261,7 +262,7 @@ private slots:
         type(draft, "x @nova{enter}!copy{enter}");
         QCOMPARE(draft.skillId(), "copywriting");
         QCOMPARE(draft.assigneeSkills().size(), 2);
-        draft.chooseAssignee("human", "u-ana");
+        draft.chooseAssignee(model::AssigneeKind::Human, "u-ana");
         QVERIFY(!draft.skillId());
         QVERIFY(draft.assigneeSkills().isEmpty());
         draft.choosePersonal();

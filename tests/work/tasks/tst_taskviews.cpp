@@ -92,7 +92,7 @@ model::Task personalTask(
     t.isPersonal = true;
     t.title = title;
     t.status = model::TaskStatus::fromText(status);
-    t.assigneeType = QStringLiteral("human");
+    t.assigneeType = model::AssigneeKind::Human;
     t.assigneeId = QStringLiteral("u-me");
     t.createdAt = t.updatedAt = updatedAt;
     return t;
@@ -479,7 +479,7 @@ private slots:
         QTRY_VERIFY(!anyItem("assignDialog") || !anyItem("assignSearch")->isVisible());
         const model::Task &assigned = task("task-1");
         QCOMPARE(assigned.status, model::TaskStatus(model::TaskStatus::InProgress));
-        QCOMPARE(assigned.assigneeType, "agent");
+        QVERIFY(assigned.assigneeType == model::AssigneeKind::Agent);
         QCOMPARE(assigned.assigneeId, "nova");
         QCOMPARE(assigned.skillId, "copywriting");
         QCOMPARE(m_fixture->hooks.calls.count("ensure task-1"), 1);
