@@ -200,7 +200,7 @@ void SyncRun::compared()
         if (conflict.localWins)
             losers.append(conflict.fileId);
     }
-    fetchEach(losers, 0, false, [this] { uploadNext(0); });
+    fetchEach(losers, 0, false, [this] { startUploads(); });
 }
 
 void SyncRun::fetchEach(const QList<QString> &ids, int index, bool shown, std::function<void()> then)
@@ -250,16 +250,43 @@ void SyncRun::readFetched(const QList<QString> &ids, int index, bool shown, std:
         });
 }
 
-void SyncRun::uploadNext(int index)
+void SyncRun::startUploads()
+{
+    m_nextUpload = 0;
+    m_uploadsInFlight = 0;
+    m_uploadsDone = 0;
+    fillUploadWindow();
+}
+
+// A few uploads go at once: one at a time, each note waited for its read, its encryption and a
+// round trip before the next began. The manifest that lists them is written only after the last
+// one landed, so the order in which they land does not matter.
+void SyncRun::fillUploadWindow()
+{
+    if (m_finished)
+        return;
+    const QList<QString> &ids = m_plan.uploads;
+    while (m_uploadsInFlight < kUploadWindow && m_nextUpload < ids.size()) {
+        ++m_uploadsInFlight;
+        uploadOne(m_nextUpload++);
+    }
+    if (m_uploadsInFlight == 0 && m_nextUpload >= ids.size())
+        fetchEach(m_plan.downloads, 0, true, [this] { writeLocal(); });
+}
+
+void SyncRun::uploadLanded()
+{
+    --m_uploadsInFlight;
+    ++m_uploadsDone;
+    fillUploadWindow();
+}
+
+void SyncRun::uploadOne(int index)
 {
     const QList<QString> &ids = m_plan.uploads;
-    if (index >= ids.size()) {
-        fetchEach(m_plan.downloads, 0, true, [this] { writeLocal(); });
-        return;
-    }
     const QString id = ids.at(index);
     const ManifestEntry scanned = m_local.files.value(id);
-    report(SyncProgress::transfer(QStringLiteral("uploading"), index, int(ids.size()), scanned.path));
+    report(SyncProgress::transfer(QStringLiteral("uploading"), m_uploadsDone, int(ids.size()), scanned.path));
     const QString path = m_root + u'/' + scanned.path;
     struct Sealed {
         ManifestEntry entry;
@@ -279,12 +306,16 @@ void SyncRun::uploadNext(int index)
         }
         return Sealed { entry, SyncCrypto::encrypt(*key, *bytes), true };
     }).then(this, [=, this](Sealed sealed) {
+        if (m_finished)
+            return;
         if (!sealed.readable) { // gone since the scan: nothing to upload
             m_localHashes.remove(id);
-            uploadNext(index + 1);
+            uploadLanded();
             return;
         }
         withToken([=, this] {
+            if (m_finished)
+                return;
             m_backend.sync()
                 .writeFile(id, m_scope, m_request.token, sealed.blob)
                 .then(this, [=, this](const Reply<void> &reply) {
@@ -292,9 +323,11 @@ void SyncRun::uploadNext(int index)
                         fail(reply.error().message());
                         return;
                     }
+                    if (m_finished)
+                        return;
                     m_uploaded.insert(id, sealed.entry);
                     m_localHashes.insert(id, sealed.entry.contentHash);
-                    uploadNext(index + 1);
+                    uploadLanded();
                 });
         });
     });

@@ -89,7 +89,10 @@ private:
     void rereadManifest();
     // Takes the token source's current token, then `next`.
     void withToken(std::function<void()> next);
-    void uploadNext(int index);
+    void startUploads();
+    void fillUploadWindow();
+    void uploadOne(int index);
+    void uploadLanded();
     void writeLocal();
     void uploadCopies(int index);
     void pushManifest();
@@ -124,6 +127,11 @@ private:
     int m_manifestAttempts = 0;
     SyncManifest m_pushed;
     bool m_finished = false;
+    // Uploads: the next to start, how many are on their way, how many landed.
+    static constexpr int kUploadWindow = 4;
+    qsizetype m_nextUpload = 0;
+    int m_uploadsInFlight = 0;
+    int m_uploadsDone = 0;
 };
 
 } // namespace tw::cloud::sync
