@@ -36,9 +36,20 @@ const std::string kManifest = "manifest";
 
 std::int64_t SqliteSyncStore::scopeUsage(const std::string &scope)
 {
+    if (const auto known = m_usage.find(scope); known != m_usage.end())
+        return known->second;
     auto &st = m_db.prepare("SELECT COALESCE(SUM(size), 0) FROM sync_blobs WHERE scope = ?");
     st.bind(1, scope);
-    return one<std::int64_t>(st, [](const Statement &s) { return s.integer(0); }).value_or(0);
+    const std::int64_t used
+        = one<std::int64_t>(st, [](const Statement &s) { return s.integer(0); }).value_or(0);
+    m_usage.emplace(scope, used);
+    return used;
+}
+
+void SqliteSyncStore::adjustUsage(const std::string &scope, std::int64_t delta)
+{
+    if (const auto known = m_usage.find(scope); known != m_usage.end())
+        known->second += delta;
 }
 
 std::optional<std::int64_t> SqliteSyncStore::blobSize(const std::string &scope, const std::string &name)
@@ -51,6 +62,7 @@ std::optional<std::int64_t> SqliteSyncStore::blobSize(const std::string &scope, 
 void SqliteSyncStore::recordBlob(
     const std::string &scope, const std::string &name, std::int64_t size, std::int64_t now)
 {
+    const std::int64_t replaced = blobSize(scope, name).value_or(0);
     m_db.prepare(
             "INSERT INTO sync_blobs (scope, name, size, updated_at) VALUES (?, ?, ?, ?) "
             "ON CONFLICT (scope, name) DO UPDATE SET size = excluded.size, updated_at = excluded.updated_at")
@@ -59,11 +71,14 @@ void SqliteSyncStore::recordBlob(
         .bind(3, size)
         .bind(4, now)
         .run();
+    adjustUsage(scope, size - replaced);
 }
 
 void SqliteSyncStore::forgetBlob(const std::string &scope, const std::string &name)
 {
+    const std::int64_t removed = blobSize(scope, name).value_or(0);
     m_db.prepare("DELETE FROM sync_blobs WHERE scope = ? AND name = ?").bind(1, scope).bind(2, name).run();
+    adjustUsage(scope, -removed);
 }
 
 std::int64_t SqliteSyncStore::manifestVersion(const std::string &scope)
@@ -76,7 +91,8 @@ std::int64_t SqliteSyncStore::manifestVersion(const std::string &scope)
 std::optional<std::int64_t> SqliteSyncStore::recordManifest(
     const std::string &scope, std::int64_t size, std::optional<std::int64_t> expected, std::int64_t now)
 {
-    return m_db.transaction([&]() -> std::optional<std::int64_t> {
+    const std::int64_t replaced = blobSize(scope, kManifest).value_or(0);
+    const auto version = m_db.transaction([&]() -> std::optional<std::int64_t> {
         const std::int64_t current = manifestVersion(scope);
         if (expected && *expected != current)
             return std::nullopt;
@@ -90,6 +106,9 @@ std::optional<std::int64_t> SqliteSyncStore::recordManifest(
             .run();
         return current + 1;
     });
+    if (version)
+        adjustUsage(scope, size - replaced);
+    return version;
 }
 
 } // namespace tw::server

@@ -2,6 +2,8 @@
 
 #include "storage/SyncStore.h"
 
+#include <unordered_map>
+
 namespace tw::server {
 
 class SqliteDatabase;
@@ -26,7 +28,13 @@ public:
         std::optional<std::int64_t> expected, std::int64_t now) override;
 
 private:
+    // Keeps a scope's usage, once summed, in step with the writes this store makes.
+    void adjustUsage(const std::string &scope, std::int64_t delta);
+
     SqliteDatabase &m_db;
+    // Bytes stored per scope. Summing the scope's rows on every upload made a first sync of
+    // n files cost n² row visits; this process is the database's only writer.
+    std::unordered_map<std::string, std::int64_t> m_usage;
 };
 
 } // namespace tw::server
