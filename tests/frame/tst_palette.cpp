@@ -491,6 +491,22 @@ void PaletteTest::rebuildsWhenStoreChanges()
     rename.title = QStringLiteral("Find a venue");
     m_stores->tasks().updateTask(QStringLiteral("task-1"), rename);
     QCOMPARE(resultIds(), QStringList({ "task-1", "task-2" }));
+
+    // Renamed again, the results keep their places; the row on screen still shows the new title.
+    rename.title = QStringLiteral("Find a venue downtown");
+    m_stores->tasks().updateTask(QStringLiteral("task-1"), rename);
+    QCOMPARE(resultIds(), QStringList({ "task-1", "task-2" }));
+    QQuickItem *list = find(QStringLiteral("paletteResults"));
+    QVERIFY(list);
+    QStringList shown;
+    const auto collect = [&shown](QQuickItem *item, const auto &self) -> void {
+        if (item->objectName() == QLatin1String("paletteRow"))
+            shown << item->parentItem()->property("markedLabel").toString();
+        for (QQuickItem *child : item->childItems())
+            self(child, self);
+    };
+    collect(list, collect);
+    QVERIFY2(shown.filter(QStringLiteral("downtown")).size() == 1, qPrintable(shown.join(u'|')));
 }
 
 void PaletteTest::sheetFiltersAndCloses()

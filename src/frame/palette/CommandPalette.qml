@@ -144,6 +144,11 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+                // A new query starts at the top, where its first result is.
+                Connections {
+                    target: results
+                    function onQueryChanged() { list.positionViewAtBeginning() }
+                }
                 delegate: PaletteRow {
                     id: resultRow
                     width: list.width

@@ -137,15 +137,35 @@ void CommandPaletteModel::rebuildItems()
 {
     m_items = m_stores ? buildPaletteItems(*m_stores, m_docs) : QList<PaletteItem>();
     m_filter.setItems(m_items);
-    refilter();
+    refilter(true);
 }
 
-void CommandPaletteModel::refilter()
+// The results are replaced in place — rows past the new end removed, the rows both lists have
+// changed, new rows added at the end — rather than by a model reset, so the list keeps its row
+// items and refreshes only those on screen instead of making them again on every key.
+void CommandPaletteModel::refilter(bool itemsRebuilt)
 {
     const int before = count();
-    beginResetModel();
-    m_rows = m_filter.apply(m_query, m_matchSet);
-    endResetModel();
+    QList<qsizetype> rows = m_filter.apply(m_query, m_matchSet);
+    // The index's answer often leaves the results as the keystroke made them.
+    if (!itemsRebuilt && rows == m_rows && m_shownQuery == m_query)
+        return;
+    m_shownQuery = m_query;
+    if (rows.size() < m_rows.size()) {
+        beginRemoveRows(QModelIndex(), int(rows.size()), int(m_rows.size()) - 1);
+        m_rows.resize(rows.size());
+        endRemoveRows();
+    }
+    const qsizetype shared = m_rows.size();
+    if (shared > 0) {
+        std::copy(rows.cbegin(), rows.cbegin() + shared, m_rows.begin());
+        emit dataChanged(index(0), index(int(shared) - 1)); // the marked text follows the query too
+    }
+    if (rows.size() > shared) {
+        beginInsertRows(QModelIndex(), int(shared), int(rows.size()) - 1);
+        m_rows = std::move(rows);
+        endInsertRows();
+    }
     // A shorter list keeps the active row on a result.
     if (m_active > std::max(0, count() - 1)) {
         m_active = std::max(0, count() - 1);

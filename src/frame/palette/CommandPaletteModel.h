@@ -98,7 +98,8 @@ signals:
 
 private:
     void rebuildItems();
-    void refilter();
+    // `itemsRebuilt`: the items changed, so rows at the same positions may show other text.
+    void refilter(bool itemsRebuilt = false);
     void loadDocs();
     void searchDocs();
     void answerArrived();
@@ -108,6 +109,7 @@ private:
     QPointer<NavigationModel> m_navigation;
     QList<QMetaObject::Connection> m_storeConnections;
     QString m_query;
+    QString m_shownQuery; // the query the shown rows were filtered and marked for
     int m_active = 0;
     QList<model::VaultDoc> m_docs;
     std::optional<QSet<QString>> m_matchSet;

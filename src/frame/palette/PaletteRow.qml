@@ -18,13 +18,15 @@ Item {
     signal hovered()
     signal chosen()
 
-    implicitHeight: (firstInGroup ? header.height : 0) + 48
+    // The group header's height, read by the header, the body and the row alike.
+    readonly property int headerHeight: firstInGroup ? 28 : 0
+    implicitHeight: headerHeight + 48
 
     Text {
         id: header
         visible: row.firstInGroup
         x: 16
-        height: visible ? 28 : 0
+        height: row.headerHeight
         verticalAlignment: Text.AlignBottom
         bottomPadding: 4
         text: row.groupLabel.toUpperCase()
@@ -38,7 +40,7 @@ Item {
     Rectangle {
         id: body
         objectName: "paletteRow"
-        y: row.firstInGroup ? header.height : 0
+        y: row.headerHeight
         x: 6
         width: row.width - 12
         height: 48
