@@ -308,6 +308,21 @@ private slots:
         QCOMPARE(queryIndex(m_fixture->dbPath(), "SELECT name FROM projects WHERE id = 'p1'"),
             QStringList { "Spring Launch" });
 
+        // The name of another project here, or of a folder made by hand, is refused.
+        QVERIFY(QDir().mkpath(folder("handmade")));
+        for (const char *taken : { "Empty", "Handmade" }) {
+            QVERIFY(press("titleField"));
+            QTest::keySequence(m_window.get(), QKeySequence::SelectAll);
+            typeText(m_window.get(), taken);
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+            QVERIFY(m_fixture->settle());
+            QCOMPARE(item("titleField")->property("text").toString(), "Spring Launch");
+            QCOMPARE(stores().projects().findProject("p1")->name, "Spring Launch");
+        }
+        QVERIFY(QFileInfo::exists(folder("spring-launch") + "/spring-launch.md"));
+        QVERIFY(QDir(folder("handmade")).isEmpty());
+        QVERIFY(QFileInfo::exists(folder("empty") + "/empty.md"));
+
         QVERIFY(press("titleField"));
         typeText(m_window.get(), " later");
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
