@@ -35,9 +35,10 @@ ColumnLayout {
     ColumnLayout {
         spacing: 6
         Heading { text: "Owner" }
-        ChoiceRow {
-            objectName: "ownerChoices"
+        ChoiceSelect {
+            objectName: "ownerSelect"
             Layout.fillWidth: true
+            placeholder: "Unassigned"
             choices: details.model.owners
             onChosen: key => details.model.setOwner(key)
         }

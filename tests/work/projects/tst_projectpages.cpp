@@ -239,6 +239,7 @@ private slots:
                      "SELECT count(*) FROM tasks WHERE workflow_run_id = '" + run.id + "'"),
             QStringList { "3" });
         QVERIFY(QFileInfo::exists(folder("launch") + "/launch-blog-post.md"));
+        shoot("project-flows");
 
         // The board shows the run's tasks; its card opens the run page.
         QVERIFY(press("tab-board"));
@@ -337,7 +338,8 @@ private slots:
         openProject("p1");
         QCOMPARE(item("projectCreated")->property("text").toString(), "5 Mar 2026");
         QVERIFY(press("areaChip-paused"));
-        QVERIFY(press("areaChip-Ada Lovelace"));
+        QVERIFY(press("ownerSelect-button"));
+        QVERIFY(press("choice-Ada Lovelace"));
         QVERIFY(m_fixture->settle());
         const model::Project *p = stores().projects().findProject("p1");
         QCOMPARE(p->status, model::ProjectStatus::Paused);
@@ -346,6 +348,7 @@ private slots:
             QStringList { "paused" });
         QVERIFY(readFile(folder("launch") + "/launch.md").contains("status: paused"));
         QTRY_VERIFY(findItem(item("statusChoices"), "areaChip-paused")->property("chosen").toBool());
+        QCOMPARE(item("ownerSelect-button")->property("text").toString(), "Ada Lovelace");
 
         // Description in place: a click, new text, leaving by Enter saves; Escape restores.
         QVERIFY(press("projectDescription-text"));
