@@ -374,6 +374,23 @@ private slots:
         QTRY_VERIFY(!item("areaChoices"));
     }
 
+    // On a narrow window the side panel gives way to a details card, and the areas,
+    // description and goal wait for the details toggle.
+    void narrowWindowHidesDetails()
+    {
+        m_window->resize(980, 820);
+        openProject("p1");
+        QTRY_VERIFY(item("detailsToggle"));
+        QVERIFY(!item("projectSidePanel"));
+        QVERIFY(!item("projectDescription-text"));
+        QVERIFY(press("detailsToggle"));
+        QTRY_VERIFY(item("projectDescription-text"));
+        QVERIFY(item("projectArea-a-m"));
+        QVERIFY(item("statusChoices"));
+        QVERIFY(press("areaChip-completed"));
+        QCOMPARE(stores().projects().findProject("p1")->status, model::ProjectStatus::Completed);
+    }
+
     // From the areas list to an area, on to its project, and back to the area.
     void openAnAreaAndItsProject()
     {
