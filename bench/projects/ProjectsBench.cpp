@@ -203,12 +203,18 @@ int main(int argc, char **argv)
             report("timeline: frame after a 40 px horizontal scroll", scrolls);
     }
 
+    // Each round deletes the same project from a freshly filled store.
     QList<Sample> deletes;
     projects::ProjectActions actions;
     actions.setStores(f.stores.get());
-    const auto counts = actions.deletionCounts("proj-0");
-    deletes << measure([&] { actions.deleteProject("proj-0"); });
-    f.settle();
+    projects::ProjectDeletionCounts counts;
+    for (int i = 0; i < rounds; ++i) {
+        if (i > 0)
+            fill(*f.stores);
+        counts = actions.deletionCounts("proj-0");
+        deletes << measure([&] { actions.deleteProject("proj-0"); });
+        f.settle();
+    }
     std::printf("deleted proj-0 with %d runs and %d tasks\n", counts.runs, counts.tasks);
     report("delete a project (interface thread)", deletes);
     return 0;

@@ -114,6 +114,15 @@ Status renameProjectFile(const QString &scopeFolder, const QString &oldName, con
     if (oldSlug == newSlug)
         return {};
     const QString newFolder = folderFor(scopeFolder, newSlug);
+    // A folder already at the new name belongs to another project or to the user. A rename
+    // would replace it when empty and merging into it would mix two projects' files: refuse.
+    // Checked on the file worker that orders every vault write, so nothing of ours comes between.
+    const auto taken = files::exists(newFolder);
+    if (!taken)
+        return Status::failure(taken.error());
+    if (taken.value())
+        return Status::failure(
+            QStringLiteral("%1 already exists; the project keeps its folder").arg(newFolder));
     if (Status moved = renameIfPresent(folderFor(scopeFolder, oldSlug), newFolder); !moved)
         return moved;
     const QString staleFile = newFolder + QLatin1Char('/') + oldSlug + QLatin1String(".md");

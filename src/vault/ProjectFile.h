@@ -33,7 +33,8 @@ host::Status createProjectFile(const QString &scopeFolder, const model::Project 
 host::Status saveProjectFile(const QString &scopeFolder, const model::Project &project,
     const QStringList &areaNames, const QString &writtenAt);
 // Rename: nothing when both names give the same slug; else moves the folder, then the file
-// inside it, to the new name's slug, and saves `project` (which carries the new name).
+// inside it, to the new name's slug, and saves `project` (which carries the new name). Fails,
+// changing nothing, when a file or folder (even an empty one) already has the new folder's name.
 host::Status renameProjectFile(const QString &scopeFolder, const QString &oldName,
     const model::Project &project, const QStringList &areaNames, const QString &writtenAt);
 // Move between a workspace and personal: creates the file in the new scope folder as for a new

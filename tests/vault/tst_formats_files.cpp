@@ -63,6 +63,8 @@ private slots:
     void createNeverOverwrites();
     void renameMovesFolderAndFile();
     void renameToSameSlugDoesNothing();
+    void renameRefusesAnExistingTarget_data();
+    void renameRefusesAnExistingTarget();
     void projectWithoutSlugUsesItsId();
     void moveBetweenScopesKeepsRunsAndTasks();
     void deleteRemovesFolder();
@@ -110,6 +112,41 @@ void TestFormatsFiles::renameToSameSlugDoesNothing()
     const QString before = readAll(ws() + "/Projects/launch/launch.md");
     QVERIFY(renameProjectFile(ws(), "Launch", project("LAUNCH!"), {}, kWrittenAt).ok());
     QCOMPARE(readAll(ws() + "/Projects/launch/launch.md"), before);
+}
+
+void TestFormatsFiles::renameRefusesAnExistingTarget_data()
+{
+    QTest::addColumn<QStringList>("targetFiles"); // files made under the target folder first
+    QTest::newRow("empty folder") << QStringList();
+    QTest::newRow("another project's folder") << QStringList { "big-launch.md", "tasks.md" };
+    QTest::newRow("a user's documents") << QStringList { "notes.md" };
+}
+
+// A folder already at the new name is never replaced or merged into, even an empty one (which
+// a plain rename would silently replace): the rename fails and both folders stay as they were.
+void TestFormatsFiles::renameRefusesAnExistingTarget()
+{
+    QFETCH(QStringList, targetFiles);
+    QVERIFY(saveProjectFile(ws(), project("Launch"), {}, kWrittenAt).ok());
+    const QString target = ws() + "/Projects/big-launch";
+    QVERIFY(QDir().mkpath(target));
+    for (const QString &name : targetFiles) {
+        QFile file(target + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("theirs");
+    }
+    const QString before = readAll(ws() + "/Projects/launch/launch.md");
+
+    QVERIFY(!renameProjectFile(ws(), "Launch", project("Big Launch"), {}, kWrittenAt).ok());
+    // Without an old folder the taken name is refused all the same.
+    QVERIFY(!renameProjectFile(ws(), "Ghost", project("Big Launch"), {}, kWrittenAt).ok());
+
+    QCOMPARE(readAll(ws() + "/Projects/launch/launch.md"), before);
+    QStringList expected = targetFiles;
+    expected.sort();
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name), expected);
+    for (const QString &name : targetFiles)
+        QCOMPARE(readAll(target + "/" + name), "theirs");
 }
 
 void TestFormatsFiles::projectWithoutSlugUsesItsId()

@@ -2,6 +2,7 @@
 
 #include "frame/layout/Greeting.h"
 #include "model/stores/Stores.h"
+#include "work/projects/ProjectActions.h"
 
 namespace tw::frame {
 
@@ -196,7 +197,16 @@ QString NavigationModel::commitTitle(const QString &text)
         changes.title = title;
         m_stores.tasks().updateTask(m_page.taskId, changes);
     } else if (m_page.kind == PageKind::Project) {
-        if (!m_stores.projects().findProject(m_page.projectId))
+        const model::Project *project = m_stores.projects().findProject(m_page.projectId);
+        if (!project)
+            return old;
+        // A name whose folder another project (or the user) already has is refused: the folder
+        // could not move there, and the project would then be looked for in the other's folder.
+        projects::ProjectActions actions;
+        actions.setStores(&m_stores);
+        const QString scope
+            = project->isPersonal() ? QStringLiteral("personal") : QStringLiteral("workspace");
+        if (!actions.nameProblem(title, scope, project->id).isEmpty())
             return old;
         m_stores.renameProject(m_page.projectId, title);
     } else {

@@ -17,6 +17,8 @@ constexpr const char *flowRunPage = "qrc:/Tarnwick/Work/Flows/FlowRunPage.qml";
 constexpr const char *projectsPage = "qrc:/Tarnwick/Work/Projects/ProjectsPage.qml";
 constexpr const char *personalProjectsPage = "qrc:/Tarnwick/Work/Projects/PersonalProjectsPage.qml";
 constexpr const char *areasPage = "qrc:/Tarnwick/Work/Projects/AreasPage.qml";
+constexpr const char *areaPage = "qrc:/Tarnwick/Work/Projects/AreaPage.qml";
+constexpr const char *projectPage = "qrc:/Tarnwick/Work/Projects/ProjectPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -103,8 +105,8 @@ QList<PageRow> buildTable()
         { K::Projects,         projectsPage, T::Fixed,      "Projects",          false, true,  B::AfterProject, backToPrevious, highlight<K::Projects>, {} },
         { K::PersonalProjects, personalProjectsPage, T::Fixed,     "My projects",       false, true,  B::Never,  dashboard,        highlight<K::PersonalProjects>, {} },
         { K::Areas,            areasPage,   T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
-        { K::Area,             pendingPage, T::Record,    "Area",              false, true,  B::Always, backTo<K::Projects>, highlight<K::Areas>, {} },
-        { K::Project,          pendingPage, T::Record,    "",                  true,  false, B::Always, backFromProject,  highlightProjectScope, {} },
+        { K::Area,             areaPage,    T::Record,    "Area",              false, true,  B::Always, backTo<K::Projects>, highlight<K::Areas>, {} },
+        { K::Project,          projectPage, T::Record,    "",                  true,  false, B::Always, backFromProject,  highlightProjectScope, {} },
         { K::FlowTemplates,    flowTemplatesPage, T::Fixed,     "Flows",             false, true,  B::Never,  dashboard,        highlight<K::FlowTemplates>, {} },
         { K::FlowTemplate,     flowTemplatePage, T::Record,    "Edit Workflow",     false, true,  B::Always, backTo<K::FlowTemplates>, highlightNone, {} },
         { K::FlowRun,          flowRunPage, T::Record,    "Workflow",          false, true,  B::Always, backFromRun,      highlightNone, runViews },

@@ -96,17 +96,34 @@ void TaskStore::deleteTask(const QString &id)
 
 void TaskStore::deleteTasksForRuns(const QStringList &runIds)
 {
-    const QSet<QString> runs(runIds.cbegin(), runIds.cend());
-    QStringList removed;
-    m_tasks.removeIf([&](const model::Task &t) {
-        if (!runs.contains(t.workflowRunId))
-            return false;
-        removed.append(t.id);
-        return true;
-    });
-    if (removed.isEmpty())
+    // The run lookup names the doomed positions: no task's run id is hashed. A project of a
+    // thousand tasks in a store of twenty thousand is removed in one pass over the list.
+    QList<char> doomed(m_tasks.size(), 0);
+    bool any = false;
+    for (const QString &runId : runIds) {
+        const auto found = m_byRun.constFind(runId);
+        if (found == m_byRun.cend())
+            continue;
+        for (qsizetype position : *found)
+            doomed[position] = 1;
+        any = any || !found->isEmpty();
+    }
+    if (!any)
         return;
-    reindex();
+    QStringList removed;
+    QList<qsizetype> newPositions(m_tasks.size(), -1);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        if (doomed[i]) {
+            removed.append(m_tasks[i].id);
+            continue;
+        }
+        if (kept != i)
+            m_tasks[kept] = std::move(m_tasks[i]);
+        newPositions[i] = kept++;
+    }
+    m_tasks.resize(kept);
+    reindexAfterRemoval(runIds, newPositions);
     for (const auto &id : removed)
         emit taskRemoved(id);
     notifyChanged();
@@ -380,6 +397,7 @@ void TaskStore::reindex()
 {
     m_positions.clear();
     m_byRun.clear();
+    m_duplicateIds = false;
     m_positions.reserve(m_tasks.size());
     for (qsizetype i = 0; i < m_tasks.size(); ++i)
         indexAppended(i);
@@ -390,7 +408,33 @@ void TaskStore::indexAppended(qsizetype position)
     const model::Task &t = m_tasks[position];
     if (!m_positions.contains(t.id))
         m_positions.insert(t.id, position);
+    else
+        m_duplicateIds = true;
     m_byRun[t.workflowRunId].append(position);
+}
+
+void TaskStore::reindexAfterRemoval(const QStringList &runIds, const QList<qsizetype> &newPositions)
+{
+    // With an id held twice, the removed one may have been the first: find the survivor anew.
+    if (m_duplicateIds) {
+        reindex();
+        return;
+    }
+    for (auto it = m_positions.begin(); it != m_positions.end();) {
+        const qsizetype moved = newPositions.at(it.value());
+        if (moved < 0) {
+            it = m_positions.erase(it);
+        } else {
+            it.value() = moved;
+            ++it;
+        }
+    }
+    for (const QString &runId : runIds)
+        m_byRun.remove(runId);
+    for (QList<qsizetype> &positions : m_byRun) {
+        for (qsizetype &position : positions)
+            position = newPositions.at(position);
+    }
 }
 
 } // namespace tw::stores

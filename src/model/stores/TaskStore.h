@@ -91,6 +91,9 @@ private:
     void markAgentBusy(const model::Task &task);
     void reindex();
     void indexAppended(qsizetype position);
+    // Brings the lookups in line after the tasks of `runIds` left the list, given each old
+    // position's new one (-1 for a removed task): integers only, no id is hashed again.
+    void reindexAfterRemoval(const QStringList &runIds, const QList<qsizetype> &newPositions);
 
     IndexWriter &m_index;
     VaultWriter &m_files;
@@ -104,6 +107,7 @@ private:
     QList<model::Task> m_tasks;
     QHash<QString, qsizetype> m_positions; // id -> position in m_tasks (first of duplicates)
     QHash<QString, QList<qsizetype>> m_byRun; // workflowRunId -> positions, in store order
+    bool m_duplicateIds = false; // some id is held by two tasks (a hand-edited file)
 };
 
 } // namespace tw::stores

@@ -2,6 +2,7 @@
 
 #include "model/records/Area.h"
 #include "work/flows/FlowRules.h"
+#include "work/flows/RunFacts.h"
 #include "work/flows/RunStarter.h"
 
 namespace tw::flows {
@@ -75,15 +76,8 @@ void AddFlowDialogModel::refreshLists()
             e.chosen = t.id == m_chosen;
             templates << e;
         }
-        if (p) {
-            for (const auto &areaId : p->areaIds) {
-                const model::Area *area = m_stores->projects().findArea(areaId);
-                if (!area)
-                    continue;
-                areas << ChipListModel::Entry { area->id, area->name, {}, model::areaColor(area->color).color,
-                    {}, m_areaId == area->id };
-            }
-        }
+        if (p)
+            areas = areaChips(*m_stores, p->areaIds, m_areaId);
     }
     m_templates.setEntries(templates);
     m_areas.setEntries(areas);

@@ -48,6 +48,15 @@ void ChipListModel::setEntries(const QList<Entry> &entries)
     }
     if (m_entries.size() != before)
         emit countChanged();
+    emit chosenChanged();
+}
+
+QString ChipListModel::chosenLabel() const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.chosen)
+            return entry.label;
+    return {};
 }
 
 int ChipListModel::rowCount(const QModelIndex &parent) const

@@ -15,6 +15,8 @@ class ChipListModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Filled by the flow view models")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The label of the chosen entry, "" when none is (what a select shows on its button).
+    Q_PROPERTY(QString chosenLabel READ chosenLabel NOTIFY chosenChanged)
 public:
     struct Entry {
         QString key;
@@ -31,6 +33,7 @@ public:
 
     int count() const { return int(m_entries.size()); }
     const QList<Entry> &entries() const { return m_entries; }
+    QString chosenLabel() const;
     // Replaces the rows: removed, inserted and changed rows are announced as such.
     void setEntries(const QList<Entry> &entries);
 
@@ -40,6 +43,7 @@ public:
 
 signals:
     void countChanged();
+    void chosenChanged();
 
 private:
     QList<Entry> m_entries;

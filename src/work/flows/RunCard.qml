@@ -75,7 +75,7 @@ Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: 4
                     radius: 2
-                    color: Theme.muted
+                    color: Theme.border
                     Rectangle {
                         width: parent.width * card.model.progress / 100
                         height: parent.height

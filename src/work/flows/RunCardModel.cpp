@@ -1,6 +1,7 @@
 #include "work/flows/RunCardModel.h"
 
 #include "work/flows/FlowRules.h"
+#include "work/flows/RunFacts.h"
 
 namespace tw::flows {
 
@@ -35,54 +36,19 @@ void RunCardModel::setRunId(const QString &runId)
     refresh();
 }
 
-const model::FlowRun *RunCardModel::run() const
-{
-    return m_stores ? m_stores->runs().findById(m_runId) : nullptr;
-}
-
 void RunCardModel::refresh()
 {
-    m_total = m_completed = 0;
-    if (run()) {
-        const auto tasks = m_stores->tasks().getTasksForRun(m_runId);
-        m_total = int(tasks.size());
-        for (const auto &t : tasks)
-            m_completed += t.status == model::TaskStatus::Completed ? 1 : 0;
-    }
+    const RunFacts facts = m_stores ? gatherRunFacts(*m_stores, m_runId) : RunFacts();
+    m_found = facts.run != nullptr;
+    m_name = m_found ? facts.run->name : QString();
+    m_fromText = facts.flowTemplate ? QStringLiteral("From: ") + facts.flowTemplate->name : QString();
+    const bool waits = m_found && facts.run->status == model::FlowRunStatus::Paused
+        && !facts.run->dependsOnRunIds.isEmpty();
+    m_waitingText
+        = waits ? flows::waitingText(facts.upstreamNames, int(facts.run->dependsOnRunIds.size())) : QString();
+    m_total = int(facts.tasks.size());
+    m_completed = facts.completed;
     emit changed();
-}
-
-bool RunCardModel::found() const
-{
-    return run() != nullptr;
-}
-
-QString RunCardModel::name() const
-{
-    const auto *r = run();
-    return r ? r->name : QString();
-}
-
-QString RunCardModel::fromText() const
-{
-    const auto *r = run();
-    const auto *t = r ? m_stores->templates().findById(r->templateId) : nullptr;
-    return t ? QStringLiteral("From: ") + t->name : QString();
-}
-
-QString RunCardModel::waitingText() const
-{
-    const auto *r = run();
-    if (!r || r->status != model::FlowRunStatus::Paused || r->dependsOnRunIds.isEmpty())
-        return {};
-    // Names of the upstream runs found among the project's runs.
-    QStringList names;
-    for (const auto &id : r->dependsOnRunIds) {
-        const auto *upstream = m_stores->runs().findById(id);
-        if (upstream && upstream->projectId == r->projectId)
-            names << upstream->name;
-    }
-    return flows::waitingText(names, int(r->dependsOnRunIds.size()));
 }
 
 int RunCardModel::progress() const

@@ -32,10 +32,10 @@ public:
     QString runId() const { return m_runId; }
     void setRunId(const QString &runId);
 
-    bool found() const;
-    QString name() const;
-    QString fromText() const;
-    QString waitingText() const;
+    bool found() const { return m_found; }
+    QString name() const { return m_name; }
+    QString fromText() const { return m_fromText; }
+    QString waitingText() const { return m_waitingText; }
     int total() const { return m_total; }
     int completed() const { return m_completed; }
     int progress() const;
@@ -46,11 +46,14 @@ signals:
     void changed();
 
 private:
-    const model::FlowRun *run() const;
     void refresh();
 
     QPointer<stores::Stores> m_stores;
     QString m_runId;
+    bool m_found = false;
+    QString m_name;
+    QString m_fromText;
+    QString m_waitingText;
     int m_total = 0;
     int m_completed = 0;
 };

@@ -1,6 +1,6 @@
 #include "work/flows/RunPageModel.h"
 
-#include "model/records/Area.h"
+#include "work/flows/RunFacts.h"
 
 #include <QRegularExpression>
 
@@ -68,24 +68,16 @@ void RunPageModel::refresh()
 {
     QList<ChipListModel::Entry> areas, outputs;
     m_taskCount = 0;
-    if (const model::FlowRun *r = run()) {
-        const model::Project *project = m_stores->projects().findProject(r->projectId);
+    if (const RunFacts facts = m_stores ? gatherRunFacts(*m_stores, m_runId) : RunFacts(); facts.run) {
         // The project's areas; every area when the project names none.
-        QList<const model::Area *> offered;
-        if (project && !project->areaIds.isEmpty()) {
-            for (const auto &id : project->areaIds)
-                if (const model::Area *a = m_stores->projects().findArea(id))
-                    offered << a;
-        } else {
+        QStringList offered = facts.project ? facts.project->areaIds : QStringList();
+        if (offered.isEmpty()) {
             for (const auto &a : m_stores->projects().areas())
-                offered << &a;
+                offered << a.id;
         }
-        for (const model::Area *a : offered)
-            areas << ChipListModel::Entry { a->id, a->name, {}, model::areaColor(a->color).color, {},
-                r->areaId == a->id };
-        const auto tasks = m_stores->tasks().getTasksForRun(r->id);
-        m_taskCount = int(tasks.size());
-        for (const auto &t : tasks)
+        areas = areaChips(*m_stores, offered, facts.run->areaId);
+        m_taskCount = int(facts.tasks.size());
+        for (const auto &t : facts.tasks)
             if (t.status == model::TaskStatus::Review || t.status == model::TaskStatus::Completed)
                 outputs << ChipListModel::Entry { t.id, t.title, t.output.value_or(QString()), {}, {},
                     false };

@@ -61,21 +61,27 @@ ModalDialog {
             }
         }
     }
-    ChoiceRow {
+    ChoiceSelect {
+        objectName: "agentSelect"
+        placeholder: "Select agent…"
         Layout.fillWidth: true
         visible: dialog.model.assigneeKind === "agent"
         label: "Agent"
         choices: dialog.model.agents
         onChosen: key => dialog.model.chooseAgent(key)
     }
-    ChoiceRow {
+    ChoiceSelect {
+        objectName: "skillSelect"
+        placeholder: "Select skill…"
         Layout.fillWidth: true
         visible: dialog.model.assigneeKind === "agent" && dialog.model.skills.count > 0
         label: "Skill"
         choices: dialog.model.skills
         onChosen: key => dialog.model.chooseSkill(key)
     }
-    ChoiceRow {
+    ChoiceSelect {
+        objectName: "personSelect"
+        placeholder: "Select person…"
         Layout.fillWidth: true
         visible: dialog.model.assigneeKind === "human"
         label: "Person"
@@ -105,7 +111,9 @@ ModalDialog {
         }
         contentItem: Label { leftPadding: 24; text: "Requires review" }
     }
-    ChoiceRow {
+    ChoiceSelect {
+        objectName: "reviewerSelect"
+        placeholder: "Select reviewer…"
         Layout.fillWidth: true
         visible: dialog.model.requiresReview
         label: "Reviewer"

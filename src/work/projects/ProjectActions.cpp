@@ -41,6 +41,21 @@ ProjectDraft ProjectDraft::fromMap(const QVariantMap &map)
     return draft;
 }
 
+ProjectDraft ProjectDraft::of(const model::Project &project)
+{
+    ProjectDraft draft;
+    draft.name = project.name;
+    draft.description = project.description;
+    draft.goal = project.goal;
+    draft.owner = project.owner;
+    draft.scope = project.isPersonal() ? personal : QStringLiteral("workspace");
+    draft.areaIds = project.areaIds;
+    draft.startDate = project.startDate;
+    draft.dueDate = project.dueDate;
+    draft.status = project.status;
+    return draft;
+}
+
 void ProjectActions::setStores(stores::Stores *stores)
 {
     if (m_stores == stores)
@@ -199,14 +214,8 @@ bool ProjectActions::renameProject(const QString &projectId, const QString &name
     const QString trimmed = name.trimmed();
     if (!project || trimmed.isEmpty() || trimmed == project->name)
         return false;
-    ProjectDraft draft;
+    ProjectDraft draft = ProjectDraft::of(*project);
     draft.name = trimmed;
-    draft.description = project->description;
-    draft.goal = project->goal;
-    draft.scope = project->isPersonal() ? personal : QStringLiteral("workspace");
-    draft.areaIds = project->areaIds;
-    draft.startDate = project->startDate;
-    draft.dueDate = project->dueDate;
     return editProject(projectId, draft);
 }
 

@@ -28,6 +28,8 @@ struct ProjectDraft {
     // From the dialog's map: name, description, goal, owner, scope, areaIds, startDate, dueDate
     // (empty for none) and status; keys left out keep the project's value where that applies.
     static ProjectDraft fromMap(const QVariantMap &map);
+    // The project's own values, to change one field and save the rest as they are.
+    static ProjectDraft of(const model::Project &project);
 };
 
 // What deleting a project takes with it, shown before the user confirms.

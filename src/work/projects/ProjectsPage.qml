@@ -33,6 +33,12 @@ Item {
         stores: page.stores
     }
 
+    // "My projects" adopts personal project folders made outside the app.
+    readonly property PersonalProjectScan personalScan: PersonalProjectScan {
+        stores: page.stores
+        enabled: page.personal
+    }
+
     readonly property ProjectTableModel table: ProjectTableModel {
         stores: page.stores
         personal: page.personal

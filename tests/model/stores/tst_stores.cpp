@@ -427,6 +427,62 @@ private slots:
         QCOMPARE(queryIndex(f.dbPath(), "SELECT id FROM tasks"), QStringList { "t3" });
     }
 
+    // Removing the tasks of some runs keeps every lookup right for the rest: by id (the first
+    // of a duplicated id, even when the removed one came first) and by run, in store order.
+    void removingRunsKeepsTheLookups_data()
+    {
+        QTest::addColumn<QStringList>("tasks"); // "id@run"
+        QTest::addColumn<QStringList>("removedRuns");
+        QTest::addColumn<QStringList>("left"); // "id@run", in store order
+        QTest::newRow("runs in the middle")
+            << QStringList { "a@r1", "b@r2", "c@r3", "d@r2", "e@r1", "f@r4" } << QStringList { "r2", "r3" }
+            << QStringList { "a@r1", "e@r1", "f@r4" };
+        QTest::newRow("first and last")
+            << QStringList { "a@r1", "b@r2", "c@r3" } << QStringList { "r1", "r3" } << QStringList { "b@r2" };
+        QTest::newRow("unknown run") << QStringList { "a@r1" } << QStringList { "r9" }
+                                     << QStringList { "a@r1" };
+        QTest::newRow("duplicate id, first removed") << QStringList { "x@r1", "y@r2",
+            "x@r2" } << QStringList { "r1" } << QStringList { "y@r2", "x@r2" };
+        QTest::newRow("everything") << QStringList { "a@r1", "b@r1" } << QStringList { "r1" }
+                                    << QStringList {};
+    }
+    void removingRunsKeepsTheLookups()
+    {
+        QFETCH(QStringList, tasks);
+        QFETCH(QStringList, removedRuns);
+        QFETCH(QStringList, left);
+        StoreFixture f(false);
+        QList<model::Task> records;
+        for (const QString &entry : tasks)
+            records << task(entry.section('@', 0, 0), entry.section('@', 1), int(records.size()));
+        f.stores->tasks().setTasks(records);
+        f.stores->tasks().deleteTasksForRuns(removedRuns);
+
+        QStringList found;
+        for (const auto &t : f.stores->tasks().tasks()) {
+            found << t.id + '@' + t.workflowRunId;
+            const model::Task *byId = f.stores->tasks().findById(t.id);
+            QVERIFY(byId);
+            QCOMPARE(byId->id, t.id);
+        }
+        QCOMPARE(found, left);
+        for (const QString &entry : tasks) {
+            const QString runId = entry.section('@', 1);
+            QStringList inRun;
+            for (const auto &t : f.stores->tasks().getTasksForRun(runId))
+                inRun << t.id + '@' + t.workflowRunId;
+            QStringList expected;
+            for (const QString &l : left)
+                if (l.section('@', 1) == runId)
+                    expected << l;
+            QCOMPARE(inRun, expected);
+        }
+        // Later additions land at the end and are found.
+        f.stores->tasks().addTask(task("z", "r1", 99));
+        QCOMPARE(f.stores->tasks().findById("z")->workflowRunId, "r1");
+        QCOMPARE(f.stores->tasks().getTasksForRun("r1").last().id, "z");
+    }
+
     void indexClosed_changesMemoryOnly()
     {
         StoreFixture f(false);

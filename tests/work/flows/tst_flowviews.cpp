@@ -341,8 +341,12 @@ private slots:
         QTRY_VERIFY(item("stepTitle"));
         typeText(m_window.get(), "Draft");
         QVERIFY(press("assignee-agent"));
-        QVERIFY(press("areaChip-nova"));
-        QVERIFY(press("areaChip-copywriting"));
+        QVERIFY(press("agentSelect-button"));
+        QVERIFY(press("choice-nova"));
+        QTRY_COMPARE(
+            item("agentSelect-button")->property("text").toString(), QStringLiteral("Nova — Content Writer"));
+        QVERIFY(press("skillSelect-button"));
+        QVERIFY(press("choice-copywriting"));
         QVERIFY(press("saveStep"));
         QCOMPARE(t->tasks.size(), 1);
         QCOMPARE(t->tasks[0].agentId, std::optional<QString>("nova"));
@@ -353,7 +357,8 @@ private slots:
         QTRY_VERIFY(item("stepTitle"));
         typeText(m_window.get(), "Review");
         QVERIFY(press("assignee-human"));
-        QVERIFY(press("areaChip-u-sam"));
+        QVERIFY(press("personSelect-button"));
+        QVERIFY(press("choice-u-sam"));
         QVERIFY(press("saveStep"));
         QCOMPARE(titlesByOrder(*t), (QStringList { "Draft", "Review" }));
         QTRY_VERIFY(item("step-2"));

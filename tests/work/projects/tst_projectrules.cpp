@@ -2,6 +2,7 @@
 #include "work/projects/AreaPresets.h"
 #include "work/projects/ProjectDueDate.h"
 #include "work/projects/ProjectOrder.h"
+#include "work/projects/ProjectPageText.h"
 #include "work/projects/TimelineGeometry.h"
 
 #include <QTest>
@@ -381,6 +382,29 @@ private slots:
             shownIds += area.id;
         QCOMPARE(shownIds, shown);
         QCOMPARE(chips.more, more);
+    }
+
+    // The project page's texts: the board line, the active count, the side panel's times (noon
+    // UTC, the same calendar day in every time zone a test machine uses).
+    void pageTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one of each") << boardSummary(1, 1) << "1 task across 1 flow";
+        QTest::newRow("none") << boardSummary(0, 0) << "0 tasks across 0 flows";
+        QTest::newRow("many") << boardSummary(12, 3) << "12 tasks across 3 flows";
+        QTest::newRow("nothing active") << activeText(0) << "";
+        QTest::newRow("two active") << activeText(2) << "2 active";
+        QTest::newRow("timestamp") << recordDateLabel("2025-03-05T12:00:00.000Z") << "5 Mar 2025";
+        QTest::newRow("September, three letters") << recordDateLabel("2025-09-15T12:00:00Z") << "15 Sep 2025";
+        QTest::newRow("missing") << recordDateLabel("") << "—";
+        QTest::newRow("unreadable") << recordDateLabel("yesterday") << "—";
+    }
+    void pageTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
     }
 };
 

@@ -3,10 +3,14 @@
 #include "StoreFixture.h"
 
 #include "vault/FrontMatter.h"
+#include "work/projects/PersonalProjectScan.h"
 #include "work/projects/ProjectActions.h"
+#include "work/projects/ProjectDocsModel.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tw;
@@ -236,6 +240,104 @@ private slots:
         QCOMPARE(queryIndex(v.f.dbPath(), "SELECT id FROM workflow_runs"), QStringList { "run-k" });
         QCOMPARE(queryIndex(v.f.dbPath(), "SELECT id FROM tasks"), QStringList { "tk" });
         QVERIFY(QFileInfo::exists(v.acmeProjects + "/kept/kept.md"));
+    }
+
+    // "My projects" adopts the personal folders holding a project file named after the folder
+    // with an unknown id: fields from the header, an unknown status as active, times falling
+    // back to now, saved to the index. Known ids, other types and misnamed files are passed over.
+    void personalScanAdoptsNewFolders()
+    {
+        ProjectsVault v;
+        const QString known = v.create(draft("Known", "personal"));
+        writeFile(v.personalProjects + "/garden/garden.md",
+            "---\nid: proj-garden\ntype: project\nname: Garden\ndescription: Beds and paths\n"
+            "status: dormant\ndueDate: 2026-05-01\ncreatedAt: 2026-01-02T03:04:05.000Z\n---\n");
+        writeFile(v.personalProjects + "/untitled/untitled.md", "---\nid: proj-bare\ntype: project\n---\n");
+        writeFile(v.personalProjects + "/copy/copy.md",
+            "---\nid: " + known + "\ntype: project\nname: Copy of known\n---\n");
+        writeFile(v.personalProjects + "/note/note.md", "---\nid: doc-1\ntype: note\n---\n");
+        writeFile(v.personalProjects + "/misnamed/other.md", "---\nid: proj-x\ntype: project\n---\n");
+
+        projects::PersonalProjectScan scan;
+        QSignalSpy finished(&scan, &projects::PersonalProjectScan::finished);
+        scan.setStores(v.f.stores.get());
+        QTRY_COMPARE(finished.count(), 1);
+        QStringList added = finished.first().first().toStringList();
+        added.sort();
+        QCOMPARE(added, (QStringList { "proj-bare", "proj-garden" }));
+
+        const model::Project *garden = v.f.stores->projects().findProject("proj-garden");
+        QVERIFY(garden);
+        QVERIFY(garden->isPersonal());
+        QCOMPARE(garden->name, "Garden");
+        QCOMPARE(garden->description, "Beds and paths");
+        QCOMPARE(garden->status, model::ProjectStatus::Active);
+        QCOMPARE(garden->dueDate.value_or(""), "2026-05-01");
+        QCOMPARE(garden->createdAt, "2026-01-02T03:04:05.000Z");
+        QCOMPARE(garden->updatedAt, v.f.clock.nowIso());
+        QVERIFY(garden->areaIds.isEmpty());
+        QCOMPARE(v.f.stores->projects().findProject("proj-bare")->name, "untitled");
+        QCOMPARE(v.f.stores->projects().findProject(known)->name, "Known");
+        QVERIFY(v.f.settle());
+        QCOMPARE(queryIndex(v.f.dbPath(), "SELECT name, workspace_id FROM projects WHERE id = 'proj-garden'"),
+            QStringList { "Garden|personal" });
+
+        // A second scan finds nothing new; a scan left before its answer adds nothing.
+        scan.scan();
+        QTRY_COMPARE(finished.count(), 2);
+        QVERIFY(finished.last().first().toStringList().isEmpty());
+        writeFile(v.personalProjects + "/late/late.md", "---\nid: proj-late\ntype: project\n---\n");
+        // The worker is held busy so the scan's answer surely comes after the page is gone.
+        QSemaphore held;
+        auto busy = v.f.stores->fileService().run([&held] {
+            held.acquire();
+            return true;
+        });
+        {
+            projects::PersonalProjectScan leaving;
+            leaving.setStores(v.f.stores.get());
+            QVERIFY(leaving.running());
+        }
+        held.release();
+        v.f.stores->fileService().waitForIdle();
+        QTest::qWait(50);
+        QVERIFY(!v.f.stores->projects().findProject("proj-late"));
+    }
+
+    // The Docs tab lists the workspace's documents whose header names the project, by title;
+    // "New doc" writes an Untitled note naming it and the list reads it back.
+    void projectDocs()
+    {
+        ProjectsVault v;
+        const QString launch = v.create(draft("Launch"));
+        const QString docs = v.f.vaultPath + "/acme/Docs";
+        writeFile(
+            docs + "/b.md", "---\ntitle: Brief\nprojectId: " + launch + "\n---\n\nThe plan for spring.\n");
+        writeFile(docs + "/a.md", "---\ntitle: Wrap-up\nprojectId: " + launch + "\n---\n\nDone.\n");
+        writeFile(docs + "/c.md", "---\ntitle: Other\nprojectId: proj-other\n---\n\nNot ours.\n");
+        writeFile(docs + "/d.md", "No header at all.\n");
+        const auto read = projects::readProjectDocs(docs, launch);
+        QVERIFY(read);
+        QCOMPARE(read->size(), 2);
+        QCOMPARE(read->at(0).title, "Brief");
+        QCOMPARE(read->at(0).preview, "The plan for spring.");
+        QCOMPARE(read->at(1).title, "Wrap-up");
+        QVERIFY(!projects::readProjectDocs(v.f.vaultPath + "/nowhere", launch));
+
+        projects::ProjectDocsModel model;
+        model.setStores(v.f.stores.get());
+        model.setProjectId(launch);
+        QTRY_COMPARE(model.count(), 2);
+        QSignalSpy created(&model, &projects::ProjectDocsModel::docCreated);
+        model.createDoc();
+        QTRY_COMPARE(created.count(), 1);
+        const QString path = created.first().first().toString();
+        QCOMPARE(path, docs + "/untitled-" + QString::number(v.f.clock.nowMs()) + ".md");
+        const vault::FrontMatter header = vault::readFrontMatter(readFile(path));
+        QCOMPARE(header.value("title"), "Untitled");
+        QCOMPARE(header.value("projectId"), launch);
+        QCOMPARE(header.value("workspaceId"), "ws-1");
+        QTRY_COMPARE(model.count(), 3);
     }
 };
 
