@@ -79,13 +79,6 @@ model::Workspace workspace(const QString &id, const QString &name)
     return w;
 }
 
-// QTest::keyClicks takes only widgets: one key click per character into the window.
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 // Records what the layout started and stopped, in order.
 struct RecordingServices : frame::LayoutServices, stores::AgentHooks {
     QStringList calls;

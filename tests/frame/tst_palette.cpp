@@ -73,12 +73,6 @@ QStringList idsOf(const QList<PaletteItem> &items)
     return ids;
 }
 
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 } // namespace
 
 class PaletteTest : public QObject {

@@ -83,13 +83,6 @@ struct Run {
     int gate() const { return int(context->gate()->gate()); }
 };
 
-// QTest::keyClicks takes only widgets: one key click per character into the window.
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 } // namespace
 
 class StartupFlowTest : public QObject {

@@ -72,12 +72,6 @@ QFuture<std::optional<QString>> ready(const QString &token)
     return promise.future();
 }
 
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 } // namespace
 
 class tst_SettingsPage : public QObject {

@@ -127,12 +127,6 @@ model::TemplateTask step(const QString &id, const QString &title, int order, con
     return t;
 }
 
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 QStringList titlesByOrder(const model::FlowTemplate &t)
 {
     QList<model::TemplateTask> steps = t.tasks;

@@ -53,12 +53,6 @@ Window {
 }
 )";
 
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 model::TemplateTask step(const QString &id, const QString &title, int order, const char *assignee)
 {
     model::TemplateTask s;
@@ -66,7 +60,7 @@ model::TemplateTask step(const QString &id, const QString &title, int order, con
     s.title = title;
     s.order = order;
     if (*assignee)
-        s.assigneeType = QString::fromLatin1(assignee);
+        s.assigneeType = model::AssigneeKind::fromText(QString::fromLatin1(assignee));
     return s;
 }
 

@@ -70,12 +70,6 @@ model::Project project(const QString &id, const QString &name, const QString &st
     return p;
 }
 
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 } // namespace
 
 class tst_projectviews : public QObject {

@@ -40,12 +40,6 @@ Window {
 }
 )";
 
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 } // namespace
 
 class tst_newtaskdialog : public QObject {

@@ -98,12 +98,6 @@ model::Task personalTask(
     return t;
 }
 
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 } // namespace
 
 class tst_taskviews : public QObject {
