@@ -105,6 +105,38 @@ const QList<WaterCooler> &waterCoolers()
     return coolers;
 }
 
+const QList<Door> &doors()
+{
+    static const QList<Door> all {
+        { Room::Strategy, Door::Right },
+        { Room::Strategy, Door::Bottom },
+        { Room::Management, Door::Left },
+        { Room::Management, Door::Bottom },
+        { Room::Execution, Door::Top },
+        { Room::Execution, Door::Right },
+        { Room::Vault, Door::Left },
+        { Room::Vault, Door::Top },
+    };
+    return all;
+}
+
+QRectF doorRect(const Door &door, const QRectF &room)
+{
+    constexpr double length = 64;
+    constexpr double depth = 14;
+    switch (door.side) {
+    case Door::Top:
+        return { room.center().x() - length / 2, room.top() - depth / 2, length, depth };
+    case Door::Bottom:
+        return { room.center().x() - length / 2, room.bottom() - depth / 2, length, depth };
+    case Door::Left:
+        return { room.left() - depth / 2, room.center().y() - length / 2, depth, length };
+    case Door::Right:
+        return { room.right() - depth / 2, room.center().y() - length / 2, depth, length };
+    }
+    return {};
+}
+
 QPoint ringPosition(int slot)
 {
     switch (slot) {

@@ -54,6 +54,18 @@ struct WaterCooler {
 };
 const QList<WaterCooler> &waterCoolers();
 
+// A door opening on one side of a room, in the corridors' colour.
+struct Door {
+    enum Side { Top, Bottom, Left, Right };
+    Room room;
+    Side side;
+};
+// Strategy right and bottom, Management left and bottom, Execution top and right, Vault left
+// and top.
+const QList<Door> &doors();
+// The opening, 64 by 14 centred on a top or bottom edge of `room`, 14 by 64 on a left or right.
+QRectF doorRect(const Door &door, const QRectF &room);
+
 // The selection ring of in-flight slot 0 to 3 (A to D), (left, top) in the scene.
 QPoint ringPosition(int slot);
 

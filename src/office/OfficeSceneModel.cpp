@@ -33,12 +33,13 @@ OfficeSceneModel::OfficeSceneModel(QObject *parent)
     , m_occupants({ "occupantId", "teammateId", "teammateType", "name", "active", "colour", "tagBorder",
           "dotColour", "deskX", "deskY", "deskSprite", "sheet", "figureX", "figureY", "frameColumn",
           "figureDx", "figureDy", "room" })
-    , m_walkers({ "x", "y", "walkerOpacity", "documentOpacity", "row", "step", "sheet", "documentFill",
-          "documentBorder" })
-    , m_squares({ "x", "y", "squareOpacity", "squareScale" })
+    , m_walkers({ "walkerX", "walkerY", "walkerOpacity", "documentOpacity", "row", "step", "sheet",
+          "documentFill", "documentBorder" })
+    , m_squares({ "squareX", "squareY", "squareOpacity", "squareScale" })
     , m_panels({ "slot", "colour", "header", "initials", "name", "role", "taskTitle", "taskPath",
           "skillNames", "skillLevels", "ringX", "ringY", "tickerHtml", "tickerText", "panelOpacity",
           "tickerOpacity", "agentId" })
+    , m_fixtures({ "kind", "fixtureX", "fixtureY", "boxWidth", "boxHeight" })
 {
     // The couriers walk whatever the data: their rows exist from the start.
     QList<QVariantList> walkers;
@@ -238,7 +239,26 @@ void OfficeSceneModel::placeOccupants()
     }
     m_fidgets = fidgets;
     m_occupants.setRows(rows);
+    placeFixtures();
     advance();
+}
+
+void OfficeSceneModel::placeFixtures()
+{
+    // Water coolers, then the door openings: 64 by 14 centred on a top or bottom edge, 14 by 64
+    // on a left or right one.
+    QList<QVariantList> rows;
+    for (const WaterCooler &cooler : waterCoolers()) {
+        const QRectF room = roomRect(cooler.room, m_innerWidth);
+        rows.append({ QStringLiteral("cooler"), room.x() + cooler.topLeft.x(), room.y() + cooler.topLeft.y(),
+            22, 34 });
+    }
+    for (const Door &door : doors()) {
+        const QRectF room = roomRect(door.room, m_innerWidth);
+        const QRectF opening = doorRect(door, room);
+        rows.append({ QStringLiteral("door"), opening.x(), opening.y(), opening.width(), opening.height() });
+    }
+    m_fixtures.setRows(rows);
 }
 
 void OfficeSceneModel::advance()

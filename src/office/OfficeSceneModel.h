@@ -40,6 +40,8 @@ class OfficeSceneModel : public QObject {
     Q_PROPERTY(tw::office::RowValuesModel *walkers READ walkers CONSTANT)
     Q_PROPERTY(tw::office::RowValuesModel *squares READ squares CONSTANT)
     Q_PROPERTY(tw::office::RowValuesModel *panels READ panels CONSTANT)
+    // Water coolers ("cooler") and door openings ("door"), placed in the scene.
+    Q_PROPERTY(tw::office::RowValuesModel *fixtures READ fixtures CONSTANT)
     Q_PROPERTY(double dialAngle READ dialAngle NOTIFY dialChanged)
     Q_PROPERTY(double dialGlow READ dialGlow NOTIFY dialChanged)
     Q_PROPERTY(bool tickerShown READ tickerShown NOTIFY flightChanged)
@@ -122,6 +124,7 @@ public:
     RowValuesModel *walkers() { return &m_walkers; }
     RowValuesModel *squares() { return &m_squares; }
     RowValuesModel *panels() { return &m_panels; }
+    RowValuesModel *fixtures() { return &m_fixtures; }
     double dialAngle() const { return m_dialAngle; }
     double dialGlow() const { return m_dialGlow; }
     bool tickerShown() const { return !m_flying.isEmpty(); }
@@ -146,6 +149,7 @@ private:
     void scheduleRefresh();
     void advance();
     void placeOccupants();
+    void placeFixtures();
     double now() const { return m_clock ? m_clock->ms() : 0; }
 
     QPointer<stores::Stores> m_stores;
@@ -171,6 +175,7 @@ private:
     RowValuesModel m_walkers;
     RowValuesModel m_squares;
     RowValuesModel m_panels;
+    RowValuesModel m_fixtures;
 };
 
 } // namespace tw::office

@@ -4,6 +4,7 @@
 #include <QByteArrayList>
 #include <QList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace tw::office {
 
@@ -12,6 +13,8 @@ namespace tw::office {
 // just those roles), so a scene that recomputes every frame repaints only what moved.
 class RowValuesModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the office's models")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     // `roles` are the QML names, numbered from Qt::UserRole + 1 in this order.

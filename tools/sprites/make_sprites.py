@@ -12,6 +12,8 @@ colours of one person of `figures/people.txt`: legs, torso, arms and head per fa
 then a dark outline around the whole figure. Art is drawn at half size and doubled, so a figure's
 pixels are as large as the furniture's (which the scene draws at twice its size).
 
+Floors: the repeating tiles of the floors, corridors and scan lines, made from their colours.
+
 The output depends on the text files alone: running it twice writes the same bytes.
 """
 import os
@@ -207,11 +209,45 @@ def teammates(out_dir):
         png.write_rgba(target / f"{name}-walk-sheet.png", 6 * CELL * SCALE, 4 * CELL * SCALE, sheet)
 
 
+def blend(base, over, alpha):
+    """`over` laid on `base` at `alpha` (0..1), as an opaque colour."""
+    b, o = parse_colour(base), parse_colour(over)
+    return tuple(round(b[i] * (1 - alpha) + o[i] * alpha) for i in range(3)) + (255,)
+
+
+def floors(out_dir):
+    """The repeating tiles of the floors, the corridors and the scan lines: patterns, not art, so
+    they are made from their colours here rather than drawn."""
+    target = out_dir / "floors"
+    target.mkdir(parents=True, exist_ok=True)
+    # Wooden planks: vertical stripes 4, 4, 6 and 4 pixels wide.
+    planks = []
+    for width, colour in ((4, "2a1f14"), (4, "281d12"), (6, "2d2116"), (4, "2a1f14")):
+        planks += [parse_colour(colour)] * width
+    png.write_rgba(target / "planks.png", len(planks), 1, [planks])
+    # A checkerboard of 18-pixel squares.
+    a, b = parse_colour("1f2a3d"), parse_colour("243248")
+    checker = [[a if (x // 18 + y // 18) % 2 == 0 else b for x in range(36)] for y in range(36)]
+    png.write_rgba(target / "checker.png", 36, 36, checker)
+    # The vault: 2-pixel lines every 16 pixels, faintly lighter than its floor.
+    floor, line = parse_colour("0e1a2e"), blend("0e1a2e", "34d399", 0.07)
+    vault = [[line if (x < 2 or y < 2) else floor for x in range(16)] for y in range(16)]
+    png.write_rgba(target / "vault.png", 16, 16, vault)
+    # Corridors: a faint 18-pixel grid in the accent glow at 4 %.
+    corridor, grid = parse_colour("14202f"), blend("14202f", "34d399", 0.04)
+    tile = [[grid if (x == 0 or y == 0) else corridor for x in range(18)] for y in range(18)]
+    png.write_rgba(target / "corridor.png", 18, 18, tile)
+    # Scan lines: one pixel in four of the accent glow at 2.5 %.
+    glow = parse_colour("34d399")[:3] + (round(255 * 0.025),)
+    png.write_rgba(target / "scanlines.png", 1, 4, [[glow], [(0, 0, 0, 0)], [(0, 0, 0, 0)], [(0, 0, 0, 0)]])
+
+
 def main():
     out_dir = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "src" / "office" / "sprites"
     palette = read_palette(HERE / "palette.txt")
     furniture(out_dir, palette)
     teammates(out_dir)
+    floors(out_dir)
 
 
 if __name__ == "__main__":
