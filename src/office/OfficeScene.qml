@@ -53,108 +53,11 @@ Item {
         clip: true
         visible: !scene.model.empty
 
-        // Corridors: the middle column and row, with a faint grid.
-        Image {
-            x: scene.roomWidth
-            width: 18
-            height: parent.height
-            source: OfficePalette.spriteFolder + "floors/corridor.png"
-            fillMode: Image.Tile
-            smooth: false
-        }
-        Image {
-            y: scene.roomHeight
-            width: parent.width
-            height: 18
-            source: OfficePalette.spriteFolder + "floors/corridor.png"
-            fillMode: Image.Tile
-            smooth: false
-        }
-
-        // Rooms: floors, walls and furniture, each room clipping its own.
-        Repeater {
-            model: 4
-            delegate: Item {
-                id: room
-                required property int index
-                x: scene.roomX(index)
-                y: scene.roomY(index)
-                width: scene.roomWidth
-                height: scene.roomHeight
-                clip: true
-
-                readonly property var floorTiles: ["planks.png", "checker.png", "", "vault.png"]
-                Rectangle {
-                    anchors.fill: parent
-                    color: OfficePalette.executionFloor
-                    visible: room.index === 2
-                    // Two faint patches of light on the plain floor.
-                    Rectangle { x: parent.width * 0.12; y: parent.height * 0.42; width: 150; height: 90; radius: 45; color: OfficePalette.text; opacity: 0.025 }
-                    Rectangle { x: parent.width * 0.55; y: parent.height * 0.58; width: 170; height: 80; radius: 40; color: OfficePalette.text; opacity: 0.02 }
-                }
-                Image {
-                    anchors.fill: parent
-                    visible: room.index !== 2
-                    source: visible ? OfficePalette.spriteFolder + "floors/" + room.floorTiles[room.index] : ""
-                    fillMode: Image.Tile
-                    smooth: false
-                }
-                // The vault's soft green glow.
-                Repeater {
-                    model: room.index === 3 ? 3 : 0
-                    delegate: Rectangle {
-                        required property int index
-                        anchors.centerIn: parent
-                        width: 300 - index * 80
-                        height: 200 - index * 50
-                        radius: height / 2
-                        color: OfficePalette.accent
-                        opacity: 0.035
-                    }
-                }
-                Rectangle {
-                    objectName: "wall"
-                    width: parent.width
-                    height: 56
-                    color: OfficePalette.wall
-                    Rectangle { y: 54; width: parent.width; height: 2; color: OfficePalette.wallEdge }
-                }
-                Repeater {
-                    model: FurnitureModel {
-                        room: room.index
-                        roomWidth: room.width
-                        roomHeight: room.height
-                    }
-                    delegate: Image {
-                        required property string sprite
-                        required property int size
-                        required property int spriteX
-                        required property int spriteY
-                        x: spriteX
-                        y: spriteY
-                        width: size * 2
-                        height: size * 2
-                        source: OfficePalette.spriteFolder + "furniture/" + sprite + ".png"
-                        smooth: false
-                    }
-                }
-            }
-        }
-
-        // Desks.
-        Repeater {
-            model: scene.model.occupants
-            delegate: Image {
-                required property real deskX
-                required property real deskY
-                required property string deskSprite
-                x: deskX
-                y: deskY
-                width: 64
-                height: 64
-                source: OfficePalette.spriteFolder + "furniture/" + deskSprite + ".png"
-                smooth: false
-            }
+        // Corridors, floors, walls, furniture and desks: still, so painted once as one picture.
+        OfficeBackdrop {
+            objectName: "backdrop"
+            anchors.fill: parent
+            model: scene.model
         }
 
         // Selection rings of the in-flight slots, with their panels.

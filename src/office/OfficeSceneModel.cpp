@@ -20,6 +20,10 @@ double rounded(double value, double step)
     return std::round(value / step) * step;
 }
 
+// Figures and what they carry move on the sprites' own pixel grid (sprites are drawn at twice
+// their size): motion stays crisp, and the scene changes half as often as it would pixel by pixel.
+constexpr double moveStep = 2;
+
 QColor withAlpha(QColor colour, int alpha)
 {
     colour.setAlpha(alpha);
@@ -268,8 +272,8 @@ void OfficeSceneModel::advance()
 
     for (int i = 0; i < 4; ++i) {
         const WalkerPose pose = walkerAt(i, percent);
-        m_walkers.setValue(i, WalkerX, std::round(pose.position.x()));
-        m_walkers.setValue(i, WalkerY, std::round(pose.position.y()));
+        m_walkers.setValue(i, WalkerX, rounded(pose.position.x(), moveStep));
+        m_walkers.setValue(i, WalkerY, rounded(pose.position.y(), moveStep));
         m_walkers.setValue(i, WalkerOpacity, rounded(pose.opacity, 0.01));
         m_walkers.setValue(i, DocumentOpacity, rounded(pose.documentOpacity, 0.01));
         m_walkers.setValue(i, WalkerRow, int(pose.facing));
@@ -279,8 +283,8 @@ void OfficeSceneModel::advance()
     }
     for (int i = 0; i < 2; ++i) {
         const FlyingSquare square = flyingSquareAt(i, percent);
-        m_squares.setValue(i, SquareX, std::round(square.position.x()));
-        m_squares.setValue(i, SquareY, std::round(square.position.y()));
+        m_squares.setValue(i, SquareX, rounded(square.position.x(), moveStep));
+        m_squares.setValue(i, SquareY, rounded(square.position.y(), moveStep));
         m_squares.setValue(i, SquareOpacity, rounded(square.opacity, 0.01));
         m_squares.setValue(i, SquareScale, rounded(square.scale, 0.01));
     }
