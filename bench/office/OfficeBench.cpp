@@ -14,8 +14,9 @@
 // Frame time: from the clock's tick (the scene model moves every walker, figure and panel) to
 // the frame swapped, on the thread that does both (the software renderer draws on the GUI
 // thread). CPU: user + system time of the whole process over the run, as a share of one core.
-// Memory: resident memory before the scene is made and after the run (VmRSS), and the decoded
-// size of the sprites the scene holds.
+// Memory: resident memory (VmRSS) at start, with a bare window of the same size and modules, and
+// after the run; the scene's share is the last above the bare window. Also the decoded size of
+// the sprites the scene holds.
 #include "OfficeSeed.h"
 
 #include "host/Preferences.h"
@@ -246,6 +247,20 @@ int main(int argc, char **argv)
     ui::installUi(engine, &theme);
     pump(200);
     const long rssBefore = statusKiB("VmRSS");
+    // A window of the same size with the same modules loaded but no scene: what remains above it
+    // later is the scene's own (its items, sprites, backdrop and models).
+    long rssWindow = 0;
+    {
+        QQmlComponent bare(&engine);
+        bare.setData(
+            "import QtQuick\nimport Tarnwick.Ui\nimport Tarnwick.Office\n"
+            "Window { width: 1048; height: 608; visible: true; color: Theme.background\n"
+            "  Rectangle { anchors.fill: parent; anchors.margins: 24; color: OfficePalette.inside } }",
+            QUrl(QStringLiteral("qrc:/bench/BareWindow.qml")));
+        std::unique_ptr<QObject> window(bare.create());
+        pump(500);
+        rssWindow = statusKiB("VmRSS");
+    }
 
     QQmlComponent component(&engine);
     component.setData(windowQml, QUrl(QStringLiteral("qrc:/bench/OfficeBenchWindow.qml")));
@@ -329,9 +344,10 @@ int main(int argc, char **argv)
     std::printf("frame time, GUI-thread CPU: average %.2f ms, p99 %.2f ms, worst %.2f ms\n", onCpu.average,
         onCpu.p99, onCpu.worst);
     std::printf("process CPU: %.1f %% of one core\n", 100 * cpu / elapsed);
-    std::printf("resident memory: %ld KiB before the scene, %ld KiB after %d s (+%ld KiB); sprites decoded "
-                "%.2f MiB\n",
-        rssBefore, rssAfter, seconds, rssAfter - rssBefore, spriteBytes() / 1048576.0);
+    std::printf(
+        "resident memory: %ld KiB at start, %ld KiB with a bare window, %ld KiB after %d s of the scene "
+        "(scene +%ld KiB); sprites decoded %.2f MiB\n",
+        rssBefore, rssWindow, rssAfter, seconds, rssAfter - rssWindow, spriteBytes() / 1048576.0);
     std::printf("load average (1 min): %.2f\n", loadAverage());
     return 0;
 }
