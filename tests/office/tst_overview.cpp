@@ -302,14 +302,22 @@ private slots:
         QVERIFY(!item("collapseAll"));
     }
 
-    // The office is made when chosen and let go when the board comes back.
+    // The office is made when chosen and let go when the board comes back; a name tag opens
+    // its teammate's page.
     void officeView()
     {
         seed();
+        model::Agent nova;
+        nova.id = "nova";
+        nova.name = "Nova";
+        nova.role = "Creative Director";
+        stores().agents().setAgents({ nova });
         show();
         QVERIFY(press("view-office"));
         QTRY_VERIFY(item("officeScene"));
         QVERIFY(!item("lane-proj-launch"));
+        QVERIFY(press("nameTag-nova"));
+        QCOMPARE(requests(), QStringList { "teammate {\"teammateId\":\"nova\",\"teammateType\":\"agent\"}" });
         QVERIFY(press("view-board"));
         QTRY_VERIFY(item("lane-proj-launch"));
         QVERIFY(!findItem(m_window->contentItem(), "officeScene"));
