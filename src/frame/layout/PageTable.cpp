@@ -19,6 +19,7 @@ constexpr const char *personalProjectsPage = "qrc:/Tarnwick/Work/Projects/Person
 constexpr const char *areasPage = "qrc:/Tarnwick/Work/Projects/AreasPage.qml";
 constexpr const char *areaPage = "qrc:/Tarnwick/Work/Projects/AreaPage.qml";
 constexpr const char *projectPage = "qrc:/Tarnwick/Work/Projects/ProjectPage.qml";
+constexpr const char *overviewPage = "qrc:/Tarnwick/Office/OverviewPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -101,7 +102,7 @@ QList<PageRow> buildTable()
     QList<PageRow> rows {
     //  kind                 source       title        text                 edit   scrolls back        back target       sidebar entry
         { K::Dashboard,        pendingPage, T::Greeting,  "",                  false, false, B::Never,  dashboard,        highlight<K::Dashboard>, {} },
-        { K::Overview,         pendingPage, T::Fixed,     "Overview",          false, true,  B::Never,  dashboard,        highlight<K::Overview>, {} },
+        { K::Overview,         overviewPage, T::Fixed,     "Overview",          false, true,  B::Never,  dashboard,        highlight<K::Overview>, {} },
         { K::Projects,         projectsPage, T::Fixed,      "Projects",          false, true,  B::AfterProject, backToPrevious, highlight<K::Projects>, {} },
         { K::PersonalProjects, personalProjectsPage, T::Fixed,     "My projects",       false, true,  B::Never,  dashboard,        highlight<K::PersonalProjects>, {} },
         { K::Areas,            areasPage,   T::Fixed,     "Areas",             false, true,  B::Never,  dashboard,        highlight<K::Areas>, {} },
