@@ -10,7 +10,7 @@ namespace tw::office {
 // assigned. Kept here alone so a change of how assignees are written touches one line.
 inline bool assignedToPerson(const model::Task &task, const QString &userId)
 {
-    return task.assigneeType == model::assigneeHuman && task.assigneeId == userId;
+    return task.assigneeType == model::AssigneeKind::Human && task.assigneeId == userId;
 }
 
 } // namespace tw::office

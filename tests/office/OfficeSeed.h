@@ -33,7 +33,7 @@ inline model::Task officeTask(const QString &id, const QString &title, const QSt
     t.id = id;
     t.title = title;
     t.status = model::TaskStatus::fromText(status);
-    t.assigneeType = assigneeType;
+    t.assigneeType = model::assigneeKindFromText(assigneeType);
     t.assigneeId = assigneeId;
     t.createdAt = t.updatedAt = QStringLiteral("2026-12-16T09:00:00.000Z");
     return t;

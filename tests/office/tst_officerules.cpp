@@ -46,7 +46,7 @@ QList<model::Task> tasksFrom(const QStringList &specs)
         t.title = f.value(1);
         t.status = model::TaskStatus::fromText(f.value(2));
         if (!f.value(3).isEmpty())
-            t.assigneeType = f.value(3);
+            t.assigneeType = model::AssigneeKind::fromText(f.value(3));
         if (!f.value(4).isEmpty())
             t.assigneeId = f.value(4);
         tasks.append(t);
