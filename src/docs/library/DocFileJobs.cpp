@@ -141,6 +141,14 @@ host::Result<WrittenNote> moveNote(const QString &path, const QString &targetFol
     return WrittenNote { *target, vault::readFrontMatter(text), body, path };
 }
 
+QString renameToTitle(const QString &path, const QString &title)
+{
+    const auto renamed = syncedFileName(path, vault::folderSlug(title), existsOnDisk);
+    if (renamed && files::rename(path, *renamed).ok())
+        return *renamed;
+    return path;
+}
+
 host::Result<QString> readNote(const QString &path)
 {
     return files::readTextFile(path);

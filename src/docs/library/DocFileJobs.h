@@ -61,6 +61,10 @@ host::Result<WrittenNote> saveNote(
 host::Result<WrittenNote> moveNote(const QString &path, const QString &targetFolder, const QString &body,
     const vault::FrontMatter &header, qint64 nowMs);
 
+// Renames the file at `path` so that its name follows `title` (see syncedFileName); resolves to
+// the path it has afterwards (the old one when nothing moved or the rename failed).
+QString renameToTitle(const QString &path, const QString &title);
+
 // The whole text of a file; an unreadable one is a failure.
 host::Result<QString> readNote(const QString &path);
 

@@ -84,6 +84,11 @@ QFuture<host::Status> DocOperations::remove(const QString &path) const
     return m_stores.fileService().remove(path, false);
 }
 
+QFuture<QString> DocOperations::renameToTitle(const QString &path, const QString &title) const
+{
+    return m_stores.fileService().run([path, title] { return docs::renameToTitle(path, title); });
+}
+
 void DocOperations::indexWritten(const WrittenNote &note, const QString &scope)
 {
     if (!note.previousPath.isEmpty())

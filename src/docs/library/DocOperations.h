@@ -46,6 +46,7 @@ public:
     QFuture<host::Result<WrittenNote>> move(const QString &path, const QString &targetFolder,
         const QString &body, const vault::FrontMatter &header) const;
     QFuture<host::Status> remove(const QString &path) const;
+    QFuture<QString> renameToTitle(const QString &path, const QString &title) const;
 
     // After a write: drops the row of the path it left (if any), upserts the note as a document of
     // `scope` (the project link only in workspace scope) and bumps DocsVersion.
