@@ -558,6 +558,7 @@ void DocPageModel::openRoom(EditorController *controller)
     options.room = m_stores->workspaces().activeWorkspaceId() + QStringLiteral("__")
         + m_header.value(QStringLiteral("id"));
     options.parameters = { { QStringLiteral("token"), m_token } };
+    options.sameMachineChannel = m_services->sameMachineChannel();
     m_room = std::make_unique<collab::RoomProvider>(controller->document()->doc(), options);
     const LocalUser user = m_services->localUser();
     const QString name = participantName(user);

@@ -40,11 +40,16 @@ public:
     // A token, or nothing when none can be had (then no room is opened).
     QFuture<std::optional<QString>> sessionToken() const;
     LocalUser localUser() const;
+    // Whether windows of this machine also meet without the server (on by default; tests of the
+    // server's rooms turn it off).
+    bool sameMachineChannel() const { return m_sameMachineChannel; }
+    void setSameMachineChannel(bool on) { m_sameMachineChannel = on; }
 
 private:
     QString m_host;
     TokenSource m_token;
     UserSource m_user;
+    bool m_sameMachineChannel = true;
 };
 
 } // namespace tw::docs
