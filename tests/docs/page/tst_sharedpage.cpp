@@ -136,17 +136,22 @@ private slots:
         QCOMPARE(a->model()->participants()->entries().value(0).label, "Bob");
         QCOMPARE(b->model()->participants()->entries().value(0).label, "Ada");
 
-        // Both type at once, at the end of the text.
-        for (Member *m : { a.get(), b.get() }) {
-            QVERIFY(m->view.press("editorText"));
-            QTest::keyClick(m->view.window.get(), Qt::Key_End, Qt::ControlModifier);
-        }
+        // Each types at the end of the text while the other is in the room (a window takes keys
+        // while it is the active one).
+        a->view.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(a->view.window.get()));
+        QVERIFY(a->view.press("editorText"));
+        QTest::keyClick(a->view.window.get(), Qt::Key_End, Qt::ControlModifier);
         a->view.type(" Ada was here.");
+        b->view.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(b->view.window.get()));
+        QVERIFY(b->view.press("editorText"));
+        QTest::keyClick(b->view.window.get(), Qt::Key_End, Qt::ControlModifier);
         b->view.type(" Bob too.");
         QTRY_VERIFY_WITH_TIMEOUT(a->body().contains("Ada was here.") && a->body().contains("Bob too.")
                 && b->body() == a->body() && !a->model()->isSaving() && !b->model()->isSaving(),
             15000);
-        QVERIFY(a->body().startsWith("Start."));
+        QCOMPARE(a->body().trimmed(), "Start. Ada was here. Bob too.");
         a.reset();
         b.reset();
     }
