@@ -11,6 +11,17 @@ Item {
     id: library
     required property DocLibraryModel model
     signal navigateRequested(string kind, var params)
+    // The layout's page area that scrolls the library (none in a bare window: every card is made).
+    property Flickable scroller: null
+
+    Component.onCompleted: {
+        for (let p = library.parent; p; p = p.parent) {
+            if (p instanceof Flickable) {
+                library.scroller = p
+                break
+            }
+        }
+    }
 
     implicitHeight: library.model.available ? column.implicitHeight + 40 : 80
 
@@ -111,39 +122,62 @@ Item {
             }
         }
 
-        GridView {
-            id: grid
-            objectName: "docCards"
+        // The cards. The layout's page area scrolls the page, so the grid is only as tall as the
+        // visible part of its area and follows the scroll: a library of thousands makes only the
+        // cards in view.
+        Item {
+            id: gridArea
             visible: library.model.count > 0
             Layout.fillWidth: true
-            // The layout's page area scrolls; the grid is as tall as its cards.
-            Layout.preferredHeight: contentHeight
-            interactive: false
             readonly property int columns: Math.max(1, Math.floor((width + 12) / 272))
-            cellWidth: Math.floor(width / columns)
-            cellHeight: 196
-            model: library.model
-            delegate: Item {
-                id: cell
-                required property string filePath
-                required property string title
-                required property string preview
-                required property string timeText
-                required property var tags
-                width: grid.cellWidth
-                height: grid.cellHeight
-                DocCard {
-                    anchors.fill: parent
-                    anchors.rightMargin: 12
-                    anchors.bottomMargin: 12
-                    filePath: cell.filePath
-                    title: cell.title
-                    preview: cell.preview
-                    timeText: cell.timeText
-                    tags: cell.tags
-                    onOpenRequested: path => library.navigateRequested("doc", { filePath: path })
+            readonly property int rows: Math.ceil(library.model.count / columns)
+            Layout.preferredHeight: rows * grid.cellHeight
+
+            GridView {
+                id: grid
+                objectName: "docCards"
+                width: gridArea.width
+                height: library.scroller ? Math.min(library.scroller.height, gridArea.height) : gridArea.height
+                interactive: false
+                cellWidth: Math.floor(width / gridArea.columns)
+                cellHeight: 196
+                model: library.model
+                function follow() {
+                    const top = library.scroller
+                        ? library.scroller.contentY - gridArea.mapToItem(library.scroller.contentItem, 0, 0).y : 0
+                    const offset = Math.max(0, Math.min(top, gridArea.height - height))
+                    y = offset
+                    contentY = originY + offset
+                }
+                onCountChanged: follow()
+                onHeightChanged: follow()
+                Connections {
+                    target: library.scroller
+                    function onContentYChanged() { grid.follow() }
+                }
+                delegate: Item {
+                    id: cell
+                    required property string filePath
+                    required property string title
+                    required property string preview
+                    required property string timeText
+                    required property var tags
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    DocCard {
+                        anchors.fill: parent
+                        anchors.rightMargin: 12
+                        anchors.bottomMargin: 12
+                        filePath: cell.filePath
+                        title: cell.title
+                        preview: cell.preview
+                        timeText: cell.timeText
+                        tags: cell.tags
+                        onOpenRequested: path => library.navigateRequested("doc", { filePath: path })
+                    }
                 }
             }
         }
     }
 }
+
