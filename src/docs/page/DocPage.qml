@@ -101,7 +101,7 @@ Item {
             objectName: "docEditor"
             initialContent: page.model.initialContent
             placeholder: "Start writing…"
-            docs: page.model.siblings
+            editable: page.model.readable
             presence: page.model.presence
             onContentChanged: markdown => {
                 if (editor.live)

@@ -158,6 +158,7 @@ void DocPageModel::finishOpen(
         return;
     if (!readOk)
         qWarning().noquote() << "Failed to read document:" << m_path;
+    m_readable = readOk;
     m_header = vault::readFrontMatter(text);
     m_body = vault::documentBody(text);
     m_title = vault::documentTitle(m_header, m_body, fileNameOf(m_path));
@@ -174,7 +175,7 @@ void DocPageModel::finishOpen(
     if (m_createdAt.isEmpty())
         m_createdAt = m_updatedAt;
     m_token = token.value_or(QString());
-    m_roomWanted = m_services && !m_services->collaborationHost().isEmpty()
+    m_roomWanted = readOk && m_services && !m_services->collaborationHost().isEmpty()
         && !m_header.value(QStringLiteral("id")).isEmpty() && !m_token.isEmpty() && m_scope != kPersonalScope;
     m_seeded = false;
     m_loaded = true;
@@ -225,6 +226,9 @@ void DocPageModel::loadLinks()
                     QVariantMap { { QStringLiteral("title"), title }, { QStringLiteral("filePath"), path } });
         }
         m_siblings = siblings;
+        // Straight to the editor: thousands of documents are not worth a trip through QML.
+        if (m_editor)
+            m_editor->setDocs(m_siblings);
         emit siblingsChanged();
         QList<DocEntry> backlinks;
         for (const QString &path : links.value().backlinks)
@@ -307,7 +311,7 @@ void DocPageModel::publishTitle()
 
 void DocPageModel::takePendingTitle()
 {
-    if (!m_stores || !m_loaded)
+    if (!m_stores || !m_loaded || !m_readable)
         return;
     const auto pending = m_stores->vault().pendingNoteTitle();
     if (!pending)
@@ -321,7 +325,7 @@ void DocPageModel::takePendingTitle()
 
 void DocPageModel::edit(const QString &markdown)
 {
-    if (!m_loaded || (markdown == m_body && !m_saveFailed))
+    if (!m_loaded || !m_readable || (markdown == m_body && !m_saveFailed))
         return;
     m_body = markdown;
     requestSave();
@@ -470,7 +474,8 @@ void DocPageModel::followLink(const QString &path, const QString &title)
 
 void DocPageModel::setScope(const QString &scope)
 {
-    if (!m_loaded || !m_ops || scope == m_scope || (scope != kPersonalScope && scope != kWorkspaceScope))
+    if (!m_loaded || !m_readable || !m_ops || scope == m_scope
+        || (scope != kPersonalScope && scope != kWorkspaceScope))
         return;
     const auto target = m_ops->docsFolder(scope);
     if (!target)
@@ -505,7 +510,7 @@ void DocPageModel::setScope(const QString &scope)
 
 void DocPageModel::linkProject(const QString &projectId)
 {
-    if (!m_loaded || m_scope == kPersonalScope)
+    if (!m_loaded || !m_readable || m_scope == kPersonalScope)
         return;
     if (projectId.isEmpty())
         m_header.remove(QStringLiteral("projectId"));
@@ -547,6 +552,8 @@ void DocPageModel::deleteDocument()
 void DocPageModel::attachEditor(EditorController *controller)
 {
     m_editor = controller;
+    if (controller)
+        controller->setDocs(m_siblings);
     if (controller && m_roomWanted && !m_room)
         openRoom(controller);
 }

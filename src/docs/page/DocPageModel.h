@@ -40,6 +40,9 @@ class DocPageModel : public QObject {
     Q_PROPERTY(bool available READ available NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(bool shared READ shared NOTIFY stateChanged)
+    // False when the file could not be read: it opens empty and read-only, so that typing never
+    // replaces a file the page could not show.
+    Q_PROPERTY(bool readable READ readable NOTIFY stateChanged)
     Q_PROPERTY(QString initialContent READ initialContent NOTIFY stateChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
     Q_PROPERTY(QString scope READ scope NOTIFY stateChanged)
@@ -79,6 +82,7 @@ public:
     bool available() const;
     bool loaded() const { return m_loaded; }
     bool shared() const { return m_roomWanted; }
+    bool readable() const { return m_readable; }
     // The body the editor starts with; empty for a shared room, which is seeded from the body.
     QString initialContent() const { return m_roomWanted ? QString() : m_body; }
     QString title() const { return m_title; }
@@ -153,6 +157,7 @@ private:
     int m_generation = 0; // drops answers meant for an earlier opening
     bool m_loaded = false;
     bool m_roomWanted = false;
+    bool m_readable = true;
     QString m_token;
     vault::FrontMatter m_header;
     QString m_body;

@@ -260,6 +260,19 @@ private slots:
         QCOMPARE(indexRows(), QStringList());
     }
 
+    // A file that cannot be read opens empty and read-only: typing never replaces it.
+    void unreadableOpensReadOnly()
+    {
+        const QString path = docs() + "/odd.md";
+        QVERIFY(QDir().mkpath(path)); // a folder where a note should be: no read succeeds
+        auto page = openPage(path);
+        QVERIFY(page);
+        QVERIFY(!page->readable());
+        page->edit("Overwrite?");
+        QVERIFY(!page->isSaving());
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
     // Without a vault path or an active workspace the page has nothing to show.
     void unavailable()
     {
