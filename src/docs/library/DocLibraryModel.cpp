@@ -192,9 +192,25 @@ void DocLibraryModel::show(const QList<DocCard> &cards)
         emit stateChanged();
         return;
     }
-    beginResetModel();
-    m_shown = cards;
-    endResetModel();
+    // Rows change in place, the tail is added or dropped: the grid keeps the cards it has made
+    // and only rebinds them, where a reset would make every card in view again per keystroke.
+    const int before = int(m_shown.size());
+    const int after = int(cards.size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        m_shown.resize(after);
+        endRemoveRows();
+    }
+    const int kept = std::min(before, after);
+    for (int i = 0; i < kept; ++i)
+        m_shown[i] = cards.at(i);
+    if (kept > 0)
+        emit dataChanged(index(0), index(kept - 1));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        m_shown.append(cards.mid(before));
+        endInsertRows();
+    }
     emit stateChanged();
 }
 

@@ -273,6 +273,35 @@ private slots:
         QVERIFY(QFileInfo(path).isDir());
     }
 
+    // The outline's current entry: the last heading at most 88 px below the top of the page
+    // area, else the first.
+    void currentHeading_data()
+    {
+        QTest::addColumn<QVariantList>("tops");
+        QTest::addColumn<int>("current");
+        QTest::newRow("all below: the first") << QVariantList { 100.0, 300.0, 900.0 } << 0;
+        QTest::newRow("second scrolled past") << QVariantList { -400.0, 40.0, 600.0 } << 1;
+        QTest::newRow("exactly 88") << QVariantList { -400.0, 88.0, 600.0 } << 1;
+        QTest::newRow("all above: the last") << QVariantList { -900.0, -500.0, -10.0 } << 2;
+    }
+    void currentHeading()
+    {
+        QFETCH(QVariantList, tops);
+        QFETCH(int, current);
+        DocPageModel page;
+        QVariantList headings;
+        for (const char *text : { "One", "Two", "Three" })
+            headings << QVariantMap { { "id", QString(text).toLower() }, { "text", text }, { "level", 2 } };
+        page.setOutline(headings);
+        page.setHeadingTops(tops);
+        QList<int> marked;
+        for (int i = 0; i < page.outline()->rowCount(); ++i) {
+            if (page.outline()->entries().at(i).current)
+                marked << i;
+        }
+        QCOMPARE(marked, QList<int> { current });
+    }
+
     // Without a vault path or an active workspace the page has nothing to show.
     void unavailable()
     {
