@@ -146,14 +146,18 @@ private slots:
         m_fixture->clock.pin(m_fixture->clock.nowMs() + 60'000);
         make("workspace", "roadmap.md", "Roadmap", "Ovens first.");
         QTRY_COMPARE(cardCount(), 2);
-        QVERIFY(m_view->item("docCard-roadmap.md")->y() <= m_view->item("docCard-q3-plan.md")->y());
+        // Newest first: the newer card comes first in reading order.
+        QTRY_VERIFY(m_view->item("docCard-roadmap.md") && m_view->item("docCard-q3-plan.md"));
+        const QPointF newer = m_view->item("docCard-roadmap.md")->mapToScene({});
+        const QPointF older = m_view->item("docCard-q3-plan.md")->mapToScene({});
+        QVERIFY(newer.y() < older.y() || (newer.y() == older.y() && newer.x() < older.x()));
         m_view->settle();
         m_view->shoot(TW_SHOTS_DIR, "library");
 
         QVERIFY(m_view->press("docSearch"));
         m_view->type("budg");
         QTRY_COMPARE(cardCount(), 1);
-        QVERIFY(m_view->item("docCard-q3-plan.md"));
+        QTRY_VERIFY(m_view->item("docCard-q3-plan.md"));
         m_view->type("etx");
         QTRY_COMPARE(m_view->text("emptyTitle"), "No docs match");
         QVERIFY(!m_view->item("emptyNewDoc"));
@@ -185,7 +189,7 @@ private slots:
         QVERIFY(m_view->press("docSearch"));
         m_view->type("budget");
         QTRY_COMPARE(cardCount(), 1);
-        QVERIFY(m_view->item("docCard-budget-ideas.md"));
+        QTRY_VERIFY(m_view->item("docCard-budget-ideas.md"));
     }
 
     void documentPage()
