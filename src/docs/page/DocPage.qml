@@ -121,6 +121,7 @@ Item {
             }
             Component.onDestruction: {
                 live = false
+                page.model.detachEditor(editor.controller)
                 if (page.editor === editor)
                     page.editor = null
             }

@@ -558,6 +558,14 @@ void DocPageModel::attachEditor(EditorController *controller)
         openRoom(controller);
 }
 
+void DocPageModel::detachEditor(EditorController *controller)
+{
+    if (m_editor != controller)
+        return;
+    closeRoom();
+    m_editor = nullptr;
+}
+
 void DocPageModel::openRoom(EditorController *controller)
 {
     collab::RoomOptions options;

@@ -117,6 +117,8 @@ public:
     Q_INVOKABLE void deleteDocument();
     // The editor is ready: a shared document joins its room through it.
     Q_INVOKABLE void attachEditor(tw::docs::EditorController *controller);
+    // The editor is going: its shared document goes with it, so the room is closed first.
+    Q_INVOKABLE void detachEditor(tw::docs::EditorController *controller);
 
     // Whether a write is queued or running (tests wait on it).
     bool isSaving() const { return m_timer.isActive() || m_inFlight; }
