@@ -98,10 +98,16 @@ std::optional<QString> BusinessContextModel::folder() const
 
 void BusinessContextModel::load()
 {
+    // Sections still waiting for their quiet period are written to the folder they were read from.
+    for (int i = 0; i < int(m_sections.size()); ++i) {
+        if (m_sections[i].timer->isActive()) {
+            m_sections[i].timer->stop();
+            save(i);
+        }
+    }
     const int generation = ++m_generation;
-    for (Section &s : m_sections)
-        s.timer->stop();
     const auto where = folder();
+    m_folder = where.value_or(QString());
     m_loading = where.has_value();
     emit loadingChanged();
     if (!where)
@@ -234,8 +240,7 @@ void BusinessContextModel::setState(int i, const QString &state)
 
 void BusinessContextModel::save(int i)
 {
-    const auto where = folder();
-    if (!where)
+    if (m_folder.isEmpty())
         return;
     Section &s = m_sections[i];
     const BusinessSection &section = businessSections().at(i);
@@ -245,7 +250,7 @@ void BusinessContextModel::save(int i)
     ++s.writes;
     const int generation = m_generation;
     m_stores->fileService()
-        .writeTextFile(*where + QLatin1Char('/') + section.fileName, text)
+        .writeTextFile(m_folder + QLatin1Char('/') + section.fileName, text)
         .then(this, [this, i, content, generation](const host::Status &written) {
             if (generation != m_generation)
                 return;

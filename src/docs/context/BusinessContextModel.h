@@ -99,6 +99,7 @@ private:
     std::optional<QString> folder() const;
 
     QPointer<stores::Stores> m_stores;
+    QString m_folder; // where the sections were read from, and are written to
     std::array<Section, 6> m_sections;
     bool m_loading = false;
     int m_generation = 0;

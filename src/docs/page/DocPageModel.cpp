@@ -36,22 +36,28 @@ DocPageModel::DocPageModel(QObject *parent)
 
 DocPageModel::~DocPageModel()
 {
-    // A change still waiting for its quiet period is written now rather than lost with the page;
-    // its index row follows on the stores' side, which outlive the page.
-    if (m_stores && m_ops && m_timer.isActive() && !m_path.isEmpty()) {
-        stores::Stores *stores = m_stores.data();
-        const QString scope = m_scope;
-        m_ops->save(m_path, m_body, headerToWrite())
-            .then(stores, [stores, scope](const host::Result<WrittenNote> &r) {
-                if (r.ok())
-                    DocOperations(*stores).indexWritten(r.value(), scope);
-                else
-                    qWarning().noquote() << "Failed to save document:" << r.error();
-            });
-    }
+    flushPendingSave();
     closeRoom();
     if (m_stores && m_loaded)
         m_stores->vault().setCurrentNoteTitle(QString());
+}
+
+// A change still waiting for its quiet period is written now rather than lost with the page or
+// the document being left; its index row follows on the stores' side, which outlive the page.
+void DocPageModel::flushPendingSave()
+{
+    if (!m_stores || !m_ops || !m_loaded || !m_timer.isActive() || m_path.isEmpty())
+        return;
+    m_timer.stop();
+    stores::Stores *stores = m_stores.data();
+    const QString scope = m_scope;
+    m_ops->save(m_path, m_body, headerToWrite())
+        .then(stores, [stores, scope](const host::Result<WrittenNote> &r) {
+            if (r.ok())
+                DocOperations(*stores).indexWritten(r.value(), scope);
+            else
+                qWarning().noquote() << "Failed to save document:" << r.error();
+        });
 }
 
 void DocPageModel::setStores(stores::Stores *stores)
@@ -119,6 +125,7 @@ void DocPageModel::scheduleOpen()
 void DocPageModel::open()
 {
     m_openScheduled = false;
+    flushPendingSave();
     const int generation = ++m_generation;
     closeRoom();
     m_timer.stop();

@@ -140,6 +140,7 @@ private:
     void takePendingTitle();
     void requestSave();
     void saveNow();
+    void flushPendingSave();
     void afterWrite(const WrittenNote &note);
     // Runs `step` once no write of this page is in flight.
     void whenIdle(std::function<void()> step);

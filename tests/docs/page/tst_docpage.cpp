@@ -260,6 +260,20 @@ private slots:
         QCOMPARE(indexRows(), QStringList());
     }
 
+    // Leaving the page within the quiet period still writes the last change.
+    void leavingSavesPendingChange()
+    {
+        auto page = openPage(newDoc("workspace"));
+        QVERIFY(page);
+        const QString path = page->currentPath();
+        page->edit("Last words");
+        page.reset();
+        QCOMPARE(stores().vault().currentNoteTitle(), QString());
+        QTRY_VERIFY(readFile(path).endsWith("Last words"));
+        // The index row follows the write (the page is gone; the stores finish it).
+        QTRY_COMPARE(queryIndex(m_fixture->dbPath(), "SELECT body FROM docs_fts"), QStringList { "Last words" });
+    }
+
     // A file that cannot be read opens empty and read-only: typing never replaces it.
     void unreadableOpensReadOnly()
     {
