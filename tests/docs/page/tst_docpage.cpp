@@ -271,7 +271,8 @@ private slots:
         QCOMPARE(stores().vault().currentNoteTitle(), QString());
         QTRY_VERIFY(readFile(path).endsWith("Last words"));
         // The index row follows the write (the page is gone; the stores finish it).
-        QTRY_COMPARE(queryIndex(m_fixture->dbPath(), "SELECT body FROM docs_fts"), QStringList { "Last words" });
+        QTRY_COMPARE(
+            queryIndex(m_fixture->dbPath(), "SELECT body FROM docs_fts"), QStringList { "Last words" });
     }
 
     // A file that cannot be read opens empty and read-only: typing never replaces it.
