@@ -6,6 +6,8 @@
 #include "host/Preferences.h"
 #include "vault/VaultLayout.h"
 
+#include <tarnwick/BuildSettings.h>
+
 #include <QWindow>
 
 namespace tw::app {
@@ -48,6 +50,13 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
           [this] { return m_stores.vault().hasVaultPath(); })
     , m_keysPanel(m_backend)
     , m_settings(m_syncPanel, m_keysPanel, [this] { m_identity.signOut(); })
+    , m_docServices(
+          QString::fromUtf8(build::collabHost), [this] { return m_identity.sessionToken(); },
+          [this] {
+              const auto &user = m_identity.user();
+              return user ? docs::LocalUser { user->id, user->firstName, user->lastName, user->primaryEmail }
+                          : docs::LocalUser();
+          })
     , m_reconciler(reconciler ? std::move(reconciler) : std::make_unique<StoreVaultReconciler>(m_stores))
     , m_loader(m_stores, m_backend, m_vaultSession, m_files, m_syncState, *m_reconciler)
     , m_gate(m_identity, m_stores.vault(), m_stores.workspaces(), m_loader, m_backend)
@@ -66,6 +75,7 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     m_layout.setUpdates(&m_updates);
     // Connected before any view: the layout's state is fresh by the time the view shows it.
     m_layout.setPageServices(&m_settings);
+    m_layout.setDocServices(&m_docServices);
     connect(&m_gate, &frame::StartupGate::gateChanged, this, &AppContext::followGate);
     connect(&m_identity, &cloud::IdentityClient::userChanged, this, &AppContext::followUser);
     followUser();

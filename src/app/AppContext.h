@@ -9,6 +9,7 @@
 #include "cloud/settings/SettingsServices.h"
 #include "cloud/settings/SyncPanelModel.h"
 #include "cloud/sync/SyncEngine.h"
+#include "docs/page/DocServices.h"
 #include "frame/layout/LayoutActivity.h"
 #include "frame/layout/LayoutServices.h"
 #include "frame/layout/LayoutViewModel.h"
@@ -126,6 +127,7 @@ private:
     cloud::settings::SyncPanelModel m_syncPanel;
     cloud::settings::KeysPanelModel m_keysPanel;
     cloud::settings::SettingsServices m_settings;
+    docs::DocServices m_docServices; // the collaboration host, session token and user for shared rooms
     std::unique_ptr<frame::VaultReconciler> m_reconciler;
     frame::StartupLoader m_loader;
     frame::StartupGate m_gate;

@@ -112,6 +112,11 @@ QString EditorController::markdown()
     return m_document ? m_document->markdown() : QString();
 }
 
+int EditorController::blockPosition(const QString &id) const
+{
+    return m_document ? m_document->blockPosition(id) : -1;
+}
+
 QVariantList EditorController::headingList() const
 {
     QVariantList out;

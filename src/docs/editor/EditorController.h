@@ -95,6 +95,9 @@ public:
     Q_INVOKABLE void toggleChecked(int position);
     // A click on the surface: a wiki link there reports wikilinkClicked.
     Q_INVOKABLE bool activate(int position);
+    // Where the heading (or any block) with `id` starts on the surface, for scrolling to it from
+    // the outline; -1 when there is none.
+    Q_INVOKABLE int blockPosition(const QString &id) const;
 
     // The selection as markdown and as plain text; paste of markdown as blocks, of plain text as text.
     Q_INVOKABLE QString selectedMarkdown() const;

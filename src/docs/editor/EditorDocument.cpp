@@ -655,6 +655,15 @@ QString EditorDocument::markdown()
     return m_markdown;
 }
 
+int EditorDocument::blockPosition(const QString &id) const
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].element && blockId(m_rows[row].element) == id)
+            return surfacePositionOfRow(row);
+    }
+    return -1;
+}
+
 QList<Heading> EditorDocument::headings() const
 {
     if (m_headingsValid)

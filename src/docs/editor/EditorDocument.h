@@ -53,6 +53,8 @@ public:
     // The document as markdown, rewriting only the blocks changed since the last call.
     QString markdown();
     QList<Heading> headings() const;
+    // Where the block with `id` starts on the surface; -1 when no block has it.
+    int blockPosition(const QString &id) const;
     QList<Block> blocks() const;
     int blockCount() const { return int(m_rows.size()); }
     Block block(int index) const;

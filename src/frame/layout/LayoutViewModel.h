@@ -45,6 +45,7 @@ class LayoutViewModel : public QObject {
     // The services of feature pages beyond the stores (the settings page's panels); the layout
     // hands it to a page that declares a `services` property.
     Q_PROPERTY(QObject *pageServices READ pageServices CONSTANT)
+    Q_PROPERTY(QObject *docServices READ docServices CONSTANT)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
     Q_PROPERTY(
         bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
@@ -77,6 +78,9 @@ public:
     QObject *pageServices() const { return m_pageServices; }
     // Set once by the application context before the layout is shown.
     void setPageServices(QObject *services) { m_pageServices = services; }
+    // What the document page needs to open shared rooms; set once like the page services.
+    QObject *docServices() const { return m_docServices; }
+    void setDocServices(QObject *services) { m_docServices = services; }
 
     bool sidebarCollapsed() const { return m_sidebar.collapsed; }
     void setSidebarCollapsed(bool value);
@@ -106,6 +110,7 @@ private:
     cloud::SyncState *m_syncState;
     UpdateState *m_updates = nullptr;
     QObject *m_pageServices = nullptr;
+    QObject *m_docServices = nullptr;
     SignedInUser m_user;
     // The sidebar's own state, fresh each time the layout appears.
     struct SidebarState {

@@ -75,6 +75,8 @@ Item {
                 onLoaded: {
                     if (page.item && "services" in page.item)
                         page.item["services"] = layout.model.pageServices
+                    if (page.item && "docServices" in page.item)
+                        page.item["docServices"] = layout.model.docServices
                     passHeaderView()
                 }
                 function passHeaderView() {

@@ -20,6 +20,10 @@ constexpr const char *areasPage = "qrc:/Tarnwick/Work/Projects/AreasPage.qml";
 constexpr const char *areaPage = "qrc:/Tarnwick/Work/Projects/AreaPage.qml";
 constexpr const char *projectPage = "qrc:/Tarnwick/Work/Projects/ProjectPage.qml";
 constexpr const char *overviewPage = "qrc:/Tarnwick/Office/OverviewPage.qml";
+constexpr const char *docsPage = "qrc:/Tarnwick/Docs/Library/DocsPage.qml";
+constexpr const char *personalDocsPage = "qrc:/Tarnwick/Docs/Library/PersonalDocsPage.qml";
+constexpr const char *docPage = "qrc:/Tarnwick/Docs/Page/DocPage.qml";
+constexpr const char *businessContextPage = "qrc:/Tarnwick/Docs/Context/BusinessContextPage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -115,10 +119,10 @@ QList<PageRow> buildTable()
         { K::PersonalTasks,    personalTasksPage, T::Fixed, "My tasks",        false, false, B::Never,  dashboard,        highlight<K::PersonalTasks>, {} },
         { K::Teammates,        pendingPage, T::Fixed,     "Teammates",         false, true,  B::Never,  dashboard,        highlight<K::Teammates>, {} },
         { K::Teammate,         pendingPage, T::Record,    "Teammate",          false, true,  B::Always, backTo<K::Teammates>, highlight<K::Teammates>, {} },
-        { K::Docs,             pendingPage, T::Fixed,     "Docs",              false, true,  B::Never,  dashboard,        highlight<K::Docs>, {} },
-        { K::PersonalDocs,     pendingPage, T::Fixed,     "My docs",           false, true,  B::Never,  dashboard,        highlight<K::PersonalDocs>, {} },
-        { K::Doc,              pendingPage, T::NoteTitle, "",                  true,  true,  B::Always, backFromDoc,      highlightDocScope, {} },
-        { K::BusinessContext,  pendingPage, T::Fixed,     "Business Context",  false, true,  B::Never,  dashboard,        highlight<K::BusinessContext>, {} },
+        { K::Docs,             docsPage, T::Fixed,     "Docs",              false, true,  B::Never,  dashboard,        highlight<K::Docs>, {} },
+        { K::PersonalDocs,     personalDocsPage, T::Fixed,     "My docs",           false, true,  B::Never,  dashboard,        highlight<K::PersonalDocs>, {} },
+        { K::Doc,              docPage, T::NoteTitle, "",                  true,  true,  B::Always, backFromDoc,      highlightDocScope, {} },
+        { K::BusinessContext,  businessContextPage, T::Fixed,     "Business Context",  false, true,  B::Never,  dashboard,        highlight<K::BusinessContext>, {} },
         { K::Settings,         settingsPage, T::Fixed,     "Settings",          false, true,  B::Never,  dashboard,        highlightNone, {} },
     };
     // clang-format on

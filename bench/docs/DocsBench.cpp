@@ -1,0 +1,261 @@
+// The docs library and the document page over 5,000 documents in a workspace's Docs folder
+// (offscreen): the library's cards on screen, a search keystroke to updated cards, opening a
+// document to an editable editor, its backlinks arriving, and the longest time the interface
+// thread went without running a timer meanwhile. Prints the median and range over N rounds and
+// the load average before and after. Run it with tools/with-temp-home.sh.
+#include "QmlItems.h"
+#include "StoreFixture.h"
+
+#include "docs/library/DocLibraryModel.h"
+#include "docs/page/DocPageModel.h"
+#include "host/SystemAppearance.h"
+#include "ui/Theme.h"
+#include "ui/UiSetup.h"
+#include "vault/DocumentText.h"
+#include "vault/NoteFile.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_PagePlugin)
+
+using namespace tw;
+
+namespace {
+
+constexpr int kDocs = 5000;
+
+const char *windowQml = R"(
+import QtQuick
+import Tarnwick.Ui
+import Tarnwick.Stores
+Window {
+    id: window
+    required property Stores stores
+    required property string source
+    required property var params
+    width: 1200; height: 800
+    visible: true
+    color: Theme.background
+    // As the main layout's page area: a flickable whose content is the page at its full height.
+    Flickable {
+        id: area
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, page.implicitHeight)
+        Loader {
+            id: page
+            width: area.width
+            height: implicitHeight
+            Component.onCompleted: setSource(window.source, { "stores": window.stores, "params": window.params })
+        }
+    }
+}
+)";
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).section(QLatin1Char(' '), 0, 2) : "?";
+}
+
+void report(const char *what, QList<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    std::printf("%-58s median %8.1f ms  min %8.1f  max %8.1f  n=%lld\n", what, samples.at(samples.size() / 2),
+        samples.first(), samples.last(), static_cast<long long>(samples.size()));
+}
+
+// The longest gap between two runs of a 1 ms timer on the interface thread: how long it was
+// blocked at most while the watched work ran.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return m_longest / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// 5,000 notes of about 1 KB; every 50th links to "Plan 0", the document opened below.
+void fill(test::StoreFixture &f)
+{
+    model::Workspace ws;
+    ws.id = "ws-1";
+    ws.name = "Acme";
+    f.stores->workspaces().setWorkspaces({ ws });
+    f.stores->workspaces().setActiveWorkspace(ws);
+    const QString folder = f.vaultPath + "/acme/Docs";
+    QDir().mkpath(folder);
+    const QStringList words { "budget", "ovens", "bakery", "roadmap", "hiring", "pricing", "flour",
+        "summer" };
+    QList<model::VaultDoc> rows;
+    const qint64 base = f.clock.nowMs() - qint64(kDocs) * 60'000;
+    for (int i = 0; i < kDocs; ++i) {
+        QString body = QStringLiteral("# Plan %1\n\n").arg(i);
+        for (int w = 0; w < 20; ++w)
+            body += words.at((i + w) % words.size()) + QStringLiteral(" notes about week %1. ").arg(w);
+        if (i % 50 == 1)
+            body += QStringLiteral("\n\nSee [[Plan 0]].");
+        const vault::FrontMatter header { { "title", QStringLiteral("Plan %1").arg(i) },
+            { "scope", "workspace" } };
+        const QString path = QStringLiteral("%1/plan-%2.md").arg(folder).arg(i);
+        const QString text = vault::noteText(body, header, base + i * 60'000);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(text.toUtf8());
+        const auto written = vault::readFrontMatter(text);
+        rows.append({ path, "ws-1", std::nullopt, written.value("title"), vault::documentPreview(body), {},
+            written.value("updatedAt"), written.value("createdAt"), body });
+    }
+    f.stores->index().upsertDocs(rows);
+    f.settle();
+}
+
+std::unique_ptr<QQuickWindow> show(
+    QQmlEngine &engine, stores::Stores &stores, const QString &source, const QVariantMap &params)
+{
+    QQmlComponent component(&engine);
+    component.setData(windowQml, QUrl(QStringLiteral("qrc:/bench/DocsWindow.qml")));
+    QObject *made = component.createWithInitialProperties(
+        { { "stores", QVariant::fromValue(&stores) }, { "source", source }, { "params", params } });
+    if (!made)
+        qFatal("%s", qPrintable(component.errorString()));
+    return std::unique_ptr<QQuickWindow>(qobject_cast<QQuickWindow *>(made));
+}
+
+// Waits for `condition`; a benchmark that cannot reach its state says so and stops.
+void await(const std::function<bool()> &condition, const char *what)
+{
+    if (!QTest::qWaitFor(condition, 60000))
+        qFatal("timed out waiting for %s", what);
+}
+
+void nextFrame(QQuickWindow *window)
+{
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    window->update();
+    frames.wait(2000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    test::StoreFixture f(true, QDateTime(QDate(2026, 12, 16), QTime(10, 0)).toMSecsSinceEpoch());
+    QElapsedTimer setup;
+    setup.start();
+    fill(f);
+    std::printf("5,000 documents written and indexed in %.1f s\n", setup.elapsed() / 1e3);
+
+    host::Preferences prefs;
+    host::SystemAppearance appearance;
+    ui::Theme theme(&prefs, &appearance);
+    QQmlEngine engine;
+    ui::installUi(engine, &theme);
+    StallWatch stalls;
+
+    QList<double> library, libraryStall, keystroke, keystrokeStall, editable, backlinks, openStall;
+    const QString docs = f.vaultPath + "/acme/Docs";
+    for (int round = 0; round < rounds; ++round) {
+        // The library: window made → every card listed and a frame drawn.
+        QElapsedTimer timer;
+        stalls.start();
+        timer.start();
+        auto window = show(engine, *f.stores, "qrc:/Tarnwick/Docs/Library/DocsPage.qml", {});
+        QQuickItem *page = nullptr;
+        docs::DocLibraryModel *model = nullptr;
+        await(
+            [&] {
+                page = findItem(window->contentItem(), "docsPage");
+                model = page ? page->property("model").value<docs::DocLibraryModel *>() : nullptr;
+                return model && !model->isBusy() && model->rowCount() == kDocs;
+            },
+            "the library");
+        nextFrame(window.get());
+        library << timer.nsecsElapsed() / 1e6;
+        libraryStall << stalls.stop();
+
+        // Search keystrokes: text set → cards updated and a frame drawn.
+        for (const char *text : { "b", "bu", "bud", "budg", "ovens", "plan 12" }) {
+            stalls.start();
+            timer.restart();
+            model->setSearchText(QString::fromUtf8(text));
+            await([&] { return !model->isBusy(); }, "a search");
+            nextFrame(window.get());
+            keystroke << timer.nsecsElapsed() / 1e6;
+            keystrokeStall << stalls.stop();
+        }
+        window.reset();
+
+        // The document page: window made → editor there and loaded; backlinks listed.
+        stalls.start();
+        timer.restart();
+        auto docWindow = show(engine, *f.stores, "qrc:/Tarnwick/Docs/Page/DocPage.qml",
+            { { "filePath", docs + "/plan-0.md" } });
+        docs::DocPageModel *doc = nullptr;
+        await(
+            [&] {
+                QQuickItem *p = findItem(docWindow->contentItem(), "docPage");
+                doc = p ? p->property("model").value<docs::DocPageModel *>() : nullptr;
+                return doc && doc->loaded() && findItem(docWindow->contentItem(), "docEditor");
+            },
+            "the document");
+        nextFrame(docWindow.get());
+        editable << timer.nsecsElapsed() / 1e6;
+        await([&] { return doc->backlinks()->rowCount() == kDocs / 50; }, "the backlinks");
+        backlinks << timer.nsecsElapsed() / 1e6;
+        openStall << stalls.stop();
+        docWindow.reset();
+        f.settle();
+    }
+    report("library: window → 5,000 cards listed, frame", library);
+    report("  longest interface-thread stall meanwhile", libraryStall);
+    report("search keystroke → cards updated, frame", keystroke);
+    report("  longest interface-thread stall meanwhile", keystrokeStall);
+    report("document: window → editable editor, frame", editable);
+    report("document: window → 100 backlinks listed", backlinks);
+    report("  longest interface-thread stall meanwhile", openStall);
+    std::printf("load average after: %s\n", qPrintable(loadAverage()));
+    return 0;
+}
