@@ -67,6 +67,18 @@ QString agentStatusLabel(const model::AgentStatus &status)
     return word;
 }
 
+BadgeColors agentStatusBadge(const model::AgentStatus &status, bool dark)
+{
+    const bool active = status == model::AgentStatus::Active;
+    QColor base = active ? QColor(0x3B82F6) : QColor(0x10B981);
+    const QColor text = active ? (dark ? QColor(0x93C5FD) : QColor(0x1D4ED8))
+                               : (dark ? QColor(0x6EE7B7) : QColor(0x047857));
+    QColor fill = base;
+    fill.setAlphaF(dark ? 0.2f : 0.12f);
+    base.setAlphaF(0.4f);
+    return { fill, text, base };
+}
+
 bool isManagerRole(const QString &role)
 {
     return role == QLatin1String("owner") || role == QLatin1String("admin");

@@ -4,6 +4,7 @@
 #include "model/records/Agent.h"
 #include "model/records/Task.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -36,6 +37,15 @@ QString inviteExpiryText(const std::optional<QString> &expiresAt, qint64 nowMs);
 
 // The status word capitalised: "Idle", "Active".
 QString agentStatusLabel(const model::AgentStatus &status);
+
+// The colours of an agent's status badge: "idle" a success (green) badge, "active" an
+// informational (blue) one.
+struct BadgeColors {
+    QColor fill;
+    QColor text;
+    QColor border;
+};
+BadgeColors agentStatusBadge(const model::AgentStatus &status, bool dark);
 
 // Managers (owners and admins) may invite and see the pending invites.
 bool isManagerRole(const QString &role);

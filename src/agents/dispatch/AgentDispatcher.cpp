@@ -51,7 +51,7 @@ void AgentDispatcher::ensureAgentTaskDispatched(const QString &taskId)
         return;
 
     const QString agent = *assignedAgent(*task);
-    m_inDispatch.insert(taskId);
+    setDispatching(taskId, true);
     const auto cached = m_agentIds.constFind(agent);
     if (cached != m_agentIds.cend()) {
         createForTask(taskId, *cached);
@@ -62,7 +62,7 @@ void AgentDispatcher::ensureAgentTaskDispatched(const QString &taskId)
             if (!listed.ok()) {
                 qCWarning(lcAgents).noquote()
                     << "Failed to auto-dispatch agent task" << taskId << listed.error().message();
-                m_inDispatch.remove(taskId);
+                setDispatching(taskId, false);
                 return;
             }
             for (const cloud::CatalogAgent &c : listed.value()) {
@@ -72,7 +72,7 @@ void AgentDispatcher::ensureAgentTaskDispatched(const QString &taskId)
                     return;
                 }
             }
-            m_inDispatch.remove(taskId); // an agent the backend does not know: nothing to send
+            setDispatching(taskId, false); // an agent the backend does not know: nothing to send
         });
 }
 
@@ -80,7 +80,7 @@ void AgentDispatcher::createForTask(const QString &taskId, const QString &backen
 {
     const model::Task *task = m_stores.tasks().findById(taskId);
     if (!task) {
-        m_inDispatch.remove(taskId);
+        setDispatching(taskId, false);
         return;
     }
     m_backend.tasks()
@@ -89,7 +89,7 @@ void AgentDispatcher::createForTask(const QString &taskId, const QString &backen
             if (!created.ok()) {
                 qCWarning(lcAgents).noquote()
                     << "Failed to auto-dispatch agent task" << taskId << created.error().message();
-                m_inDispatch.remove(taskId);
+                setDispatching(taskId, false);
                 return;
             }
             m_ledger.record(taskId, created.value());
@@ -99,7 +99,7 @@ void AgentDispatcher::createForTask(const QString &taskId, const QString &backen
                 withRemote.serverTaskId = created.value();
                 m_stores.tasks().updateTask(taskId, withRemote);
             }
-            m_inDispatch.remove(taskId);
+            setDispatching(taskId, false);
             resumeInFlightAgentTasks();
         });
 }
@@ -107,9 +107,9 @@ void AgentDispatcher::createForTask(const QString &taskId, const QString &backen
 QFuture<cloud::Reply<QString>> AgentDispatcher::runTask(
     const QString &taskId, const cloud::RemoteTaskRequest &request)
 {
-    m_inDispatch.insert(taskId);
+    setDispatching(taskId, true);
     return m_backend.tasks().create(request).then(this, [this, taskId](const cloud::Reply<QString> &created) {
-        m_inDispatch.remove(taskId);
+        setDispatching(taskId, false);
         if (created.ok() && m_stores.tasks().findById(taskId)) {
             m_ledger.record(taskId, created.value());
             emit dispatched(taskId, created.value());
@@ -120,6 +120,17 @@ QFuture<cloud::Reply<QString>> AgentDispatcher::runTask(
         }
         return created;
     });
+}
+
+void AgentDispatcher::setDispatching(const QString &taskId, bool dispatching)
+{
+    const bool changed = dispatching ? !m_inDispatch.contains(taskId) : m_inDispatch.contains(taskId);
+    if (dispatching)
+        m_inDispatch.insert(taskId);
+    else
+        m_inDispatch.remove(taskId);
+    if (changed)
+        emit dispatchingChanged(taskId);
 }
 
 void AgentDispatcher::resumeInFlightAgentTasks()

@@ -76,12 +76,15 @@ signals:
     void failed(const QString &taskId);
     // A restart's resumption has finished.
     void resumed();
+    // `taskId` entered or left the in-dispatch set.
+    void dispatchingChanged(const QString &taskId);
 
 private:
     struct Poller {
         bool requestOpen = false;
     };
 
+    void setDispatching(const QString &taskId, bool dispatching);
     void startPolling(const QString &taskId);
     void poll(const QString &taskId, const QString &remoteTaskId);
     void handleRemote(const QString &taskId, const cloud::RemoteTask &remote);

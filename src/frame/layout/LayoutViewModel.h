@@ -45,6 +45,9 @@ class LayoutViewModel : public QObject {
     // The services of feature pages beyond the stores (the settings page's panels); the layout
     // hands it to a page that declares a `services` property.
     Q_PROPERTY(QObject *pageServices READ pageServices CONSTANT)
+    // The agents' services, handed to pages that declare `agentServices` (the teammate pages, the
+    // task page's agent panel); null where agents do not run.
+    Q_PROPERTY(QObject *agentServices READ agentServices CONSTANT)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
     Q_PROPERTY(
         bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
@@ -77,6 +80,9 @@ public:
     QObject *pageServices() const { return m_pageServices; }
     // Set once by the application context before the layout is shown.
     void setPageServices(QObject *services) { m_pageServices = services; }
+    QObject *agentServices() const { return m_agentServices; }
+    // Set once by the application context before the layout is shown.
+    void setAgentServices(QObject *services) { m_agentServices = services; }
 
     bool sidebarCollapsed() const { return m_sidebar.collapsed; }
     void setSidebarCollapsed(bool value);
@@ -106,6 +112,7 @@ private:
     cloud::SyncState *m_syncState;
     UpdateState *m_updates = nullptr;
     QObject *m_pageServices = nullptr;
+    QObject *m_agentServices = nullptr;
     SignedInUser m_user;
     // The sidebar's own state, fresh each time the layout appears.
     struct SidebarState {

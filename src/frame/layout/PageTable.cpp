@@ -17,6 +17,8 @@ constexpr const char *flowRunPage = "qrc:/Tarnwick/Work/Flows/FlowRunPage.qml";
 constexpr const char *projectsPage = "qrc:/Tarnwick/Work/Projects/ProjectsPage.qml";
 constexpr const char *personalProjectsPage = "qrc:/Tarnwick/Work/Projects/PersonalProjectsPage.qml";
 constexpr const char *areasPage = "qrc:/Tarnwick/Work/Projects/AreasPage.qml";
+constexpr const char *teammatesPage = "qrc:/Tarnwick/Agents/TeammatesPage.qml";
+constexpr const char *teammatePage = "qrc:/Tarnwick/Agents/TeammatePage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -110,8 +112,8 @@ QList<PageRow> buildTable()
         { K::FlowRun,          flowRunPage, T::Record,    "Workflow",          false, true,  B::Always, backFromRun,      highlightNone, runViews },
         { K::Task,             taskPage,    T::Record,    "",                  true,  true,  B::Always, backFromTask,     highlightNone, {} },
         { K::PersonalTasks,    personalTasksPage, T::Fixed, "My tasks",        false, false, B::Never,  dashboard,        highlight<K::PersonalTasks>, {} },
-        { K::Teammates,        pendingPage, T::Fixed,     "Teammates",         false, true,  B::Never,  dashboard,        highlight<K::Teammates>, {} },
-        { K::Teammate,         pendingPage, T::Record,    "Teammate",          false, true,  B::Always, backTo<K::Teammates>, highlight<K::Teammates>, {} },
+        { K::Teammates,        teammatesPage, T::Fixed,     "Teammates",         false, true,  B::Never,  dashboard,        highlight<K::Teammates>, {} },
+        { K::Teammate,         teammatePage, T::Record,    "Teammate",          false, true,  B::Always, backTo<K::Teammates>, highlight<K::Teammates>, {} },
         { K::Docs,             pendingPage, T::Fixed,     "Docs",              false, true,  B::Never,  dashboard,        highlight<K::Docs>, {} },
         { K::PersonalDocs,     pendingPage, T::Fixed,     "My docs",           false, true,  B::Never,  dashboard,        highlight<K::PersonalDocs>, {} },
         { K::Doc,              pendingPage, T::NoteTitle, "",                  true,  true,  B::Always, backFromDoc,      highlightDocScope, {} },
