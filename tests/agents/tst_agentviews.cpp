@@ -199,8 +199,9 @@ private slots:
     {
         static int account = 0;
         signUp(QStringLiteral("robin%1@acme.test").arg(++account), QStringLiteral("Robin"));
-        m_fixture = std::make_unique<test::StoreFixture>(
-            true, QDateTime(QDate(2026, 12, 16), QTime(10, 0)).toMSecsSinceEpoch());
+        m_fixture = std::make_unique<test::StoreFixture>();
+        // The server's clock is the real one, and invite expiry texts count from the page's.
+        m_fixture->clock.unpin();
         m_runtime = std::make_unique<agents::AgentRuntime>(stores(), *m_backend);
         m_runtime->services().setPerson({ m_userId, "Robin", "Vale", "Robin Vale" });
         model::Workspace ws;
@@ -417,8 +418,9 @@ private slots:
     }
 
     // The agent panel in the task page: typed values stay when inputs are generated, the inputs
-    // are saved after typing stops, "Run" sends the task to the agent, the page shows it working,
-    // then its output and "Re-run", which brings the form back.
+    // are saved after typing stops, "Run" sends the task to the agent, the page shows it working
+    // (and the teammates page the agent busy, then idle), then its output and "Re-run", which
+    // brings the form back.
     void agentPanelFormRunningDoneRerun()
     {
         m_provider.scriptFor("quarter: Quarter",
@@ -463,7 +465,19 @@ private slots:
         QVERIFY(item("input-quarter")->property("readOnly").toBool());
         shoot("panel-running", 1000);
 
+        // Meanwhile the teammates page shows the agent busy, then idle once the result is in.
+        m_window.reset();
+        show("qrc:/Tarnwick/Agents/TeammatesPage.qml", {});
+        QTRY_COMPARE(text(item("agentStatus-marketing-director")), "Active");
+        QCOMPARE(text(item("agentTasks-marketing-director")), "1 in progress");
+        shoot("teammates-busy", 900);
         QVERIFY(delivered.wait(20000));
+        QTRY_COMPARE(text(item("agentStatus-marketing-director")), "Idle");
+        QCOMPARE(text(item("agentTasks-marketing-director")), "1 tasks");
+        shoot("teammates-idle", 900);
+
+        m_window.reset();
+        show("qrc:/Tarnwick/Work/Tasks/TaskPage.qml", { { "taskId", "task-1" } });
         QTRY_VERIFY(item("panelDone"));
         QCOMPARE(task("task-1").output, QString("# Panel plan\n\nShip it."));
         QCOMPARE(task("task-1").status, model::TaskStatus(model::TaskStatus::Completed));

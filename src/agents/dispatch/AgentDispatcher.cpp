@@ -3,6 +3,7 @@
 #include "agents/catalog/AgentAssignee.h"
 #include "agents/dispatch/DispatchRequest.h"
 #include "agents/dispatch/Log.h"
+#include "agents/dispatch/PollWorker.h"
 #include "agents/simulation/SimulatedDocuments.h"
 #include "agents/simulation/SimulationEngine.h"
 #include "cloud/BackendClient.h"
@@ -28,6 +29,19 @@ AgentDispatcher::AgentDispatcher(stores::Stores &stores, cloud::BackendClient &b
 {
     m_tick.setInterval(pollIntervalMs);
     connect(&m_tick, &QTimer::timeout, this, [this] { pollOnce(); });
+    m_worker = new PollWorker(backend.baseUrl());
+    m_worker->moveToThread(&m_pollThread);
+    connect(&m_pollThread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &PollWorker::finished, this, &AgentDispatcher::onPolled);
+    connect(m_worker, &PollWorker::tickSent, this, &AgentDispatcher::ticked);
+    m_pollThread.setObjectName(QStringLiteral("agent-polls"));
+    m_pollThread.start();
+}
+
+AgentDispatcher::~AgentDispatcher()
+{
+    m_pollThread.quit();
+    m_pollThread.wait();
 }
 
 void AgentDispatcher::startSimulation(const QString &agentId, const QString &taskId)
@@ -143,56 +157,47 @@ void AgentDispatcher::resumeInFlightAgentTasks()
 
 void AgentDispatcher::startPolling(const QString &taskId)
 {
-    m_pollers.insert(taskId, Poller {});
+    m_pollers.insert(taskId);
     if (!m_tick.isActive())
         m_tick.start();
 }
 
 int AgentDispatcher::pollOnce()
 {
-    int sent = 0;
-    QList<std::pair<QString, QString>> due; // local id, remote id
+    PollWorker::Due due;
+    due.reserve(m_pollers.size());
     for (auto it = m_pollers.begin(); it != m_pollers.end();) {
-        const model::Task *task = m_stores.tasks().findById(it.key());
+        const model::Task *task = m_stores.tasks().findById(*it);
         if (!task || task->status != model::TaskStatus::InProgress || !task->serverTaskId) {
             // Gone, or moved on by the user: its remote task is no longer followed.
-            if (const auto entry = m_ledger.entry(it.key());
+            if (const auto entry = m_ledger.entry(*it);
                 entry && entry->state == InFlightLedger::State::Running)
-                m_ledger.forget(it.key(), entry->remoteTaskId);
+                m_ledger.forget(*it, entry->remoteTaskId);
             it = m_pollers.erase(it);
             continue;
         }
-        if (!it->requestOpen) {
-            it->requestOpen = true;
-            due.append({ it.key(), *task->serverTaskId });
-        }
+        due.append({ *it, *task->serverTaskId });
         ++it;
     }
     if (m_pollers.isEmpty())
         m_tick.stop();
-    for (const auto &[taskId, remoteId] : std::as_const(due)) {
-        poll(taskId, remoteId);
-        ++sent;
-    }
-    return sent;
+    if (due.isEmpty())
+        return 0;
+    m_backend.withSessionToken([worker = m_worker, due](std::optional<QString> token) {
+        QMetaObject::invokeMethod(worker, [worker, token, due] { worker->poll(token, due); });
+    });
+    return int(due.size());
 }
 
-void AgentDispatcher::poll(const QString &taskId, const QString &remoteTaskId)
+void AgentDispatcher::onPolled(
+    const QString &taskId, const QString &remoteTaskId, const cloud::RemoteTask &remote)
 {
-    m_backend.tasks()
-        .get(remoteTaskId)
-        .then(this, [this, taskId, remoteTaskId](const cloud::Reply<cloud::RemoteTask> &answer) {
-            const auto poller = m_pollers.find(taskId);
-            if (poller == m_pollers.end())
-                return; // stopped meanwhile
-            poller->requestOpen = false;
-            if (!answer.ok())
-                return; // asked again at the next tick
-            const model::Task *task = m_stores.tasks().findById(taskId);
-            if (!task || task->status != model::TaskStatus::InProgress || task->serverTaskId != remoteTaskId)
-                return; // changed while the request ran; the next tick decides
-            handleRemote(taskId, answer.value());
-        });
+    if (!m_pollers.contains(taskId))
+        return; // stopped meanwhile
+    const model::Task *task = m_stores.tasks().findById(taskId);
+    if (!task || task->status != model::TaskStatus::InProgress || task->serverTaskId != remoteTaskId)
+        return; // changed while the request ran; the next tick decides
+    handleRemote(taskId, remote);
 }
 
 void AgentDispatcher::handleRemote(const QString &taskId, const cloud::RemoteTask &remote)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -23,12 +24,14 @@ class Stores;
 
 namespace tw::agents {
 
+class PollWorker;
 class SimulationEngine;
 
 // Hands agent tasks to the backend and brings their results back into the vault: the task
 // store's agent hooks. A ready agent task in progress gets exactly one remote task (the
 // in-dispatch set and the task's serverTaskId guard it); every task with a remote task is
-// polled every 2,000 ms, one request per task per tick and never a second while one is open;
+// polled every 2,000 ms, one request per task per tick and never a second while one is open
+// (the requests go out and are read on a worker thread; only finished tasks come back here);
 // a completed remote task becomes the task's output (review when the task needs it), a failed
 // one puts the task back to "pending", and either frees the agent.
 //
@@ -44,6 +47,7 @@ public:
     // simulation must outlive the dispatcher.
     AgentDispatcher(stores::Stores &stores, cloud::BackendClient &backend, SimulationEngine *simulation,
         QObject *parent = nullptr, int pollIntervalMs = defaultPollIntervalMs);
+    ~AgentDispatcher() override;
 
     void startSimulation(const QString &agentId, const QString &taskId) override;
     void ensureAgentTaskDispatched(const QString &taskId) override;
@@ -63,7 +67,8 @@ public:
     bool isDispatching(const QString &taskId) const { return m_inDispatch.contains(taskId); }
     const InFlightLedger &ledger() const { return m_ledger; }
 
-    // Polls once now, as a tick of the timer does; yields the number of requests sent.
+    // Polls once now, as a tick of the timer does; yields the number of tasks handed to the
+    // worker (`ticked` tells how many requests it sent).
     int pollOnce();
 
 signals:
@@ -76,17 +81,16 @@ signals:
     void failed(const QString &taskId);
     // A restart's resumption has finished.
     void resumed();
+    // The worker sent `requests` GETs for one tick.
+    void ticked(int requests);
     // `taskId` entered or left the in-dispatch set.
     void dispatchingChanged(const QString &taskId);
 
 private:
-    struct Poller {
-        bool requestOpen = false;
-    };
-
     void setDispatching(const QString &taskId, bool dispatching);
     void startPolling(const QString &taskId);
-    void poll(const QString &taskId, const QString &remoteTaskId);
+    // A finished remote task reported by the worker.
+    void onPolled(const QString &taskId, const QString &remoteTaskId, const cloud::RemoteTask &remote);
     void handleRemote(const QString &taskId, const cloud::RemoteTask &remote);
     void deliver(const QString &taskId, const cloud::RemoteTask &remote);
     void redeliverUnsaved(const QString &taskId, const cloud::RemoteTask &remote);
@@ -105,7 +109,9 @@ private:
     SimulationEngine *m_simulation;
     InFlightLedger m_ledger;
     QTimer m_tick;
-    QHash<QString, Poller> m_pollers; // local task id -> its poller
+    QThread m_pollThread;
+    PollWorker *m_worker; // lives on m_pollThread, deleted when it finishes
+    QSet<QString> m_pollers; // local task ids with a poller
     QSet<QString> m_inDispatch; // local task ids whose remote task is being created
     QHash<QString, QString> m_agentIds; // agent slug -> the backend's agent id
 };

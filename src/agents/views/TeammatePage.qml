@@ -74,40 +74,12 @@ Item {
         }
 
         // Counters.
-        RowLayout {
+        Row {
             spacing: 10
-            Repeater {
-                model: [
-                    { key: "inProgress", label: "In Progress", value: page.model.inProgressCount },
-                    { key: "inReview", label: "In Review", value: page.model.reviewCount },
-                    { key: "pending", label: "Pending", value: page.model.pendingCount },
-                    { key: "completed", label: "Completed", value: page.model.completedCount }
-                ]
-                delegate: Rectangle {
-                    id: counter
-                    required property var modelData
-                    objectName: "counter-" + modelData.key
-                    implicitWidth: 130
-                    implicitHeight: 64
-                    radius: Theme.radius
-                    color: Theme.card
-                    border.color: Theme.border
-                    Column {
-                        anchors.centerIn: parent
-                        spacing: 2
-                        Text {
-                            objectName: "counterValue"
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: counter.modelData.value
-                            font.family: Theme.fontSans
-                            font.pixelSize: 20
-                            font.weight: Font.DemiBold
-                            color: Theme.foreground
-                        }
-                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: counter.modelData.label; muted: true; font.pixelSize: 12 }
-                    }
-                }
-            }
+            Counter { objectName: "counter-inProgress"; label: "In Progress"; value: page.model.inProgressCount }
+            Counter { objectName: "counter-inReview"; label: "In Review"; value: page.model.reviewCount }
+            Counter { objectName: "counter-pending"; label: "Pending"; value: page.model.pendingCount }
+            Counter { objectName: "counter-completed"; label: "Completed"; value: page.model.completedCount }
         }
 
         // A person's areas.
