@@ -10,7 +10,7 @@ TeammateBoardModel::TeammateBoardModel(QObject *parent)
     using S = model::TaskStatus;
     const auto column = [this](S status, const char *label, QColor dot, bool primary) {
         m_columns.push_back({ status, QString::fromLatin1(label), dot, primary,
-            std::make_unique<TeammateTaskListModel>(QList<S> { status }, this) });
+            std::make_unique<TeammateTaskListModel>(this) });
     };
     column(S::Backlog, "Backlog", QColor(0x94A3B8), false);
     column(S::Pending, "Pending", QColor(0x64748B), false);

@@ -4,12 +4,6 @@
 
 namespace tw::agents {
 
-TeammateTaskListModel::TeammateTaskListModel(QList<model::TaskStatus> statuses, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_statuses(std::move(statuses))
-{
-}
-
 void TeammateTaskListModel::setTasks(stores::Stores *stores, const QStringList &taskIds)
 {
     if (m_stores == stores && m_taskIds == taskIds) {

@@ -27,10 +27,9 @@ public:
     };
     Q_ENUM(Role)
 
-    TeammateTaskListModel(QList<model::TaskStatus> statuses, QObject *parent = nullptr);
+    using QAbstractListModel::QAbstractListModel;
 
     void setTasks(stores::Stores *stores, const QStringList &taskIds);
-    bool takes(const model::TaskStatus &status) const { return m_statuses.contains(status); }
     int count() const { return int(m_taskIds.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -41,7 +40,6 @@ signals:
     void countChanged();
 
 private:
-    QList<model::TaskStatus> m_statuses;
     QPointer<stores::Stores> m_stores;
     QStringList m_taskIds;
 };
