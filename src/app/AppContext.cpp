@@ -57,6 +57,7 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
               return user ? docs::LocalUser { user->id, user->firstName, user->lastName, user->primaryEmail }
                           : docs::LocalUser();
           })
+    , m_agents(m_stores, m_backend)
     , m_reconciler(reconciler ? std::move(reconciler) : std::make_unique<StoreVaultReconciler>(m_stores))
     , m_loader(m_stores, m_backend, m_vaultSession, m_files, m_syncState, *m_reconciler)
     , m_gate(m_identity, m_stores.vault(), m_stores.workspaces(), m_loader, m_backend)
@@ -76,6 +77,7 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     // Connected before any view: the layout's state is fresh by the time the view shows it.
     m_layout.setPageServices(&m_settings);
     m_layout.setDocServices(&m_docServices);
+    m_layout.setAgentServices(&m_agents.services());
     connect(&m_gate, &frame::StartupGate::gateChanged, this, &AppContext::followGate);
     connect(&m_identity, &cloud::IdentityClient::userChanged, this, &AppContext::followUser);
     followUser();
@@ -96,6 +98,7 @@ void AppContext::followGate()
     if (shown) {
         m_layout.reset();
         m_updates.layoutShown(); // the first time only: the one update check of this run
+        m_agents.resumeOnce(); // the first time only: agent tasks left in flight by the last run
     } else {
         m_layout.shortcuts()->attachWindow(
             nullptr); // no layout shortcuts or drag strip on the start-up screens
@@ -107,6 +110,8 @@ void AppContext::followUser()
 {
     m_layout.setSignedInUser(
         { m_identity.userId(), m_identity.firstName(), m_identity.fullName(), m_identity.primaryEmail() });
+    m_agents.services().setPerson(
+        { m_identity.userId(), m_identity.firstName(), m_identity.lastName(), m_identity.fullName() });
 }
 
 void AppContext::start(QWindow *window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agents/views/AgentRuntime.h"
 #include "cloud/BackendClient.h"
 #include "cloud/IdentityClient.h"
 #include "cloud/IdentityState.h"
@@ -95,6 +96,7 @@ public:
     frame::StartupLoader &loader() { return m_loader; }
     frame::LayoutActivity &layoutActivity() { return m_layoutActivity; }
     frame::UpdateState *updates() { return &m_updates; }
+    agents::AgentRuntime &agents() { return m_agents; }
 
     frame::StartupGate *gate() { return &m_gate; }
     frame::ConnectingViewModel *connectingModel() { return &m_connecting; }
@@ -128,6 +130,7 @@ private:
     cloud::settings::KeysPanelModel m_keysPanel;
     cloud::settings::SettingsServices m_settings;
     docs::DocServices m_docServices; // the collaboration host, session token and user for shared rooms
+    agents::AgentRuntime m_agents; // dispatch, delivery and the simulation, as the stores' agent hooks
     std::unique_ptr<frame::VaultReconciler> m_reconciler;
     frame::StartupLoader m_loader;
     frame::StartupGate m_gate;

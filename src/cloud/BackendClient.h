@@ -74,6 +74,11 @@ public:
         const QString &token, const std::optional<QByteArray> &body = std::nullopt,
         const Headers &headers = {});
 
+    // Asks the token provider once and calls `use` with its answer on this thread (nothing when
+    // none is installed or it fails): for a client of the same backend on another thread, which
+    // is handed the token instead of a provider.
+    void withSessionToken(std::function<void(std::optional<QString>)> use) { withToken(std::move(use)); }
+
     // An identifier made safe to stand as one path segment: characters that would end the
     // segment or start a query ("/", "?", "#", "%", spaces...) are percent-encoded; ordinary
     // ids are unchanged. Requests whose path holds a "." or ".." segment fail without being sent.

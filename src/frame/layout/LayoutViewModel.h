@@ -46,6 +46,9 @@ class LayoutViewModel : public QObject {
     // hands it to a page that declares a `services` property.
     Q_PROPERTY(QObject *pageServices READ pageServices CONSTANT)
     Q_PROPERTY(QObject *docServices READ docServices CONSTANT)
+    // The agents' services, handed to pages that declare `agentServices` (the teammate pages, the
+    // task page's agent panel); null where agents do not run.
+    Q_PROPERTY(QObject *agentServices READ agentServices CONSTANT)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
     Q_PROPERTY(
         bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
@@ -81,6 +84,9 @@ public:
     // What the document page needs to open shared rooms; set once like the page services.
     QObject *docServices() const { return m_docServices; }
     void setDocServices(QObject *services) { m_docServices = services; }
+    QObject *agentServices() const { return m_agentServices; }
+    // Set once by the application context before the layout is shown.
+    void setAgentServices(QObject *services) { m_agentServices = services; }
 
     bool sidebarCollapsed() const { return m_sidebar.collapsed; }
     void setSidebarCollapsed(bool value);
@@ -111,6 +117,7 @@ private:
     UpdateState *m_updates = nullptr;
     QObject *m_pageServices = nullptr;
     QObject *m_docServices = nullptr;
+    QObject *m_agentServices = nullptr;
     SignedInUser m_user;
     // The sidebar's own state, fresh each time the layout appears.
     struct SidebarState {

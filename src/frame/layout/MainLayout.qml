@@ -77,6 +77,11 @@ Item {
                         page.item["services"] = layout.model.pageServices
                     if (page.item && "docServices" in page.item)
                         page.item["docServices"] = layout.model.docServices
+                    if (page.item && "agentServices" in page.item)
+                        page.item["agentServices"] = layout.model.agentServices
+                    // The task page shows the agents' panel for agent tasks in its slot.
+                    if (page.item && "agentPanelSource" in page.item)
+                        page.item["agentPanelSource"] = "qrc:/Tarnwick/Agents/AgentPanel.qml"
                     passHeaderView()
                 }
                 function passHeaderView() {

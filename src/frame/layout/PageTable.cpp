@@ -24,6 +24,8 @@ constexpr const char *docsPage = "qrc:/Tarnwick/Docs/Library/DocsPage.qml";
 constexpr const char *personalDocsPage = "qrc:/Tarnwick/Docs/Library/PersonalDocsPage.qml";
 constexpr const char *docPage = "qrc:/Tarnwick/Docs/Page/DocPage.qml";
 constexpr const char *businessContextPage = "qrc:/Tarnwick/Docs/Context/BusinessContextPage.qml";
+constexpr const char *teammatesPage = "qrc:/Tarnwick/Agents/TeammatesPage.qml";
+constexpr const char *teammatePage = "qrc:/Tarnwick/Agents/TeammatePage.qml";
 
 using Facts = PageFacts;
 using Previous = std::optional<Page>;
@@ -117,8 +119,8 @@ QList<PageRow> buildTable()
         { K::FlowRun,          flowRunPage, T::Record,    "Workflow",          false, true,  B::Always, backFromRun,      highlightNone, runViews },
         { K::Task,             taskPage,    T::Record,    "",                  true,  true,  B::Always, backFromTask,     highlightNone, {} },
         { K::PersonalTasks,    personalTasksPage, T::Fixed, "My tasks",        false, false, B::Never,  dashboard,        highlight<K::PersonalTasks>, {} },
-        { K::Teammates,        pendingPage, T::Fixed,     "Teammates",         false, true,  B::Never,  dashboard,        highlight<K::Teammates>, {} },
-        { K::Teammate,         pendingPage, T::Record,    "Teammate",          false, true,  B::Always, backTo<K::Teammates>, highlight<K::Teammates>, {} },
+        { K::Teammates,        teammatesPage, T::Fixed,     "Teammates",         false, true,  B::Never,  dashboard,        highlight<K::Teammates>, {} },
+        { K::Teammate,         teammatePage, T::Record,    "Teammate",          false, true,  B::Always, backTo<K::Teammates>, highlight<K::Teammates>, {} },
         { K::Docs,             docsPage, T::Fixed,     "Docs",              false, true,  B::Never,  dashboard,        highlight<K::Docs>, {} },
         { K::PersonalDocs,     personalDocsPage, T::Fixed,     "My docs",           false, true,  B::Never,  dashboard,        highlight<K::PersonalDocs>, {} },
         { K::Doc,              docPage, T::NoteTitle, "",                  true,  true,  B::Always, backFromDoc,      highlightDocScope, {} },

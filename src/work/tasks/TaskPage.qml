@@ -24,6 +24,11 @@ Item {
         taskId: page.params.taskId ?? ""
     }
 
+    // The slot for the agent panel of agent tasks, which another feature provides: the layout
+    // sets the panel's QML and the services it needs when the page is made.
+    property string agentPanelSource
+    property QtObject agentServices: null
+
     objectName: "taskPage"
     readonly property bool outputWritten: model.output.length > 0
     implicitHeight: (model.found ? Math.max(main.implicitHeight, side.implicitHeight) : notFound.implicitHeight) + 48
@@ -101,6 +106,24 @@ Item {
             onActiveFocusChanged: {
                 if (!activeFocus)
                     page.model.setDescription(text)
+            }
+        }
+
+        Loader {
+            id: agentPanel
+            objectName: "agentPanelSlot"
+            readonly property bool wanted: page.model.assigneeIsAgent && page.agentServices !== null
+                                           && page.agentPanelSource.length > 0
+            Layout.fillWidth: true
+            visible: item !== null
+            onWantedChanged: load()
+            Component.onCompleted: load()
+            function load() {
+                if (wanted)
+                    setSource(page.agentPanelSource, { "stores": page.stores, "taskId": page.model.taskId,
+                                                       "services": page.agentServices })
+                else
+                    source = ""
             }
         }
 
