@@ -6,6 +6,7 @@ import QtQuick.Templates as T
 import Tarnwick.Ui
 import Tarnwick.Stores
 import Tarnwick.Agents
+import Tarnwick.Docs.Context
 
 // The agent panel of a task page for a task assigned to an agent: the skill, its inputs, the
 // context files, the key and "Run"; then the agent at work; then the output written and "Re-run".
@@ -15,8 +16,8 @@ Item {
     required property Stores stores
     required property string taskId
     required property AgentServices services
-    // Where the business-context picker goes: it takes `model.projectId` and `model.bcDeps` and
-    // hands its chosen files (QList<ContextFile>) to `model.setContextFiles`.
+    // The business-context picker's place: it starts from the task's project and the skill's
+    // business-context needs, and its choice is saved on the task.
     property alias contextPickerSlot: pickerSlot
 
     objectName: "agentPanel"
@@ -179,6 +180,16 @@ Item {
                     objectName: "contextPickerSlot"
                     Layout.fillWidth: true
                     implicitHeight: childrenRect.height
+                    ContextPicker {
+                        width: pickerSlot.width
+                        model: ContextPickerModel {
+                            id: picker
+                            stores: panel.stores
+                            projectId: panel.model.projectId
+                            bcDeps: panel.model.bcDeps
+                            onFilesChanged: panel.model.takeContextFiles(picker)
+                        }
+                    }
                 }
 
                 // The key the run uses.

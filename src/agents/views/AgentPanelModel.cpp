@@ -268,7 +268,8 @@ void AgentPanelModel::saveInputs()
 
 void AgentPanelModel::setContextFiles(const QList<model::ContextFile> &files)
 {
-    if (!task())
+    const model::Task *t = task();
+    if (!t || t->contextFiles == files)
         return;
     stores::TaskChanges change;
     change.contextFiles = files;
@@ -382,6 +383,12 @@ void AgentPanelModel::rerun()
     again.output.emplace();
     again.serverTaskId.emplace();
     m_stores->tasks().updateTask(m_taskId, again);
+}
+
+void AgentPanelModel::takeContextFiles(docs::ContextPickerModel *picker)
+{
+    if (picker)
+        setContextFiles(picker->files());
 }
 
 } // namespace tw::agents

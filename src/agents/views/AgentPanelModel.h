@@ -5,6 +5,7 @@
 #include "agents/views/InputFieldsModel.h"
 #include "agents/views/SkillListModel.h"
 #include "cloud/ProviderKey.h"
+#include "docs/context/ContextPickerModel.h"
 #include "model/stores/Stores.h"
 
 #include <QObject>
@@ -91,6 +92,8 @@ public:
     Q_INVOKABLE void rerun();
     // The context picker's choice; saved to the task at once.
     void setContextFiles(const QList<model::ContextFile> &files);
+    // The business-context picker's choice, saved on the task as its context files.
+    Q_INVOKABLE void takeContextFiles(tw::docs::ContextPickerModel *picker);
     // Saves the inputs now when a save is pending (leaving the page does not lose typing).
     Q_INVOKABLE void flushInputs();
 
