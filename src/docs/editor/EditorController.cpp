@@ -126,22 +126,31 @@ QVariantList EditorController::headingList() const
     return out;
 }
 
-QList<LinkTarget> EditorController::linkTargets() const
+QVariantList EditorController::docs() const
 {
-    QList<LinkTarget> out;
-    for (const QVariant &v : m_docs) {
-        const QVariantMap m = v.toMap();
+    QVariantList out;
+    for (const LinkTarget &t : m_linkTargets)
         out.append(
-            { m.value(QStringLiteral("title")).toString(), m.value(QStringLiteral("filePath")).toString() });
-    }
+            QVariantMap { { QStringLiteral("title"), t.title }, { QStringLiteral("filePath"), t.filePath } });
     return out;
 }
 
 void EditorController::setDocs(const QVariantList &docs)
 {
-    m_docs = docs;
+    QList<LinkTarget> targets;
+    for (const QVariant &v : docs) {
+        const QVariantMap m = v.toMap();
+        targets.append(
+            { m.value(QStringLiteral("title")).toString(), m.value(QStringLiteral("filePath")).toString() });
+    }
+    setLinkTargets(targets);
+}
+
+void EditorController::setLinkTargets(const QList<LinkTarget> &targets)
+{
+    m_linkTargets = targets;
     if (m_document)
-        m_document->setLinkTargets(linkTargets());
+        m_document->setLinkTargets(m_linkTargets);
     emit docsChanged();
 }
 

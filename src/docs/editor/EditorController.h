@@ -57,8 +57,10 @@ public:
     void setSelectionEnd(int position);
     QString markdown();
     QVariantList headingList() const;
-    QVariantList docs() const { return m_docs; }
+    // The documents a [[link]] can name, for QML as {title, filePath} maps; C++ hands them typed.
+    QVariantList docs() const;
     void setDocs(const QVariantList &docs);
+    void setLinkTargets(const QList<LinkTarget> &targets);
     bool dark() const { return m_dark; }
     void setDark(bool dark);
     qreal fontSize() const { return m_fontSize; }
@@ -142,7 +144,7 @@ private:
     void openMenu(const QString &kind, int start);
     void runCommand(const QString &id);
     void insertLink(const QString &title, const QString &filePath);
-    QList<LinkTarget> linkTargets() const;
+    const QList<LinkTarget> &linkTargets() const { return m_linkTargets; }
 
     QPointer<QQuickTextDocument> m_quickDocument;
     std::unique_ptr<QTextDocument> m_ownSurface;
@@ -150,7 +152,7 @@ private:
     int m_cursor = 0;
     int m_selectionStart = 0;
     int m_selectionEnd = 0;
-    QVariantList m_docs;
+    QList<LinkTarget> m_linkTargets; // read once when set, not on every link-picker keystroke
     bool m_dark = false;
     qreal m_fontSize = 11;
     QString m_menuKind; // "", "slash" or "link"

@@ -224,19 +224,17 @@ void DocPageModel::loadLinks()
     const auto apply = [this, generation](const host::Result<FolderLinks> &links) {
         if (generation != m_generation || !links.ok())
             return;
-        QVariantList siblings;
+        QList<LinkTarget> siblings;
         QHash<QString, QString> titles;
         for (const auto &[title, path] : links.value().documents) {
             titles.insert(path, title);
             if (path != m_path)
-                siblings.append(
-                    QVariantMap { { QStringLiteral("title"), title }, { QStringLiteral("filePath"), path } });
+                siblings.append({ title, path });
         }
         m_siblings = siblings;
         // Straight to the editor: thousands of documents are not worth a trip through QML.
         if (m_editor)
-            m_editor->setDocs(m_siblings);
-        emit siblingsChanged();
+            m_editor->setLinkTargets(m_siblings);
         QList<DocEntry> backlinks;
         for (const QString &path : links.value().backlinks)
             backlinks.append({ path, titles.value(path, fileNameOf(path)), {}, {}, 0, false });
@@ -447,13 +445,7 @@ void DocPageModel::followLink(const QString &path, const QString &title)
 {
     QString target = path;
     if (target.isEmpty()) {
-        for (const QVariant &sibling : std::as_const(m_siblings)) {
-            const QVariantMap doc = sibling.toMap();
-            if (doc.value(QStringLiteral("title")).toString() == title) {
-                target = doc.value(QStringLiteral("filePath")).toString();
-                break;
-            }
-        }
+        target = pathForTitle(m_siblings, title);
     }
     if (!target.isEmpty()) {
         emit navigateRequested(QStringLiteral("doc"), { { QStringLiteral("filePath"), target } });
@@ -560,7 +552,7 @@ void DocPageModel::attachEditor(EditorController *controller)
 {
     m_editor = controller;
     if (controller)
-        controller->setDocs(m_siblings);
+        controller->setLinkTargets(m_siblings);
     if (controller && m_roomWanted && !m_room)
         openRoom(controller);
 }

@@ -54,7 +54,6 @@ class DocPageModel : public QObject {
     Q_PROPERTY(QString saveLine READ saveLine NOTIFY saveLineChanged)
     Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveLineChanged)
     Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList siblings READ siblings NOTIFY siblingsChanged)
     Q_PROPERTY(tw::docs::DocEntryModel *outline READ outline CONSTANT)
     Q_PROPERTY(tw::docs::DocEntryModel *backlinks READ backlinks CONSTANT)
     Q_PROPERTY(tw::docs::DocEntryModel *projects READ projects CONSTANT)
@@ -95,7 +94,8 @@ public:
     QString saveLine() const;
     bool saveFailed() const { return m_saveFailed; }
     QString deleteMessage() const;
-    QVariantList siblings() const { return m_siblings; }
+    // The other documents of its folder, the targets its [[links]] can name.
+    const QList<LinkTarget> &siblings() const { return m_siblings; }
     DocEntryModel *outline() { return &m_outline; }
     DocEntryModel *backlinks() { return &m_backlinks; }
     DocEntryModel *projects() { return &m_projects; }
@@ -127,7 +127,6 @@ signals:
     void inputsChanged();
     void stateChanged();
     void saveLineChanged();
-    void siblingsChanged();
     void roomChanged();
     void navigateRequested(const QString &kind, const QVariantMap &params);
 
@@ -168,7 +167,7 @@ private:
     QString m_scope = kWorkspaceScope;
     QString m_updatedAt;
     QString m_createdAt;
-    QVariantList m_siblings;
+    QList<LinkTarget> m_siblings;
     QList<QVariantMap> m_headings;
     DocEntryModel m_outline;
     DocEntryModel m_backlinks;
