@@ -6,6 +6,7 @@
 //   load   a room whose log took 100,000 updates: time from opening a socket to the first full sync
 //          (handshake, sign-in check, loading the compacted log, answering), median of 5
 // Usage: node room-bench.mjs <tarnwick-server binary> [relay|idle|load ...]   (all three by default)
+// SERVER_ARGS="--room-relay-gap-ms 0" passes further flags to the server.
 // The shell's descriptor limit must allow the 2,000 sockets of "idle" (run-room-bench.sh sees to it).
 import { spawn } from 'node:child_process'
 import { createRequire } from 'node:module'
@@ -29,7 +30,8 @@ const loadavg = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 
 // ---- the server
 const data = mkdtempSync(join(tmpdir(), 'room-bench-'))
 const server = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--rooms-listen', '127.0.0.1:0', '--data-dir', data,
-  '--access-token-ttl', '3600', '--room-connections-per-user', '5000'], { stdio: ['ignore', 'pipe', 'inherit'] })
+  '--access-token-ttl', '3600', '--room-connections-per-user', '5000',
+  ...(process.env.SERVER_ARGS ? process.env.SERVER_ARGS.split(' ') : [])], { stdio: ['ignore', 'pipe', 'inherit'] })
 const cleanup = () => { try { server.kill('SIGTERM') } catch {} ; rmSync(data, { recursive: true, force: true }) }
 process.on('exit', cleanup)
 const ports = await new Promise((resolve, reject) => {

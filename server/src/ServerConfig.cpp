@@ -240,7 +240,10 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
         QStringLiteral("Open room connections of one account (default 32)."), QStringLiteral("count"));
     const QCommandLineOption maxRooms(QStringLiteral("max-rooms"),
         QStringLiteral("Rooms held in memory at once (default 10000)."), QStringLiteral("count"));
-    parser.addOptions({ roomsListen, roomMessage, roomPerUser, maxRooms });
+    const QCommandLineOption relayGap(QStringLiteral("room-relay-gap-ms"),
+        QStringLiteral("Shortest time between two relays of a busy room in ms (default 2)."),
+        QStringLiteral("ms"));
+    parser.addOptions({ roomsListen, roomMessage, roomPerUser, maxRooms, relayGap });
     parser.addOptions({ listen, dataDir, catalog, releases, anthropic, openai, accessTtl, dev, headerTimeout,
         bodyTimeout, idleTimeout, maxConnections, maxBuffered, anthropicModel, openaiModel, maxTokens,
         workers, perUser, providerTimeout, attempts, backoff, retention, smtpHost, smtpPort, smtpTls,
@@ -301,12 +304,14 @@ std::optional<ServerConfig> ServerConfig::fromArguments(const QStringList &argum
 
     // The rooms follow the front's time-outs and connection cap, and add caps of their own.
     RoomLimits &rooms = config.rooms;
-    long roomValues[3]
-        = { long(rooms.maxMessageBytes / (1024 * 1024)), rooms.connectionsPerUser, rooms.maxRooms };
+    long roomValues[4] = { long(rooms.maxMessageBytes / (1024 * 1024)), rooms.connectionsPerUser,
+        rooms.maxRooms, long(rooms.minRelayGap.count()) };
     if (!parseBounded(parser, roomMessage, 1, 4096, " MiB", &roomValues[0], error)
         || !parseBounded(parser, roomPerUser, 1, 10000, "", &roomValues[1], error)
-        || !parseBounded(parser, maxRooms, 1, 1000000, "", &roomValues[2], error))
+        || !parseBounded(parser, maxRooms, 1, 1000000, "", &roomValues[2], error)
+        || !parseBounded(parser, relayGap, 0, 1000, " ms", &roomValues[3], error))
         return std::nullopt;
+    rooms.minRelayGap = std::chrono::milliseconds(roomValues[3]);
     rooms.maxMessageBytes = std::size_t(roomValues[0]) * 1024 * 1024;
     rooms.maxBufferedBytes = std::max(2 * rooms.maxMessageBytes, config.http.maxBufferedBytes);
     rooms.connectionsPerUser = int(roomValues[1]);

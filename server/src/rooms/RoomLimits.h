@@ -27,6 +27,10 @@ struct RoomLimits {
     std::chrono::milliseconds silenceTimeout { 60000 };
     // Log entries of a room after which they are merged into one.
     int compactAfterEntries = 500;
+    // Shortest time between two relays. A quiet room relays each update at once; a busy one
+    // gathers what arrives within this gap into one logged transaction and one merged frame per
+    // member, so the sockets written per second stay bounded however fast the room types.
+    std::chrono::milliseconds minRelayGap { 2 };
 };
 
 } // namespace tw::server

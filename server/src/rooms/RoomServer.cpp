@@ -13,6 +13,8 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -99,12 +101,16 @@ RoomServer::RoomServer(RoomStore &store, const Authenticator &auth, const Worksp
     , m_limits(limits)
     , m_pending(std::make_unique<Pending>())
 {
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_flushTimer, &QTimer::timeout, this, &RoomServer::flush);
 }
 
 RoomServer::~RoomServer()
 {
-    if (m_server)
-        m_server->close();
+    if (m_listener)
+        m_listener->close();
     flush();
     for (auto &[pointer, connection] : m_connections) {
         connection->socket->disconnect(this);
@@ -118,16 +124,26 @@ quint16 RoomServer::listen(const QHostAddress &address, quint16 port, QString *e
 {
     m_server = new QWebSocketServer(QStringLiteral("tarnwick-rooms"), QWebSocketServer::NonSecureMode, this);
     m_server->setHandshakeTimeout(m_limits.handshakeTimeout);
-    if (!m_server->listen(address, port)) {
-        *error = m_server->errorString();
+    // The TCP side is ours so that every connection gets TCP_NODELAY before its handshake: relays are
+    // small frames that must leave at once, and with Nagle's algorithm a frame would wait for the
+    // client's delayed acknowledgement of the previous one (up to 40 ms on Linux).
+    m_listener = new QTcpServer(this);
+    if (!m_listener->listen(address, port)) {
+        *error = m_listener->errorString();
         return 0;
     }
+    connect(m_listener, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *tcp = m_listener->nextPendingConnection()) {
+            tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            m_server->handleConnection(tcp);
+        }
+    });
     connect(m_server, &QWebSocketServer::newConnection, this, &RoomServer::onNewConnection);
     m_silenceCheck = new QTimer(this);
     m_silenceCheck->setInterval(std::max<qint64>(1000, m_limits.silenceTimeout.count() / 6));
     connect(m_silenceCheck, &QTimer::timeout, this, &RoomServer::closeSilent);
     m_silenceCheck->start();
-    return m_server->serverPort();
+    return m_listener->serverPort();
 }
 
 void RoomServer::onNewConnection()
@@ -338,14 +354,21 @@ void RoomServer::scheduleFlush()
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;
-    QMetaObject::invokeMethod(this, &RoomServer::flush, Qt::QueuedConnection);
+    // At the end of this turn when the last relay is far enough back, else once the gap has passed.
+    const qint64 wait = m_lastFlushMs < 0 ? 0 : m_lastFlushMs + m_limits.minRelayGap.count() - monotonicMs();
+    if (wait <= 0)
+        QMetaObject::invokeMethod(this, &RoomServer::flush, Qt::QueuedConnection);
+    else
+        m_flushTimer->start(int(wait));
 }
 
 void RoomServer::flush()
 {
     m_flushScheduled = false;
+    m_flushTimer->stop();
     if (m_pending->empty())
         return;
+    m_lastFlushMs = monotonicMs();
     Pending batch = std::move(*m_pending);
     *m_pending = Pending();
     try {

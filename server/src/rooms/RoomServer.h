@@ -12,6 +12,7 @@
 
 class QWebSocket;
 class QWebSocketServer;
+class QTcpServer;
 class QTimer;
 
 namespace tw::server {
@@ -68,6 +69,7 @@ private:
     const Authenticator &m_auth;
     const WorkspaceAccess &m_access;
     RoomLimits m_limits;
+    QTcpServer *m_listener = nullptr;
     QWebSocketServer *m_server = nullptr;
     QTimer *m_silenceCheck = nullptr;
     std::map<std::string, std::unique_ptr<Room>> m_rooms;
@@ -75,6 +77,8 @@ private:
     std::map<std::string, int> m_connectionsPerUser;
     std::unique_ptr<Pending> m_pending;
     bool m_flushScheduled = false;
+    QTimer *m_flushTimer = nullptr; // holds a flush back until the relay gap has passed
+    qint64 m_lastFlushMs = -1;
     std::size_t m_batchBytes = 0; // unfinished batches, all connections together
 };
 

@@ -11,6 +11,7 @@
 #include "ycrdt/RoomWire.h"
 #include "ycrdt/Sync.h"
 
+#include <QAbstractSocket>
 #include <QDateTime>
 #include <QTimer>
 #include <QUuid>
@@ -172,6 +173,10 @@ void RoomProvider::connectSocket()
 
 void RoomProvider::onOpened()
 {
+    // Keystrokes are small frames that must leave at once; with Nagle's algorithm one would wait
+    // for the server's delayed acknowledgement of the previous one (up to 40 ms on Linux).
+    if (auto *tcp = m_socket->findChild<QAbstractSocket *>())
+        tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_lastMessageMs = now();
     m_connected = true;
     // Refusals in a row still count: only a completed sync clears them.
