@@ -10,7 +10,9 @@
 #include "ycrdt/RoomWire.h"
 #include "ycrdt/Sync.h"
 
+#include <QTcpSocket>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -349,6 +351,28 @@ private slots:
         }
         QVERIFY(peers[2]->waitClosed());
         QVERIFY(!peers[0]->closed && !peers[1]->closed);
+    }
+
+    // A connection that never finishes its WebSocket handshake is closed after the header
+    // time-out; one that did stays open past it.
+    void handshakeTimeout()
+    {
+        ServerProcess strict({ QStringLiteral("--header-timeout"), QStringLiteral("1") });
+        QString error;
+        QVERIFY2(strict.start(&error), qPrintable(error));
+        ApiClient api(strict.baseUrl());
+        const auto owner = api.signUp(QStringLiteral("Patient"));
+        const QString name
+            = QString::fromStdString(api.createWorkspace(owner, "Patient")) + QStringLiteral("__d");
+        RoomPeer peer;
+        peer.open(RoomPeer::roomUrl(strict.roomsUrl(), name, owner.accessToken));
+        QVERIFY(peer.waitSynced());
+
+        QTcpSocket silent;
+        silent.connectToHost(QHostAddress::LocalHost, quint16(QUrl(strict.roomsUrl()).port()));
+        QVERIFY(silent.waitForConnected(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 5000);
+        QVERIFY(!peer.closed);
     }
 
     // One account cannot hold more connections than its share.

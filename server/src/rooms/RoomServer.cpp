@@ -133,10 +133,8 @@ quint16 RoomServer::listen(const QHostAddress &address, quint16 port, QString *e
         return 0;
     }
     connect(m_listener, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *tcp = m_listener->nextPendingConnection()) {
-            tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            m_server->handleConnection(tcp);
-        }
+        while (QTcpSocket *tcp = m_listener->nextPendingConnection())
+            startHandshake(tcp);
     });
     connect(m_server, &QWebSocketServer::newConnection, this, &RoomServer::onNewConnection);
     m_silenceCheck = new QTimer(this);
@@ -146,10 +144,39 @@ quint16 RoomServer::listen(const QHostAddress &address, quint16 port, QString *e
     return m_listener->serverPort();
 }
 
+namespace {
+QString peerKey(const QHostAddress &address, quint16 port)
+{
+    return address.toString() + QLatin1Char('/') + QString::number(port);
+}
+} // namespace
+
+void RoomServer::startHandshake(QTcpSocket *tcp)
+{
+    tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A connection that has not finished its handshake in time is cut off, so idle half-open
+    // sockets cannot pile up to the connection cap.
+    const QString key = peerKey(tcp->peerAddress(), tcp->peerPort());
+    m_handshaking.insert(key, tcp);
+    connect(tcp, &QTcpSocket::disconnected, this, [this, key, tcp] {
+        if (m_handshaking.value(key) == tcp)
+            m_handshaking.remove(key);
+    });
+    QTimer::singleShot(m_limits.handshakeTimeout, tcp, [this, key, tcp] {
+        if (m_handshaking.value(key) != tcp)
+            return;
+        m_handshaking.remove(key);
+        tcp->abort();
+    });
+    m_server->handleConnection(tcp);
+}
+
 void RoomServer::onNewConnection()
 {
-    while (QWebSocket *socket = m_server->nextPendingConnection())
+    while (QWebSocket *socket = m_server->nextPendingConnection()) {
+        m_handshaking.remove(peerKey(socket->peerAddress(), socket->peerPort()));
         admit(socket);
+    }
 }
 
 void RoomServer::deny(QWebSocket *socket, const char *reason)

@@ -3,8 +3,10 @@
 #include "rooms/Room.h"
 #include "rooms/RoomLimits.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 class QWebSocket;
 class QWebSocketServer;
 class QTcpServer;
+class QTcpSocket;
 class QTimer;
 
 namespace tw::server {
@@ -44,6 +47,7 @@ public:
     int roomsInMemory() const { return int(m_rooms.size()); }
 
 private:
+    void startHandshake(QTcpSocket *tcp);
     void onNewConnection();
     void admit(QWebSocket *socket);
     void deny(QWebSocket *socket, const char *reason);
@@ -70,6 +74,7 @@ private:
     const WorkspaceAccess &m_access;
     RoomLimits m_limits;
     QTcpServer *m_listener = nullptr;
+    QHash<QString, QPointer<QTcpSocket>> m_handshaking; // by peer address and port
     QWebSocketServer *m_server = nullptr;
     QTimer *m_silenceCheck = nullptr;
     std::map<std::string, std::unique_ptr<Room>> m_rooms;
