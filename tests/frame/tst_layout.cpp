@@ -9,6 +9,8 @@
 #include "frame/layout/LayoutServices.h"
 #include "frame/layout/LayoutViewModel.h"
 #include "frame/layout/PageTable.h"
+#include "frame/updates/UpdateHost.h"
+#include "frame/updates/UpdateState.h"
 #include "host/FileService.h"
 #include "host/Preferences.h"
 #include "host/SqlService.h"
@@ -123,6 +125,7 @@ private slots:
     void notificationsByKeyboard();
     void dialogKeepsTheKeys_data();
     void dialogKeepsTheKeys();
+    void updateBannerShows();
     void screenshots();
     // The view model alone, on stores of its own.
     void pageChangeResets();
@@ -247,6 +250,37 @@ void LayoutTest::shoot(const QString &name)
     const QImage image = m_window->grabWindow();
     QVERIFY(!image.isNull());
     QVERIFY(image.save(QStringLiteral(TW_SCREENSHOT_DIR "/layout-%1.png").arg(name)));
+}
+
+// An update service that always finds one release and installs nothing.
+struct OneReleaseHost : frame::UpdateHost {
+    QFuture<host::Result<std::optional<frame::UpdateInfo>>> check() override
+    {
+        return QtFuture::makeReadyFuture(
+            host::Result<std::optional<frame::UpdateInfo>>(std::optional(frame::UpdateInfo {
+                QStringLiteral("0.2.0"), QStringLiteral("0.1.0"), {}, QStringLiteral("Notes") })));
+    }
+    QFuture<host::Status> downloadAndInstall(frame::DownloadEvents) override
+    {
+        return QtFuture::makeReadyFuture(host::Status::failure(QStringLiteral("not in this test")));
+    }
+    host::Status restart() override { return {}; }
+};
+
+// The layout shows the update banner of the state it is given, over the page.
+void LayoutTest::updateBannerShows()
+{
+    OneReleaseHost host;
+    frame::UpdateState updates(host);
+    m_model->setUpdates(&updates);
+    updates.checkNow();
+    QTRY_COMPARE(updates.phase(), frame::UpdateState::Phase::Available);
+    QQuickItem *bannerHost = item(QStringLiteral("updateBannerHost"));
+    QVERIFY(bannerHost);
+    QTRY_VERIFY(bannerHost->property("item").value<QQuickItem *>());
+    QTRY_VERIFY(bannerHost->property("item").value<QQuickItem *>()->height() > 0);
+    m_model->setUpdates(nullptr);
+    QTRY_VERIFY(!bannerHost->property("item").value<QQuickItem *>());
 }
 
 void LayoutTest::shortcuts_data()

@@ -217,11 +217,16 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         z: 20
-        active: layout.model.updates !== null
-        sourceComponent: Component {
-            UpdateBanner {
-                updates: layout.model.updates
-            }
+        // Loaded by URL like the other overlays: an inline component under bound component
+        // behaviour was refused by the Loader ("outside its creation context"), so no banner showed.
+        readonly property UpdateState updates: layout.model.updates
+        onUpdatesChanged: load()
+        Component.onCompleted: load()
+        function load(): void {
+            if (updates)
+                setSource("qrc:/Tarnwick/Updates/UpdateBanner.qml", { "updates": updates })
+            else
+                source = ""
         }
     }
 }
