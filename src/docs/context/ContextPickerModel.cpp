@@ -27,7 +27,7 @@ void ContextPickerModel::setStores(stores::Stores *stores)
     if (m_stores == stores)
         return;
     if (m_stores)
-        disconnect(m_stores, nullptr, this, nullptr);
+        m_stores->disconnectReceiver(this);
     m_stores = stores;
     if (stores) {
         connect(&stores->workspaces(), &stores::WorkspaceStore::activeWorkspaceChanged, this,

@@ -54,7 +54,7 @@ void DocLibraryModel::setStores(stores::Stores *stores)
     if (m_stores == stores)
         return;
     if (m_stores)
-        disconnect(m_stores, nullptr, this, nullptr);
+        m_stores->disconnectReceiver(this);
     m_stores = stores;
     m_ops = stores ? std::make_unique<DocOperations>(*stores) : nullptr;
     if (stores) {

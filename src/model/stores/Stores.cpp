@@ -53,4 +53,12 @@ void Stores::removeProjectCascade(const QString &projectId)
     }
 }
 
+void Stores::disconnectReceiver(const QObject *receiver)
+{
+    const QObject *senders[] = { this, &m_vault, &m_workspaces, &m_agents, &m_projects, &m_runs, &m_templates,
+        &m_tasks, &m_notifications, &m_comments, &m_docsVersion, &m_files, &m_pending };
+    for (const QObject *sender : senders)
+        QObject::disconnect(sender, nullptr, receiver, nullptr);
+}
+
 } // namespace tw::stores

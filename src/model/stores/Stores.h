@@ -83,6 +83,10 @@ public:
     // The writes started and not yet finished (tests and benchmarks wait on them).
     PendingWrites &pendingWrites() { return m_pending; }
 
+    // Cuts every connection from these stores (each one, not only this object) to `receiver`:
+    // what a view model does before it follows another set of stores.
+    void disconnectReceiver(const QObject *receiver);
+
     // Renames a project: its folder and file first, on the stores' file worker so that the move
     // is ordered with every other vault write, then the record. A failed move is logged; the
     // record is renamed all the same.

@@ -15,7 +15,7 @@ void RunCardModel::setStores(stores::Stores *stores)
     if (m_stores == stores)
         return;
     if (m_stores)
-        disconnect(m_stores, nullptr, this, nullptr);
+        m_stores->disconnectReceiver(this);
     m_stores = stores;
     if (m_stores) {
         // Coarse on purpose: a card is small and a batch announces changed() once.

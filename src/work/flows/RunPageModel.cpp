@@ -22,7 +22,7 @@ void RunPageModel::setStores(stores::Stores *stores)
     if (m_stores == stores)
         return;
     if (m_stores)
-        disconnect(m_stores, nullptr, this, nullptr);
+        m_stores->disconnectReceiver(this);
     m_stores = stores;
     if (m_stores) {
         connect(&m_stores->runs(), &stores::StoreBase::changed, this, &RunPageModel::refresh);

@@ -14,7 +14,7 @@ void TemplateCardListModel::setStores(stores::Stores *stores)
     if (m_stores == stores)
         return;
     if (m_stores)
-        disconnect(m_stores, nullptr, this, nullptr);
+        m_stores->disconnectReceiver(this);
     m_stores = stores;
     if (m_stores) {
         connect(&m_stores->workspaces(), &stores::WorkspaceStore::activeWorkspaceChanged, this,

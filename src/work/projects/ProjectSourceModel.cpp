@@ -19,7 +19,7 @@ void ProjectSourceModel::setStores(stores::Stores *stores)
     if (m_stores == stores)
         return;
     if (m_stores)
-        m_stores->disconnect(this);
+        m_stores->disconnectReceiver(this);
     m_stores = stores;
     if (stores) {
         const auto queue = [this] { scheduleRefresh(); };

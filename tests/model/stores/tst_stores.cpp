@@ -102,6 +102,27 @@ private:
 
 private slots:
 
+    // A view model that follows another set of stores hears nothing more from the first: every
+    // store's signals are cut, not only those of the Stores object itself.
+    void disconnectReceiverCutsEveryStore()
+    {
+        StoreFixture f(false);
+        QObject receiver;
+        int heard = 0;
+        const auto count = [&heard] { ++heard; };
+        QObject::connect(&f.stores->tasks(), &StoreBase::changed, &receiver, count);
+        QObject::connect(&f.stores->projects(), &StoreBase::changed, &receiver, count);
+        QObject::connect(&f.stores->workspaces(), &WorkspaceStore::activeWorkspaceChanged, &receiver, count);
+        QObject::connect(&f.stores->docsVersion(), &DocsVersion::versionChanged, &receiver, count);
+        f.stores->disconnectReceiver(&receiver);
+        f.stores->tasks().setTasks({});
+        f.stores->projects().setProjects({});
+        f.stores->workspaces().setActiveWorkspace(
+            workspace(QStringLiteral("ws-other"), QStringLiteral("Other")));
+        f.stores->docsVersion().bump();
+        QCOMPARE(heard, 0);
+    }
+
     void removeTemplateTask_renumbersFromZero_data()
     {
         QTest::addColumn<QString>("removed");
