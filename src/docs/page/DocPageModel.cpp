@@ -32,6 +32,9 @@ DocPageModel::DocPageModel(QObject *parent)
     m_justSaved.setSingleShot(true);
     m_justSaved.setInterval(kSavedJustNowMs);
     connect(&m_justSaved, &QTimer::timeout, this, &DocPageModel::saveLineChanged);
+    // A hundred backlinks or headings made as side-panel rows at once would hold up a frame.
+    m_backlinks.setGrowthStep(kRowsPerStep);
+    m_outline.setGrowthStep(kRowsPerStep);
 }
 
 DocPageModel::~DocPageModel()

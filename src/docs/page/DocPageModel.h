@@ -64,6 +64,8 @@ public:
     static constexpr int kSaveQuietMs = 800;
     static constexpr int kSavedJustNowMs = 2000;
     static constexpr int kRoomSeedWaitMs = 3000;
+    // Backlinks and outline entries shown per turn of the event loop.
+    static constexpr int kRowsPerStep = 20;
 
     explicit DocPageModel(QObject *parent = nullptr);
     // Leaving the page: a save still waiting is written at once, the header title is cleared and
