@@ -275,18 +275,29 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         // The library: window made → every card listed and a frame drawn.
         QElapsedTimer timer;
+        if (tracing)
+            std::printf("library, round %d:\n", round + 1);
         stalls.start();
         timer.start();
         auto window = show(engine, *f.stores, "qrc:/Tarnwick/Docs/Library/DocsPage.qml", {});
+        stalls.mark("window made");
+        if (tracing)
+            QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { stalls.mark("frame"); });
         QQuickItem *page = nullptr;
         docs::DocLibraryModel *model = nullptr;
+        QMetaObject::Connection traced;
         await(
             [&] {
                 page = findItem(window->contentItem(), "docsPage");
                 model = page ? page->property("model").value<docs::DocLibraryModel *>() : nullptr;
+                if (model && tracing && !traced)
+                    traced = QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                        [&] { stalls.mark(QStringLiteral("cards: %1").arg(model->rowCount())); });
                 return model && !model->isBusy() && model->rowCount() == kDocs;
             },
             "the library");
+        QObject::disconnect(traced);
+        stalls.mark("cards listed");
         nextFrame(window.get());
         library << timer.nsecsElapsed() / 1e6;
         libraryStall << stalls.stop();
@@ -294,6 +305,8 @@ int main(int argc, char **argv)
 
         // Search keystrokes: text set → cards updated and a frame drawn.
         for (const char *text : { "b", "bu", "bud", "budg", "ovens", "plan 12" }) {
+            if (tracing)
+                std::printf("search \"%s\":\n", text);
             stalls.start();
             timer.restart();
             model->setSearchText(QString::fromUtf8(text));
@@ -320,7 +333,7 @@ int main(int argc, char **argv)
             QObject::connect(docWindow.get(), &QQuickWindow::frameSwapped, [&] { stalls.mark("frame"); });
         }
         docs::DocPageModel *doc = nullptr;
-        QMetaObject::Connection traced;
+        traced = {};
         await(
             [&] {
                 QQuickItem *p = findItem(docWindow->contentItem(), "docPage");
