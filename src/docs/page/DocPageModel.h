@@ -170,7 +170,7 @@ private:
     QString m_updatedAt;
     QString m_createdAt;
     QList<LinkTarget> m_siblings;
-    QList<QVariantMap> m_headings;
+    QList<DocEntry> m_outlineRows; // the whole outline; m_outline may show only its first rows yet
     DocEntryModel m_outline;
     DocEntryModel m_backlinks;
     DocEntryModel m_projects;
