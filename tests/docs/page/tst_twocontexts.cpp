@@ -234,12 +234,18 @@ private slots:
         QCOMPARE(a->page()->participants()->entries().first().label, QStringLiteral("Bob"));
         QCOMPARE(b->page()->participants()->entries().first().label, QStringLiteral("Ada"));
 
+        // Bob types at the end once Ada's words have reached him, so the merged text is known.
         QVERIFY(typeAtEnd(*a, QStringLiteral(" Ada was here.")));
+        QTRY_COMPARE_WITH_TIMEOUT(b->editorText(), QStringLiteral("Start. Ada was here."), 10000);
         QVERIFY(typeAtEnd(*b, QStringLiteral(" Bob too.")));
-        QTRY_VERIFY_WITH_TIMEOUT(a->fileBody().contains(QLatin1String("Ada was here."))
+        const auto state = [&] {
+            return QStringLiteral("Ada's file %1, editor %2; Bob's file %3, editor %4")
+                .arg(a->fileBody(), a->editorText(), b->fileBody(), b->editorText());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(a->fileBody().contains(QLatin1String("Ada was here."))
                 && a->fileBody().contains(QLatin1String("Bob too.")) && b->fileBody() == a->fileBody()
                 && !a->saving() && !b->saving(),
-            15000);
+            qPrintable(state()), 15000);
         QCOMPARE(a->fileBody().trimmed(), QStringLiteral("Start. Ada was here. Bob too."));
 
         b.reset();
