@@ -15,23 +15,31 @@ namespace tw::app {
 namespace {
 const QString keychainService = QStringLiteral("com.tarnwick.app");
 const QString keychainKey = QStringLiteral("clerk-session");
-}
 
-QString AppContext::sessionFallbackFile()
+// A context with a data folder of its own keeps its session in a keychain entry of its own too,
+// so that two of them never sign each other in or out.
+QString keychainKeyFor(const QString &dataFolder)
 {
-    return host::HostPaths::join(host::HostPaths::appDataFolder(), QStringLiteral(".tw-clerk-session.json"));
+    return dataFolder.isEmpty() ? keychainKey : keychainKey + QLatin1Char(':') + dataFolder;
+}
+} // namespace
+
+QString AppContext::sessionFallbackFile(const QString &dataFolder)
+{
+    return host::HostPaths::join(dataFolder.isEmpty() ? host::HostPaths::appDataFolder() : dataFolder,
+        QStringLiteral(".tw-clerk-session.json"));
 }
 
 AppContext::AppContext(host::Preferences &preferences, const QString &backendBaseUrl,
     const QString &publishableKey, std::unique_ptr<frame::VaultReconciler> reconciler,
     std::unique_ptr<frame::LayoutServices> services, std::unique_ptr<frame::UpdateHost> updateHost,
-    QObject *parent)
+    const AppPlaces &places, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_vaultSession(m_sql)
     , m_stores(preferences, m_clock, m_vaultSession)
     , m_backend(backendBaseUrl)
-    , m_keychain(keychainService, keychainKey, sessionFallbackFile())
+    , m_keychain(keychainService, keychainKeyFor(places.dataFolder), sessionFallbackFile(places.dataFolder))
     , m_identity(m_identityState, backendBaseUrl, publishableKey, m_clock)
     , m_session(m_identityState, m_keychain)
     , m_syncEngine(m_backend, m_stores.fileService(), m_syncState, m_clock,
@@ -51,7 +59,8 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     , m_keysPanel(m_backend)
     , m_settings(m_syncPanel, m_keysPanel, [this] { m_identity.signOut(); })
     , m_docServices(
-          QString::fromUtf8(build::collabHost), [this] { return m_identity.sessionToken(); },
+          places.collabHost.value_or(QString::fromUtf8(build::collabHost)),
+          [this] { return m_identity.sessionToken(); },
           [this] {
               const auto &user = m_identity.user();
               return user ? docs::LocalUser { user->id, user->firstName, user->lastName, user->primaryEmail }

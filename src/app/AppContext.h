@@ -36,6 +36,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class QWindow;
 
@@ -44,6 +45,15 @@ class Preferences;
 }
 
 namespace tw::app {
+
+// What keeps one application context apart from another in the same process: the folder of its
+// saved sign-in session (and the keychain entry that goes with it) and the room server its shared
+// documents go through. The application runs one context with the defaults; tests of two signed-in
+// users in one process give each context its own.
+struct AppPlaces {
+    QString dataFolder; // empty: the per-user data folder of the application
+    std::optional<QString> collabHost; // none: the build's collaboration host
+};
 
 // Everything the application holds for the life of the process: the host services, the stores,
 // the backend and identity clients, the saved sign-in session, and the start-up gate chain with
@@ -63,17 +73,20 @@ class AppContext : public QObject {
     Q_PROPERTY(tw::stores::Stores *stores READ storesObject CONSTANT)
     Q_PROPERTY(tw::frame::UpdateState *updates READ updates CONSTANT)
 public:
-    // The file holding the saved sign-in session where no keychain service runs.
-    static QString sessionFallbackFile();
+    // The file holding the saved sign-in session where no keychain service runs, in the data
+    // folder `dataFolder` (empty: the application's).
+    static QString sessionFallbackFile(const QString &dataFolder = {});
 
     // `backendBaseUrl` is the backend service's address (main passes the build setting).
     // `reconciler` is the start-up reconciliation of the vault and `services` the vault watcher and
     // periodic sync the main layout runs; none means the application's own. `updateHost` is where
-    // updates come from; none means nowhere (nothing is ever offered).
+    // updates come from; none means nowhere (nothing is ever offered). `places` are the
+    // application's own unless a second context in the process needs its own.
     AppContext(host::Preferences &preferences, const QString &backendBaseUrl, const QString &publishableKey,
         std::unique_ptr<frame::VaultReconciler> reconciler = nullptr,
         std::unique_ptr<frame::LayoutServices> services = nullptr,
-        std::unique_ptr<frame::UpdateHost> updateHost = nullptr, QObject *parent = nullptr);
+        std::unique_ptr<frame::UpdateHost> updateHost = nullptr, const AppPlaces &places = {},
+        QObject *parent = nullptr);
     ~AppContext() override;
 
     // Restores the saved sign-in session, starts saving it (also when `window` is hidden) and then
@@ -97,6 +110,7 @@ public:
     frame::LayoutActivity &layoutActivity() { return m_layoutActivity; }
     frame::UpdateState *updates() { return &m_updates; }
     agents::AgentRuntime &agents() { return m_agents; }
+    docs::DocServices &docServices() { return m_docServices; }
 
     frame::StartupGate *gate() { return &m_gate; }
     frame::ConnectingViewModel *connectingModel() { return &m_connecting; }

@@ -9,6 +9,12 @@ Preferences::Preferences(QObject *parent)
 {
 }
 
+Preferences::Preferences(const QString &settingsFile, QObject *parent)
+    : QObject(parent)
+    , m_settings(settingsFile, QSettings::IniFormat)
+{
+}
+
 QString Preferences::value(const QString &key, const QString &fallback) const
 {
     return m_settings.value(key, fallback).toString();

@@ -14,6 +14,9 @@ class Preferences : public QObject {
     Q_OBJECT
 public:
     explicit Preferences(QObject *parent = nullptr);
+    // Preferences kept in a file of their own rather than the user's: for a second application
+    // context in one process, which must not share the first one's vault or workspace.
+    explicit Preferences(const QString &settingsFile, QObject *parent = nullptr);
 
     QString value(const QString &key, const QString &fallback = {}) const;
     bool contains(const QString &key) const;

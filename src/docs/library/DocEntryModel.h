@@ -21,7 +21,10 @@ struct DocEntry {
 };
 
 // Such a list (roles key, label, detail, color, level, current), set whole by the view model that
-// owns it; only rows that differ are announced.
+// owns it. Only what differs is announced: rows changed in place, rows added or removed at the
+// end, never a reset, so a view keeps the delegates of rows that stay. A list that grows by many
+// rows can be shown a step at a time (`setGrowthStep`), one step per turn of the event loop, so a
+// view that makes a delegate per row never makes them all in one go.
 class DocEntryModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -36,14 +39,25 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // The rows shown now (while growing in steps, the first of those set).
     const QList<DocEntry> &entries() const { return m_entries; }
     void setEntries(const QList<DocEntry> &entries);
+    // At most `rows` rows are added per turn of the event loop; 0 (the default) adds all at once.
+    void setGrowthStep(int rows) { m_growthStep = rows; }
+    // Whether rows set are still waiting to be shown.
+    bool isGrowing() const { return m_shownUpTo < m_target.size(); }
 
 signals:
     void countChanged();
 
 private:
-    QList<DocEntry> m_entries;
+    void growStep();
+
+    QList<DocEntry> m_entries; // shown
+    QList<DocEntry> m_target; // set; its rows from m_shownUpTo on are still to be shown
+    qsizetype m_shownUpTo = 0;
+    int m_growthStep = 0;
+    bool m_stepQueued = false;
 };
 
 } // namespace tw::docs

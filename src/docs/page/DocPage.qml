@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Layouts
 import Tarnwick.Ui
 import Tarnwick.Stores
 import Tarnwick.Docs.Editor
@@ -84,253 +83,54 @@ Item {
         function onContentYChanged() { page.updateCurrentHeading() }
     }
 
-    // The editor, once the document is read (made afresh for every document opened).
-    property BlockEditor editor: null
-    Item {
+    // The editor, once the document is read (made afresh for every document opened), then the
+    // side panel: each is made asynchronously, a few items per frame, so that opening a document
+    // never holds up a frame for long. Both take the page's model as a required property, hence
+    // setSource rather than an inline component.
+    readonly property BlockEditor editor: editorHost.item as BlockEditor
+    readonly property bool documentLoaded: page.model.loaded
+    onDocumentLoadedChanged: {
+        if (page.documentLoaded)
+            editorHost.setSource("qrc:/Tarnwick/Docs/Page/DocEditorArea.qml", { "model": page.model })
+        else
+            editorHost.source = ""
+    }
+    onEditorChanged: {
+        if (page.editor && side.status === Loader.Null)
+            side.setSource("qrc:/Tarnwick/Docs/Page/DocSidePanel.qml", { "model": page.model })
+    }
+    Loader {
         id: editorHost
         x: 32
         y: 24
-        width: page.width - side.width - 96
-        implicitHeight: page.editor ? page.editor.implicitHeight : 0
-        Repeater {
-            model: page.model.loaded ? 1 : 0
-            delegate: BlockEditor {
-            id: editor
-            // Off while the editor is made and torn down, when its surface fills or empties.
-            property bool live: false
-            objectName: "docEditor"
-            initialContent: page.model.initialContent
-            placeholder: "Start writing…"
-            editable: page.model.readable
-            presence: page.model.presence
-            onContentChanged: markdown => {
-                if (editor.live)
-                    page.model.edit(markdown)
-            }
-            onOutlineChanged: headings => {
-                page.model.setOutline(headings)
-                Qt.callLater(page.updateCurrentHeading)
-            }
-            onWikilinkClicked: (filePath, title) => page.model.followLink(filePath, title)
-            width: editorHost.width
-            Component.onCompleted: {
-                live = true
-                page.editor = editor
-                page.model.attachEditor(editor.controller)
-                page.model.setOutline(editor.headings)
-            }
-            Component.onDestruction: {
-                live = false
-                page.model.detachEditor(editor.controller)
-                if (page.editor === editor)
-                    page.editor = null
-            }
-        }
-        }
+        width: page.width - page.sideWidth - 96
+        asynchronous: true
+    }
+    // The current outline entry once the editor has laid out the changed headings.
+    Connections {
+        target: page.editor
+        function onOutlineChanged() { headingUpdate.restart() }
+    }
+    Timer {
+        id: headingUpdate
+        interval: 0
+        onTriggered: page.updateCurrentHeading()
     }
 
-    ColumnLayout {
+    readonly property int sideWidth: 240
+    // Whether the side panel has been made (tests wait for it).
+    readonly property bool sidePanelReady: side.status === Loader.Ready
+    Loader {
         id: side
-        objectName: "docSidePanel"
         visible: page.model.loaded
-        x: page.width - width - 24
+        x: page.width - page.sideWidth - 24
         y: 24
-        width: 240
-        spacing: 20
-
-        ColumnLayout {
-            visible: page.model.outline.count > 0
-            Layout.fillWidth: true
-            spacing: 2
-            SideHeading { text: "On this page" }
-            Repeater {
-                model: page.model.outline
-                delegate: Label {
-                    id: entry
-                    required property string key
-                    required property string label
-                    required property int level
-                    required property bool current
-                    objectName: "outline-" + label
-                    Layout.fillWidth: true
-                    Layout.leftMargin: (Math.min(level, 3) - 1) * 12
-                    text: label
-                    elide: Text.ElideRight
-                    font.pixelSize: 13
-                    font.weight: current ? Font.DemiBold : Font.Normal
-                    color: current ? Theme.primary : Theme.mutedForeground
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: page.scrollToHeading(entry.key)
-                    }
-                }
-            }
-        }
-
-        ColumnLayout {
-            objectName: "editingNow"
-            visible: page.model.participants.count > 0
-            Layout.fillWidth: true
-            spacing: 6
-            SideHeading { text: "Editing now" }
-            Repeater {
-                model: page.model.participants
-                delegate: RowLayout {
-                    id: person
-                    required property string label
-                    required property string detail
-                    required property string color
-                    spacing: 8
-                    Rectangle {
-                        width: 22
-                        height: 22
-                        radius: 11
-                        color: person.color
-                        Text {
-                            anchors.centerIn: parent
-                            text: person.detail
-                            color: "white"
-                            font.family: Theme.fontSans
-                            font.pixelSize: 11
-                            font.weight: Font.DemiBold
-                        }
-                    }
-                    Label { text: person.label; font.pixelSize: 13 }
-                }
-            }
-        }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 8
-            SideHeading { text: "Info" }
-            Label { objectName: "saveLine"; text: page.model.saveLine; muted: !page.model.saveFailed; color: page.model.saveFailed ? Theme.destructive : Theme.mutedForeground; font.pixelSize: 12 }
-            Label { visible: text.length > 0; text: page.model.createdText; muted: true; font.pixelSize: 12 }
-            Flow {
-                visible: page.model.tags.length > 0
-                Layout.fillWidth: true
-                spacing: 4
-                Repeater {
-                    model: page.model.tags
-                    delegate: Chip {
-                        required property string modelData
-                        text: modelData
-                        monospace: false
-                    }
-                }
-            }
-            RowLayout {
-                spacing: 4
-                ActionButton {
-                    objectName: "scopeWorkspace"
-                    text: "Workspace"
-                    variant: page.model.personal ? "ghost" : "outline"
-                    onClicked: page.model.setScope("workspace")
-                }
-                ActionButton {
-                    objectName: "scopePersonal"
-                    text: "Personal"
-                    variant: page.model.personal ? "outline" : "ghost"
-                    onClicked: page.model.setScope("personal")
-                }
-            }
-            ActionButton {
-                id: projectButton
-                objectName: "projectPicker"
-                visible: !page.model.personal
-                variant: "outline"
-                text: page.model.projectName
-                iconName: "folder"
-                onClicked: projectMenu.open()
-                PopupMenu {
-                    id: projectMenu
-                    y: projectButton.height + 4
-                    closePolicy: PopupMenu.CloseOnEscape | PopupMenu.CloseOnPressOutside
-                    Repeater {
-                        model: page.model.projects
-                        delegate: MenuEntry {
-                            required property string key
-                            required property string label
-                            required property bool current
-                            objectName: "project-" + (key.length > 0 ? key : "none")
-                            text: label
-                            iconName: current ? "check" : ""
-                            onTriggered: page.model.linkProject(key)
-                        }
-                    }
-                }
-            }
-        }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 4
-            SideHeading { text: "Backlinks" }
-            Label {
-                objectName: "noBacklinks"
-                visible: page.model.backlinks.count === 0
-                text: "No backlinks"
-                muted: true
-                font.pixelSize: 12
-            }
-            Repeater {
-                model: page.model.backlinks
-                delegate: Label {
-                    id: backlink
-                    required property string key
-                    required property string label
-                    objectName: "backlink-" + label
-                    Layout.fillWidth: true
-                    text: label
-                    elide: Text.ElideRight
-                    color: Theme.primary
-                    font.pixelSize: 13
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: page.navigateRequested("doc", { filePath: backlink.key })
-                    }
-                }
-            }
-        }
-
-        ActionButton {
-            objectName: "deleteDoc"
-            variant: "ghost"
-            text: "Delete doc"
-            onClicked: deleteDialog.open()
-        }
+        width: page.sideWidth
+        asynchronous: true
     }
-
-    ModalDialog {
-        id: deleteDialog
-        objectName: "deleteDialog"
-        title: "Delete doc?"
-        Label {
-            objectName: "deleteMessage"
-            Layout.fillWidth: true
-            text: page.model.deleteMessage
-            wrapMode: Text.Wrap
-            muted: true
-            font.pixelSize: 13
-        }
-        buttons: [
-            ActionButton {
-                objectName: "deleteCancel"
-                variant: "outline"
-                text: "Cancel"
-                onClicked: deleteDialog.close()
-            },
-            ActionButton {
-                objectName: "deleteConfirm"
-                variant: "destructive"
-                text: "Delete"
-                onClicked: {
-                    deleteDialog.close()
-                    page.model.deleteDocument()
-                }
-            }
-        ]
+    Connections {
+        target: side.item
+        function onHeadingClicked(key: string) { page.scrollToHeading(key) }
+        function onNavigateRequested(kind: string, params: var) { page.navigateRequested(kind, params) }
     }
 }

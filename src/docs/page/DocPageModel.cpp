@@ -32,6 +32,9 @@ DocPageModel::DocPageModel(QObject *parent)
     m_justSaved.setSingleShot(true);
     m_justSaved.setInterval(kSavedJustNowMs);
     connect(&m_justSaved, &QTimer::timeout, this, &DocPageModel::saveLineChanged);
+    // A hundred backlinks or headings made as side-panel rows at once would hold up a frame.
+    m_backlinks.setGrowthStep(kRowsPerStep);
+    m_outline.setGrowthStep(kRowsPerStep);
 }
 
 DocPageModel::~DocPageModel()
@@ -410,22 +413,20 @@ void DocPageModel::setSaveFailed(bool failed)
 
 void DocPageModel::setOutline(const QVariantList &headings)
 {
-    m_headings.clear();
-    for (const QVariant &h : headings)
-        m_headings.append(h.toMap());
     int current = 0;
-    for (int i = 0; i < m_outline.entries().size(); ++i) {
-        if (m_outline.entries().at(i).current)
+    for (int i = 0; i < m_outlineRows.size(); ++i) {
+        if (m_outlineRows.at(i).current)
             current = i;
     }
     QList<DocEntry> rows;
-    for (int i = 0; i < m_headings.size(); ++i) {
-        const QVariantMap &h = m_headings.at(i);
+    for (int i = 0; i < headings.size(); ++i) {
+        const QVariantMap h = headings.at(i).toMap();
         rows.append({ h.value(QStringLiteral("id")).toString(), h.value(QStringLiteral("text")).toString(),
             {}, {}, std::max(1, h.value(QStringLiteral("level")).toInt()),
-            i == std::min<int>(current, m_headings.size() - 1) });
+            i == std::min<int>(current, int(headings.size()) - 1) });
     }
-    m_outline.setEntries(rows);
+    m_outlineRows = rows;
+    m_outline.setEntries(m_outlineRows);
 }
 
 void DocPageModel::setHeadingTops(const QVariantList &tops, qreal limit)
@@ -435,10 +436,10 @@ void DocPageModel::setHeadingTops(const QVariantList &tops, qreal limit)
         if (tops.at(i).toReal() <= limit)
             current = i;
     }
-    QList<DocEntry> rows = m_outline.entries();
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i].current = i == current;
-    m_outline.setEntries(rows);
+    // From the whole outline: the model may still be showing only its first rows.
+    for (int i = 0; i < m_outlineRows.size(); ++i)
+        m_outlineRows[i].current = i == current;
+    m_outline.setEntries(m_outlineRows);
 }
 
 void DocPageModel::followLink(const QString &path, const QString &title)

@@ -64,6 +64,8 @@ public:
     static constexpr int kSaveQuietMs = 800;
     static constexpr int kSavedJustNowMs = 2000;
     static constexpr int kRoomSeedWaitMs = 3000;
+    // Backlinks and outline entries shown per turn of the event loop.
+    static constexpr int kRowsPerStep = 20;
 
     explicit DocPageModel(QObject *parent = nullptr);
     // Leaving the page: a save still waiting is written at once, the header title is cleared and
@@ -168,7 +170,7 @@ private:
     QString m_updatedAt;
     QString m_createdAt;
     QList<LinkTarget> m_siblings;
-    QList<QVariantMap> m_headings;
+    QList<DocEntry> m_outlineRows; // the whole outline; m_outline may show only its first rows yet
     DocEntryModel m_outline;
     DocEntryModel m_backlinks;
     DocEntryModel m_projects;

@@ -289,15 +289,20 @@ private slots:
     }
 
     // The outline's current entry: the last heading at most 88 px below the top of the page
-    // area, else the first.
+    // area, else the first. A long outline is shown a few rows per turn; the current entry is
+    // found among all of its headings all the same, and none is lost.
     void currentHeading_data()
     {
-        QTest::addColumn<QVariantList>("tops");
+        QTest::addColumn<QVariantList>("tops"); // one per heading
         QTest::addColumn<int>("current");
         QTest::newRow("all below: the first") << QVariantList { 100.0, 300.0, 900.0 } << 0;
         QTest::newRow("second scrolled past") << QVariantList { -400.0, 40.0, 600.0 } << 1;
         QTest::newRow("exactly 88") << QVariantList { -400.0, 88.0, 600.0 } << 1;
         QTest::newRow("all above: the last") << QVariantList { -900.0, -500.0, -10.0 } << 2;
+        QVariantList longOutline;
+        for (int i = 0; i < 50; ++i)
+            longOutline << i * 100.0 - 4000.0; // the 41st (index 40) is the last at most 88 px down
+        QTest::newRow("fifty headings, the 41st current") << longOutline << 40;
     }
     void currentHeading()
     {
@@ -305,10 +310,14 @@ private slots:
         QFETCH(int, current);
         DocPageModel page;
         QVariantList headings;
-        for (const char *text : { "One", "Two", "Three" })
-            headings << QVariantMap { { "id", QString(text).toLower() }, { "text", text }, { "level", 2 } };
+        for (int i = 0; i < tops.size(); ++i) {
+            const QString text = QStringLiteral("Heading %1").arg(i);
+            headings << QVariantMap { { "id", QStringLiteral("h%1").arg(i) }, { "text", text },
+                { "level", 2 } };
+        }
         page.setOutline(headings);
         page.setHeadingTops(tops);
+        QTRY_COMPARE(page.outline()->rowCount(), int(tops.size()));
         QList<int> marked;
         for (int i = 0; i < page.outline()->rowCount(); ++i) {
             if (page.outline()->entries().at(i).current)

@@ -106,9 +106,11 @@ private:
     {
         if (!show(docPage, { { "filePath", path } }))
             return false;
+        // The side panel is made after the editor, between frames: wait for it as well.
         return QTest::qWaitFor([&] {
             return pageModel() && pageModel()->loaded() && !pageModel()->isSaving()
-                && m_view->item("docEditor");
+                && m_view->item("docEditor")
+                && m_view->anyItem("docPage")->property("sidePanelReady").toBool();
         });
     }
 

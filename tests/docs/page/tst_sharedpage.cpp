@@ -143,6 +143,9 @@ private slots:
         QVERIFY(a->view.press("editorText"));
         QTest::keyClick(a->view.window.get(), Qt::Key_End, Qt::ControlModifier);
         a->view.type(" Ada was here.");
+        // Bob types at the end once Ada's words have reached him, so the merged text is known.
+        QTRY_COMPARE_WITH_TIMEOUT(b->view.item("docEditor")->property("markdown").toString().trimmed(),
+            QStringLiteral("Start. Ada was here."), 10000);
         b->view.window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(b->view.window.get()));
         QVERIFY(b->view.press("editorText"));

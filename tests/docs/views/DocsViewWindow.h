@@ -45,7 +45,12 @@ public:
             return false;
         }
         window.reset(qobject_cast<QQuickWindow *>(created));
-        return window && QTest::qWaitForWindowExposed(window.get());
+        if (!window)
+            return false;
+        // As the application's engine does: what pages make asynchronously (the document's
+        // editor and side panel) is made between this window's frames.
+        engine->setIncubationController(window->incubationController());
+        return QTest::qWaitForWindowExposed(window.get());
     }
 
     QQuickItem *item(const QString &name) const { return findVisibleItem(window->contentItem(), name); }
