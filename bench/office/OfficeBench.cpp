@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -165,6 +166,23 @@ QString rendererName(QQuickWindow *window)
     default:
         return QStringLiteral("other");
     }
+}
+
+// The items under `root`, and how many of them show. The software scene graph visits the nodes of
+// every one of them, shown or not, on each frame.
+std::pair<int, int> itemCount(QQuickItem *root)
+{
+    int all = 0;
+    int shown = 0;
+    std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *at, bool visible) {
+        visible = visible && at->isVisible();
+        ++all;
+        shown += visible;
+        for (QQuickItem *child : at->childItems())
+            walk(child, visible);
+    };
+    walk(root, true);
+    return { all, shown };
 }
 
 // Runs the event loop for `ms`, sleeping while there is nothing to do (as the application does).
@@ -337,6 +355,8 @@ int main(int argc, char **argv)
             ->occupants()
             ->count(),
         2);
+    const auto [items, itemsShown] = itemCount(qvariant_cast<QQuickItem *>(window->property("scene")));
+    std::printf("items in the scene: %d (%d shown)\n", items, itemsShown);
     std::printf("frames: %lld in %.1f s (%.1f per second)\n", qint64(frames.size()), elapsed,
         frames.size() / elapsed);
     std::printf("frame time, wall: average %.2f ms, p99 %.2f ms, worst %.2f ms\n", onWall.average, onWall.p99,

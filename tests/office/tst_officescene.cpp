@@ -200,10 +200,11 @@ private slots:
         QCOMPARE(model()->occupants()->count(), 16);
         QVERIFY(!item("nameTag-atlas"));
         QVERIFY(item("nameTag-u-sam") && item("nameTag-u-kit"));
-        QCOMPARE(visibleCount("seatedFigure"), 16 - 4 - 2); // four active agents, two busy people
+        QCOMPARE(item("sprites")->property("seatedShown").toInt(),
+            16 - 4 - 2); // four active agents, two busy people
         QCOMPARE(model()->panels()->count(), 2);
         QCOMPARE(visibleCount("activityPanel"), 1);
-        QCOMPARE(visibleCount("walker"), 2);
+        QCOMPARE(item("sprites")->property("walkersShown").toInt(), 2);
         compareWithReference(picture, "full");
         if (QTest::currentTestFailed())
             return;
