@@ -2,7 +2,7 @@
 // while it shows, and the memory of its sprites and items; and, with --shots, pictures of the
 // office at several moments of a flow run for a person to look at.
 //
-//   bench_office [--seconds N] [--opengl] [--shots DIR]
+//   bench_office [--seconds N] [--opengl] [--frame-log] [--shots DIR]
 //
 // The scene shows 22 teammates (thirteen agents, five more engineers, four people; every one of
 // the sixteen desks taken), the four couriers and, with two directors in flight, the panels and
@@ -234,6 +234,7 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     bool opengl = false;
+    bool frameLog = false; // each frame's clock time and CPU on stderr, to see which moments cost
     int seconds = 10;
     QString shots;
     for (int i = 1; i < argc; ++i) {
@@ -242,6 +243,8 @@ int main(int argc, char **argv)
             opengl = true;
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (arg == "--frame-log")
+            frameLog = true;
         else if (arg == "--shots" && i + 1 < argc)
             shots = QString::fromLocal8Bit(argv[++i]);
     }
@@ -332,6 +335,8 @@ int main(int argc, char **argv)
         if (frameStart >= 0) {
             frames.append((wall.nsecsElapsed() - frameStart) / 1e6 + pendingTickMs);
             frameCpu.append(threadCpuMs() - frameStartCpu + pendingTickCpu);
+            if (frameLog)
+                std::fprintf(stderr, "frame at %.1f ms: %.3f ms CPU\n", sceneClock->ms(), frameCpu.last());
         }
         frameStart = -1;
         pendingTickMs = 0;

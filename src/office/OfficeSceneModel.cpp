@@ -25,6 +25,11 @@ double rounded(double value, double step)
 // their size): motion stays crisp, and the scene changes half as often as it would pixel by pixel.
 constexpr double moveStep = 2;
 
+// Panels and ticker lines fade in 25 steps: a step is too small to see, and every step repaints
+// the whole panel, the costliest frame the scene draws (a frame per hundredth of opacity made
+// fades about six in ten of the scene's drawing).
+constexpr double panelFadeStep = 0.04;
+
 // A task bar is 64 pixels wide; an active occupant's is filled 65 % of the way, and the fill
 // takes half a second to get there or back.
 constexpr double barFillActive = 64 * 0.65;
@@ -395,8 +400,9 @@ void OfficeSceneModel::advance()
     const double panelPercent = loopPercent(ms - m_panelsSince);
     const double tickerPercent = loopPercent(ms - m_tickerSince);
     for (int k = 0; k < m_flying.size(); ++k) {
-        m_panels.setValue(k, PanelOpacity, m_dismissed ? 0.0 : rounded(panelOpacity(k, panelPercent), 0.01));
-        m_panels.setValue(k, TickerOpacity, rounded(panelOpacity(k, tickerPercent), 0.01));
+        m_panels.setValue(
+            k, PanelOpacity, m_dismissed ? 0.0 : rounded(panelOpacity(k, panelPercent), panelFadeStep));
+        m_panels.setValue(k, TickerOpacity, rounded(panelOpacity(k, tickerPercent), panelFadeStep));
     }
     showTurns(panelPercent, tickerPercent);
 
