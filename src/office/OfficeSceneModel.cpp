@@ -251,6 +251,7 @@ void OfficeSceneModel::refresh()
             tickerRichText(line, accentGlow), tickerPlainText(line), 0.0, 0.0, f.agent.id });
     }
     m_panels.setRows(panels);
+    m_panelTurn = m_tickerTurn = -1; // their values may have changed: read them again
     placeOccupants();
     advance();
     emit rosterChanged();
@@ -310,28 +311,36 @@ void OfficeSceneModel::showTurns(double panelPercent, double tickerPercent)
 {
     // Turns take a quarter of the loop each (A from 0 %, B from 25 %, …) and fade within it, so
     // the row in turn only needs its values swapped while it is unseen.
-    const auto inTurn = [this](RowValuesModel &shown, double percent, int ownOpacity, bool showing) {
-        if (!showing || m_flying.isEmpty()) {
-            shown.setRows({});
-            return;
-        }
-        const int turn = std::clamp(int(percent / 25), 0, 3);
-        if (turn >= m_panels.count() && shown.count() == 1) {
-            shown.setValue(0, ownOpacity, 0.0); // an empty slot's turn: nothing shows
-            return;
-        }
-        const int source = turn < m_panels.count() ? turn : 0;
-        QVariantList row;
-        for (int column = 0; column <= PanelAgentId; ++column)
-            row.append(m_panels.value(source, column));
-        // Only its own fade: the other loop's opacity would announce changes nobody reads.
-        row[PanelOpacity] = row[TickerOpacity] = 0.0;
-        if (turn == source)
-            row[ownOpacity] = m_panels.value(source, ownOpacity);
-        shown.setRows({ row });
-    };
-    inTurn(m_panelInTurn, panelPercent, PanelOpacity, panelsShown());
-    inTurn(m_tickerInTurn, tickerPercent, TickerOpacity, tickerShown());
+    const auto inTurn
+        = [this](RowValuesModel &shown, int &shownTurn, double percent, int ownOpacity, bool showing) {
+              if (!showing || m_flying.isEmpty()) {
+                  shown.setRows({});
+                  shownTurn = -1;
+                  return;
+              }
+              const int turn = std::clamp(int(percent / 25), 0, 3);
+              if (turn >= m_panels.count()) {
+                  if (shown.count() == 1) {
+                      shown.setValue(0, ownOpacity, 0.0); // an empty slot's turn: nothing shows
+                      return;
+                  }
+              } else if (turn == shownTurn && shown.count() == 1) {
+                  shown.setValue(0, ownOpacity, m_panels.value(turn, ownOpacity)); // the same panel fading
+                  return;
+              }
+              const int source = turn < m_panels.count() ? turn : 0;
+              QVariantList row;
+              for (int column = 0; column <= PanelAgentId; ++column)
+                  row.append(m_panels.value(source, column));
+              // Only its own fade: the other loop's opacity would announce changes nobody reads.
+              row[PanelOpacity] = row[TickerOpacity] = 0.0;
+              if (turn == source)
+                  row[ownOpacity] = m_panels.value(source, ownOpacity);
+              shown.setRows({ row });
+              shownTurn = source;
+          };
+    inTurn(m_panelInTurn, m_panelTurn, panelPercent, PanelOpacity, panelsShown());
+    inTurn(m_tickerInTurn, m_tickerTurn, tickerPercent, TickerOpacity, tickerShown());
 }
 
 void OfficeSceneModel::placeFixtures()

@@ -192,6 +192,8 @@ private:
     QList<InFlightAgent> m_flying;
     QStringList m_flyingTaskIds;
     bool m_dismissed = false;
+    int m_panelTurn = -1; // the in-flight agent whose values the panel in turn shows
+    int m_tickerTurn = -1; // and the ticker line
     double m_panelsSince = 0; // the panels' loop starts when they appear
     double m_tickerSince = 0; // the ticker's when the first agent takes off
     bool m_empty = true;

@@ -147,16 +147,31 @@ void OfficeSprites::setModel(OfficeSceneModel *model)
     }
     m_model = model;
     if (m_model) {
-        for (RowValuesModel *rows : { m_model->occupants(), m_model->walkers(), m_model->squares() }) {
-            connect(rows, &QAbstractItemModel::dataChanged, this, &OfficeSprites::modelMoved);
-            connect(rows, &QAbstractItemModel::modelReset, this, &OfficeSprites::modelMoved);
-        }
+        // Every change moves something; only some change who shows.
+        const auto moved = [this](int showingRole) {
+            return [this, showingRole](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.contains(showingRole))
+                    countShown();
+                update();
+            };
+        };
+        connect(m_model->occupants(), &QAbstractItemModel::dataChanged, this,
+            moved(Qt::UserRole + 1 + OfficeSceneModel::Active));
+        connect(m_model->walkers(), &QAbstractItemModel::dataChanged, this,
+            moved(Qt::UserRole + 1 + OfficeSceneModel::WalkerOpacity));
+        connect(m_model->squares(), &QAbstractItemModel::dataChanged, this, [this] { update(); });
+        for (RowValuesModel *rows : { m_model->occupants(), m_model->walkers(), m_model->squares() })
+            connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+                countShown();
+                update();
+            });
     }
-    modelMoved();
+    countShown();
+    update();
     emit modelChanged();
 }
 
-void OfficeSprites::modelMoved()
+void OfficeSprites::countShown()
 {
     int seated = 0;
     int walkers = 0;
@@ -172,7 +187,6 @@ void OfficeSprites::modelMoved()
         m_walkersShown = walkers;
         emit shownChanged();
     }
-    update();
 }
 
 QSGNode *OfficeSprites::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

@@ -37,7 +37,7 @@ protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
 
 private:
-    void modelMoved();
+    void countShown();
 
     QPointer<OfficeSceneModel> m_model;
     int m_seatedShown = 0;
