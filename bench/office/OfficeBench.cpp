@@ -374,5 +374,6 @@ int main(int argc, char **argv)
         "(scene +%ld KiB); sprites decoded %.2f MiB\n",
         rssBefore, rssWindow, rssAfter, seconds, rssAfter - rssWindow, spriteBytes() / 1048576.0);
     std::printf("load average (1 min): %.2f\n", loadAverage());
+    std::fflush(stdout); // the figures are out even if tearing the window down goes wrong
     return 0;
 }
