@@ -2,7 +2,7 @@
 // while it shows, and the memory of its sprites and items; and, with --shots, pictures of the
 // office at several moments of a flow run for a person to look at.
 //
-//   bench_office [--seconds N] [--opengl] [--shots DIR]
+//   bench_office [--seconds N] [--opengl] [--frame-log] [--shots DIR]
 //
 // The scene shows 22 teammates (thirteen agents, five more engineers, four people; every one of
 // the sixteen desks taken), the four couriers and, with two directors in flight, the panels and
@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -167,6 +168,23 @@ QString rendererName(QQuickWindow *window)
     }
 }
 
+// The items under `root`, and how many of them show. The software scene graph visits the nodes of
+// every one of them, shown or not, on each frame.
+std::pair<int, int> itemCount(QQuickItem *root)
+{
+    int all = 0;
+    int shown = 0;
+    std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *at, bool visible) {
+        visible = visible && at->isVisible();
+        ++all;
+        shown += visible;
+        for (QQuickItem *child : at->childItems())
+            walk(child, visible);
+    };
+    walk(root, true);
+    return { all, shown };
+}
+
 // Runs the event loop for `ms`, sleeping while there is nothing to do (as the application does).
 void pump(int ms)
 {
@@ -216,6 +234,7 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     bool opengl = false;
+    bool frameLog = false; // each frame's clock time and CPU on stderr, to see which moments cost
     int seconds = 10;
     QString shots;
     for (int i = 1; i < argc; ++i) {
@@ -224,6 +243,8 @@ int main(int argc, char **argv)
             opengl = true;
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (arg == "--frame-log")
+            frameLog = true;
         else if (arg == "--shots" && i + 1 < argc)
             shots = QString::fromLocal8Bit(argv[++i]);
     }
@@ -314,6 +335,8 @@ int main(int argc, char **argv)
         if (frameStart >= 0) {
             frames.append((wall.nsecsElapsed() - frameStart) / 1e6 + pendingTickMs);
             frameCpu.append(threadCpuMs() - frameStartCpu + pendingTickCpu);
+            if (frameLog)
+                std::fprintf(stderr, "frame at %.1f ms: %.3f ms CPU\n", sceneClock->ms(), frameCpu.last());
         }
         frameStart = -1;
         pendingTickMs = 0;
@@ -337,6 +360,8 @@ int main(int argc, char **argv)
             ->occupants()
             ->count(),
         2);
+    const auto [items, itemsShown] = itemCount(qvariant_cast<QQuickItem *>(window->property("scene")));
+    std::printf("items in the scene: %d (%d shown)\n", items, itemsShown);
     std::printf("frames: %lld in %.1f s (%.1f per second)\n", qint64(frames.size()), elapsed,
         frames.size() / elapsed);
     std::printf("frame time, wall: average %.2f ms, p99 %.2f ms, worst %.2f ms\n", onWall.average, onWall.p99,
@@ -349,5 +374,6 @@ int main(int argc, char **argv)
         "(scene +%ld KiB); sprites decoded %.2f MiB\n",
         rssBefore, rssWindow, rssAfter, seconds, rssAfter - rssWindow, spriteBytes() / 1048576.0);
     std::printf("load average (1 min): %.2f\n", loadAverage());
+    std::fflush(stdout); // the figures are out even if tearing the window down goes wrong
     return 0;
 }

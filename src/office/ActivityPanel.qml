@@ -244,20 +244,12 @@ Rectangle {
                         font.family: Theme.fontMono
                         font.pixelSize: 9
                     }
-                    Row {
+                    SegmentBar {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        Repeater {
-                            model: 10
-                            delegate: Rectangle {
-                                required property int index
-                                width: 6
-                                height: 6
-                                radius: 1
-                                color: index < skill.level ? panel.colour : OfficePalette.raised
-                            }
-                        }
+                        level: skill.level
+                        colour: panel.colour
+                        emptyColour: OfficePalette.raised
                     }
                 }
             }

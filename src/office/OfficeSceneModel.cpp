@@ -1,5 +1,6 @@
 #include "office/OfficeSceneModel.h"
 
+#include "office/OfficeDrawing.h"
 #include "office/OfficeLayout.h"
 #include "office/OfficeTexts.h"
 #include "office/OfficeTimeline.h"
@@ -24,6 +25,20 @@ double rounded(double value, double step)
 // their size): motion stays crisp, and the scene changes half as often as it would pixel by pixel.
 constexpr double moveStep = 2;
 
+// Panels and ticker lines fade in 25 steps: a step is too small to see, and every step repaints
+// the whole panel, the costliest frame the scene draws (a frame per hundredth of opacity made
+// fades about six in ten of the scene's drawing).
+constexpr double panelFadeStep = 0.04;
+
+// A task bar is 64 pixels wide; an active occupant's is filled 65 % of the way, and the fill
+// takes half a second to get there or back.
+constexpr double barFillActive = 64 * 0.65;
+constexpr double barMoveMs = 500;
+
+const QByteArrayList panelRoles { "slot", "colour", "header", "initials", "name", "role", "taskTitle",
+    "taskPath", "skillNames", "skillLevels", "ringX", "ringY", "tickerHtml", "tickerText", "panelOpacity",
+    "tickerOpacity", "agentId" };
+
 QColor withAlpha(QColor colour, int alpha)
 {
     colour.setAlpha(alpha);
@@ -36,13 +51,13 @@ OfficeSceneModel::OfficeSceneModel(QObject *parent)
     : QObject(parent)
     , m_occupants({ "occupantId", "teammateId", "teammateType", "name", "active", "colour", "tagBorder",
           "dotColour", "deskX", "deskY", "deskSprite", "sheet", "figureX", "figureY", "frameColumn",
-          "figureDx", "figureDy", "room" })
+          "figureDx", "figureDy", "room", "tagWidth", "barFill" })
     , m_walkers({ "walkerX", "walkerY", "walkerOpacity", "documentOpacity", "row", "step", "sheet",
           "documentFill", "documentBorder" })
     , m_squares({ "squareX", "squareY", "squareOpacity", "squareScale" })
-    , m_panels({ "slot", "colour", "header", "initials", "name", "role", "taskTitle", "taskPath",
-          "skillNames", "skillLevels", "ringX", "ringY", "tickerHtml", "tickerText", "panelOpacity",
-          "tickerOpacity", "agentId" })
+    , m_panels(panelRoles)
+    , m_panelInTurn(panelRoles)
+    , m_tickerInTurn(panelRoles)
     , m_fixtures({ "kind", "fixtureX", "fixtureY", "boxWidth", "boxHeight" })
 {
     // The couriers walk whatever the data: their rows exist from the start.
@@ -146,6 +161,27 @@ void OfficeSceneModel::setSeed(int seed)
     emit inputsChanged();
 }
 
+void OfficeSceneModel::setTagFontFamily(const QString &family)
+{
+    if (m_tagFontFamily == family)
+        return;
+    m_tagFontFamily = family;
+    placeOccupants();
+    emit inputsChanged();
+}
+
+double OfficeSceneModel::tagWidth(const QString &name) const
+{
+    // 6 pixels of margin, the 6-pixel dot, 4 of spacing, the name and 6 pixels of margin again.
+    return textWidth(name, nameTagFont(m_tagFontFamily)) + 22;
+}
+
+double OfficeSceneModel::BarMotion::at(double ms) const
+{
+    const double progress = std::clamp((ms - since) / barMoveMs, 0.0, 1.0);
+    return from + (to - from) * progress;
+}
+
 double OfficeSceneModel::roomWidth() const
 {
     return roomRect(Room::Strategy, m_innerWidth).width();
@@ -215,6 +251,7 @@ void OfficeSceneModel::refresh()
             tickerRichText(line, accentGlow), tickerPlainText(line), 0.0, 0.0, f.agent.id });
     }
     m_panels.setRows(panels);
+    m_panelTurn = m_tickerTurn = -1; // their values may have changed: read them again
     placeOccupants();
     advance();
     emit rosterChanged();
@@ -225,6 +262,8 @@ void OfficeSceneModel::placeOccupants()
 {
     QList<QVariantList> rows;
     QHash<QString, std::shared_ptr<FidgetSchedule>> fidgets;
+    QHash<QString, BarMotion> bars;
+    const double ms = now();
     for (const Occupant &o : m_shown) {
         const QRectF room = roomRect(o.room, m_innerWidth);
         const QPoint desk = deskSlots(o.room).value(o.slot);
@@ -236,15 +275,72 @@ void OfficeSceneModel::placeOccupants()
         if (!schedule)
             schedule = std::make_shared<FidgetSchedule>(quint32(m_seed) ^ quint32(qHash(o.id)), now());
         fidgets.insert(o.id, schedule);
+        // A bar appears at its width; one whose occupant starts or stops work moves there.
+        const double target = o.active ? barFillActive : 0;
+        BarMotion bar = m_bars.value(o.id, BarMotion { target, target, ms });
+        if (bar.to != target)
+            bar = BarMotion { bar.at(ms), target, ms };
+        bars.insert(o.id, bar);
         rows.append(
             { o.id, o.teammateId, o.teammateType, o.name, o.active, o.colour, withAlpha(o.colour, 0x70),
                 o.active ? o.colour : QColor(0x475569), deskX, deskY, deskSprite(o.room), sheetFor(o.id),
-                deskX + figure.x(), deskY + figure.y(), 1, 0, 0, int(o.room) });
+                deskX + figure.x(), deskY + figure.y(), 1, 0, 0, int(o.room), tagWidth(o.name), bar.at(ms) });
     }
     m_fidgets = fidgets;
+    m_bars = bars;
     m_occupants.setRows(rows);
     placeFixtures();
     advance();
+    emit backdropChanged();
+}
+
+bool OfficeSceneModel::moveBars(double ms)
+{
+    bool moved = false;
+    for (int row = 0; row < m_shown.size(); ++row) {
+        const double fill = m_bars.value(m_shown.at(row).id).at(ms);
+        if (m_occupants.value(row, BarFill).toDouble() != fill) {
+            m_occupants.setValue(row, BarFill, fill);
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+void OfficeSceneModel::showTurns(double panelPercent, double tickerPercent)
+{
+    // Turns take a quarter of the loop each (A from 0 %, B from 25 %, …) and fade within it, so
+    // the row in turn only needs its values swapped while it is unseen.
+    const auto inTurn
+        = [this](RowValuesModel &shown, int &shownTurn, double percent, int ownOpacity, bool showing) {
+              if (!showing || m_flying.isEmpty()) {
+                  shown.setRows({});
+                  shownTurn = -1;
+                  return;
+              }
+              const int turn = std::clamp(int(percent / 25), 0, 3);
+              if (turn >= m_panels.count()) {
+                  if (shown.count() == 1) {
+                      shown.setValue(0, ownOpacity, 0.0); // an empty slot's turn: nothing shows
+                      return;
+                  }
+              } else if (turn == shownTurn && shown.count() == 1) {
+                  shown.setValue(0, ownOpacity, m_panels.value(turn, ownOpacity)); // the same panel fading
+                  return;
+              }
+              const int source = turn < m_panels.count() ? turn : 0;
+              QVariantList row;
+              for (int column = 0; column <= PanelAgentId; ++column)
+                  row.append(m_panels.value(source, column));
+              // Only its own fade: the other loop's opacity would announce changes nobody reads.
+              row[PanelOpacity] = row[TickerOpacity] = 0.0;
+              if (turn == source)
+                  row[ownOpacity] = m_panels.value(source, ownOpacity);
+              shown.setRows({ row });
+              shownTurn = source;
+          };
+    inTurn(m_panelInTurn, m_panelTurn, panelPercent, PanelOpacity, panelsShown());
+    inTurn(m_tickerInTurn, m_tickerTurn, tickerPercent, TickerOpacity, tickerShown());
 }
 
 void OfficeSceneModel::placeFixtures()
@@ -313,9 +409,14 @@ void OfficeSceneModel::advance()
     const double panelPercent = loopPercent(ms - m_panelsSince);
     const double tickerPercent = loopPercent(ms - m_tickerSince);
     for (int k = 0; k < m_flying.size(); ++k) {
-        m_panels.setValue(k, PanelOpacity, m_dismissed ? 0.0 : rounded(panelOpacity(k, panelPercent), 0.01));
-        m_panels.setValue(k, TickerOpacity, rounded(panelOpacity(k, tickerPercent), 0.01));
+        m_panels.setValue(
+            k, PanelOpacity, m_dismissed ? 0.0 : rounded(panelOpacity(k, panelPercent), panelFadeStep));
+        m_panels.setValue(k, TickerOpacity, rounded(panelOpacity(k, tickerPercent), panelFadeStep));
     }
+    showTurns(panelPercent, tickerPercent);
+
+    if (moveBars(ms))
+        emit backdropChanged();
 }
 
 void OfficeSceneModel::dismiss()

@@ -30,6 +30,8 @@ class OfficeSceneModel : public QObject {
     Q_PROPERTY(
         QString signedInFirstName READ signedInFirstName WRITE setSignedInFirstName NOTIFY inputsChanged)
     Q_PROPERTY(QString signedInFullName READ signedInFullName WRITE setSignedInFullName NOTIFY inputsChanged)
+    // The monospaced family the name tags are lettered in: their widths are measured with it.
+    Q_PROPERTY(QString tagFontFamily READ tagFontFamily WRITE setTagFontFamily NOTIFY inputsChanged)
     // Seeds the figures' fidgets, so a scene at a given time always looks the same.
     Q_PROPERTY(int seed READ seed WRITE setSeed NOTIFY inputsChanged)
     Q_PROPERTY(double roomWidth READ roomWidth NOTIFY geometryChanged)
@@ -40,6 +42,11 @@ class OfficeSceneModel : public QObject {
     Q_PROPERTY(tw::office::RowValuesModel *walkers READ walkers CONSTANT)
     Q_PROPERTY(tw::office::RowValuesModel *squares READ squares CONSTANT)
     Q_PROPERTY(tw::office::RowValuesModel *panels READ panels CONSTANT)
+    // The panel whose turn it is on the panels' loop (one row while panels show, none otherwise),
+    // and the ticker line whose turn it is on the ticker's: turns never overlap, so one panel
+    // and one line stand for them all. Same roles as `panels`.
+    Q_PROPERTY(tw::office::RowValuesModel *panelInTurn READ panelInTurn CONSTANT)
+    Q_PROPERTY(tw::office::RowValuesModel *tickerInTurn READ tickerInTurn CONSTANT)
     // Water coolers ("cooler") and door openings ("door"), placed in the scene.
     Q_PROPERTY(tw::office::RowValuesModel *fixtures READ fixtures CONSTANT)
     Q_PROPERTY(double dialAngle READ dialAngle NOTIFY dialChanged)
@@ -66,7 +73,9 @@ public:
         FrameColumn,
         FigureDx,
         FigureDy,
-        RoomIndex
+        RoomIndex,
+        TagWidth,
+        BarFill // the task bar's filled width: 65 % of it while active, moving there over 0.5 s
     };
     enum WalkerColumn {
         WalkerX,
@@ -115,6 +124,8 @@ public:
     void setSignedInFullName(const QString &name);
     int seed() const { return m_seed; }
     void setSeed(int seed);
+    QString tagFontFamily() const { return m_tagFontFamily; }
+    void setTagFontFamily(const QString &family);
 
     double roomWidth() const;
     double roomHeight() const;
@@ -124,6 +135,8 @@ public:
     RowValuesModel *walkers() { return &m_walkers; }
     RowValuesModel *squares() { return &m_squares; }
     RowValuesModel *panels() { return &m_panels; }
+    RowValuesModel *panelInTurn() { return &m_panelInTurn; }
+    RowValuesModel *tickerInTurn() { return &m_tickerInTurn; }
     RowValuesModel *fixtures() { return &m_fixtures; }
     double dialAngle() const { return m_dialAngle; }
     double dialGlow() const { return m_dialGlow; }
@@ -143,13 +156,26 @@ signals:
     void rosterChanged();
     void dialChanged();
     void flightChanged();
+    // What the painted backdrop shows has changed: the roster, the size, or a task bar moving.
+    void backdropChanged();
 
 private:
+    // A task bar's fill on its way from one width to another.
+    struct BarMotion {
+        double from = 0;
+        double to = 0;
+        double since = 0;
+        double at(double ms) const;
+    };
+
     void follow();
     void scheduleRefresh();
     void advance();
     void placeOccupants();
     void placeFixtures();
+    bool moveBars(double ms);
+    void showTurns(double panelPercent, double tickerPercent);
+    double tagWidth(const QString &name) const;
     double now() const { return m_clock ? m_clock->ms() : 0; }
 
     QPointer<stores::Stores> m_stores;
@@ -157,13 +183,17 @@ private:
     double m_innerWidth = 0;
     SignedInUser m_me;
     int m_seed = 1;
+    QString m_tagFontFamily;
     bool m_refreshQueued = false;
 
     QList<Occupant> m_shown;
     QHash<QString, std::shared_ptr<FidgetSchedule>> m_fidgets; // by occupant id, while seated
+    QHash<QString, BarMotion> m_bars; // by occupant id
     QList<InFlightAgent> m_flying;
     QStringList m_flyingTaskIds;
     bool m_dismissed = false;
+    int m_panelTurn = -1; // the in-flight agent whose values the panel in turn shows
+    int m_tickerTurn = -1; // and the ticker line
     double m_panelsSince = 0; // the panels' loop starts when they appear
     double m_tickerSince = 0; // the ticker's when the first agent takes off
     bool m_empty = true;
@@ -175,6 +205,8 @@ private:
     RowValuesModel m_walkers;
     RowValuesModel m_squares;
     RowValuesModel m_panels;
+    RowValuesModel m_panelInTurn;
+    RowValuesModel m_tickerInTurn;
     RowValuesModel m_fixtures;
 };
 

@@ -26,7 +26,12 @@ public:
     int count() const { return int(m_rows.size()); }
 
     // The value of role number `column` (0-based, in the order of `roles`) of `row`.
-    QVariant value(int row, int column) const { return m_rows.value(row).value(column); }
+    QVariant value(int row, int column) const
+    {
+        if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+            return {};
+        return m_rows.at(row).at(column);
+    }
     // Replaces every row. Same number of rows: only changed values are announced; otherwise the
     // model resets.
     void setRows(const QList<QVariantList> &rows);

@@ -45,7 +45,7 @@ Rectangle {
             width: parent.width
             height: 32
             Repeater {
-                model: ticker.model.panels
+                model: ticker.model.tickerInTurn
                 delegate: Text {
                     required property string tickerHtml
                     required property string tickerText

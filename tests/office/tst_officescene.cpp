@@ -200,10 +200,11 @@ private slots:
         QCOMPARE(model()->occupants()->count(), 16);
         QVERIFY(!item("nameTag-atlas"));
         QVERIFY(item("nameTag-u-sam") && item("nameTag-u-kit"));
-        QCOMPARE(visibleCount("seatedFigure"), 16 - 4 - 2); // four active agents, two busy people
+        QCOMPARE(item("sprites")->property("seatedShown").toInt(),
+            16 - 4 - 2); // four active agents, two busy people
         QCOMPARE(model()->panels()->count(), 2);
         QCOMPARE(visibleCount("activityPanel"), 1);
-        QCOMPARE(visibleCount("walker"), 2);
+        QCOMPARE(item("sprites")->property("walkersShown").toInt(), 2);
         compareWithReference(picture, "full");
         if (QTest::currentTestFailed())
             return;
@@ -228,6 +229,77 @@ private slots:
         compareWithReference(vault, "vault");
         if (QTest::currentTestFailed())
             return;
+    }
+
+    // One panel at a time, the one whose turn it is on the panels' loop, and the ticker's line of
+    // the same turn on its own loop; none between turns or in the turn of a slot nobody fills.
+    void panelInTurn_data()
+    {
+        QTest::addColumn<double>("ms");
+        QTest::addColumn<QString>("panelTitle"); // empty: no panel shows
+        QTest::addColumn<QString>("tickerLine"); // empty: no line shows
+        QTest::newRow("A's turn") << 5000.0 << "Q3 positioning brief"
+                                  << "Nova → preparing Q3 positioning brief for Orion";
+        QTest::newRow("between A and B") << 8100.0 << ""
+                                         << "";
+        QTest::newRow("B's turn") << 13000.0 << "Roadmap for the mobile app"
+                                  << "Orion → saving Roadmap for the mobile app to Vault";
+        QTest::newRow("C's turn, nobody in C") << 20000.0 << ""
+                                               << "";
+        QTest::newRow("A's turn again") << 33600.0 << "Q3 positioning brief"
+                                        << "Nova → preparing Q3 positioning brief for Orion";
+    }
+
+    void panelInTurn()
+    {
+        QFETCH(double, ms);
+        QFETCH(QString, panelTitle);
+        QFETCH(QString, tickerLine);
+        seedOffice(stores());
+        show();
+        sceneAt(ms);
+        QCOMPARE(visibleCount("activityPanel"), panelTitle.isEmpty() ? 0 : 1);
+        QCOMPARE(visibleCount("selectionRing"), panelTitle.isEmpty() ? 0 : 1);
+        if (!panelTitle.isEmpty())
+            QCOMPARE(
+                item("activityPanel")->findChild<QObject *>("panelTaskTitle")->property("text").toString(),
+                panelTitle);
+        QCOMPARE(visibleCount("tickerLine"), tickerLine.isEmpty() ? 0 : 1);
+        if (!tickerLine.isEmpty())
+            QCOMPARE(model()->tickerInTurn()->value(0, office::OfficeSceneModel::TickerText).toString(),
+                tickerLine);
+    }
+
+    // A task bar fills to 65 % of its 64 pixels over half a second of the scene's clock when its
+    // teammate takes up a task.
+    void taskBarFills_data()
+    {
+        QTest::addColumn<double>("after");
+        QTest::addColumn<double>("fill");
+        QTest::newRow("at once") << 0.0 << 0.0;
+        QTest::newRow("a quarter of a second") << 250.0 << 20.8;
+        QTest::newRow("half a second") << 500.0 << 41.6;
+        QTest::newRow("long after") << 3000.0 << 41.6;
+    }
+
+    void taskBarFills()
+    {
+        QFETCH(double, after);
+        QFETCH(double, fill);
+        seedOffice(stores());
+        show();
+        sceneAt(10000);
+        stores().agents().assignTaskToAgent("sage", "task-copy");
+        model()->refresh();
+        clock()->setMs(10000 + after);
+        const office::RowValuesModel *occupants = model()->occupants();
+        int sage = -1;
+        for (int row = 0; row < occupants->count(); ++row) {
+            if (occupants->value(row, office::OfficeSceneModel::OccupantId).toString() == "agent-sage")
+                sage = row;
+        }
+        QVERIFY(sage >= 0);
+        QCOMPARE(occupants->value(sage, office::OfficeSceneModel::BarFill).toDouble(), fill);
     }
 
     // "×" hides every panel and ring but not the ticker; a change of the tasks in flight brings
