@@ -78,16 +78,13 @@ Window {
     required property AgentServices services
     width: 1280; height: 900
     visible: true
-    Flickable {
+    // The page fills the layout's page area and scrolls itself.
+    Loader {
+        id: host
         anchors.fill: parent
-        contentHeight: host.implicitHeight
-        Loader {
-            id: host
-            width: parent.width
-            Component.onCompleted: setSource("qrc:/Tarnwick/Agents/TeammatesPage.qml",
-                { "stores": window.stores, "params": ({}) })
-            onLoaded: item.agentServices = window.services
-        }
+        Component.onCompleted: setSource("qrc:/Tarnwick/Agents/TeammatesPage.qml",
+            { "stores": window.stores, "params": ({}) })
+        onLoaded: item.agentServices = window.services
     }
 }
 )";
