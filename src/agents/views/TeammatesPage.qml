@@ -42,7 +42,7 @@ Item {
         spacing: 8
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         model: page.model.rows
-
+        // Margins rather than a header and footer: Qt 6.4 cannot make bound header components.
         topMargin: 16
         bottomMargin: 32
 
