@@ -78,16 +78,13 @@ Window {
     required property AgentServices services
     width: 1280; height: 900
     visible: true
-    Flickable {
+    // The page fills the layout's page area and scrolls itself.
+    Loader {
+        id: host
         anchors.fill: parent
-        contentHeight: host.implicitHeight
-        Loader {
-            id: host
-            width: parent.width
-            Component.onCompleted: setSource("qrc:/Tarnwick/Agents/TeammatesPage.qml",
-                { "stores": window.stores, "params": ({}) })
-            onLoaded: item.agentServices = window.services
-        }
+        Component.onCompleted: setSource("qrc:/Tarnwick/Agents/TeammatesPage.qml",
+            { "stores": window.stores, "params": ({}) })
+        onLoaded: item.agentServices = window.services
     }
 }
 )";
@@ -145,7 +142,7 @@ int main(int argc, char **argv)
     ui::installUi(engine, &theme);
     agents::AgentServices services(backend, nullptr);
 
-    QList<double> firstFrame, chartFrame, firstCpu;
+    QList<double> firstFrame, chartFrame, firstCpu, chartCpu;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer clock;
         clock.start();
@@ -183,6 +180,7 @@ int main(int argc, char **argv)
         while (!swapped)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chartFrame << double(clock.nsecsElapsed()) / 1e6;
+        chartCpu << bench::threadCpuMs() - cpu0;
     }
     const auto median = [](QList<double> v) {
         std::sort(v.begin(), v.end());
@@ -190,9 +188,9 @@ int main(int argc, char **argv)
     };
     std::printf(
         "teammates page, 60 agents, 200 members, median of %d: first frame %.1f ms wall (%.1f ms CPU), "
-        "frame with the org chart %.1f ms wall (min %.1f, max %.1f); load average %.2f\n",
+        "frame with the org chart %.1f ms wall (min %.1f, max %.1f; %.1f ms CPU); load average %.2f\n",
         kRounds, median(firstFrame), median(firstCpu), median(chartFrame),
         *std::min_element(chartFrame.begin(), chartFrame.end()),
-        *std::max_element(chartFrame.begin(), chartFrame.end()), bench::loadAverage());
+        *std::max_element(chartFrame.begin(), chartFrame.end()), median(chartCpu), bench::loadAverage());
     return 0;
 }

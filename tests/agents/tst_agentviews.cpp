@@ -36,9 +36,9 @@ namespace {
 
 const QByteArray providerKey = "sk-ant-api03-FAKEanthropic0123456789abcdEFGH";
 
-// A page as the layout loads it: the stores and parameters first, then the agents' services
-// and, for the task page, the agent panel in its slot. What the page asks of the layout is
-// recorded.
+// A page as the layout loads it, filling the page area: the stores and parameters first, then
+// the agents' services and, for the task page, the agent panel in its slot. What the page asks
+// of the layout is recorded.
 const char *windowQml = R"(
 import QtQuick
 import Tarnwick.Ui
@@ -57,6 +57,7 @@ Window {
     Loader {
         id: host
         width: parent.width
+        height: parent.height
         focus: true
         Component.onCompleted: setSource(window.pageUrl, { "stores": window.stores, "params": window.params })
         onLoaded: {

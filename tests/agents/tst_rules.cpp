@@ -361,10 +361,43 @@ private slots:
         QCOMPARE(currentUserPageName(first, full, "robin"), pageName);
     }
 
+    // The status badge: green when idle, blue when active, outlined (no fill) when paused or when
+    // the status is a word this version does not know, which is shown as written.
+    void agentStatusBadges_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QColor>("lightText");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("idle") << "idle"
+                              << "Idle" << QColor(0x047857) << true;
+        QTest::newRow("active") << "active"
+                                << "Active" << QColor(0x1D4ED8) << true;
+        QTest::newRow("paused") << "paused"
+                                << "Paused" << QColor(0x64748B) << false;
+        QTest::newRow("unknown") << "sleeping"
+                                 << "Sleeping" << QColor(0x64748B) << false;
+    }
+
+    void agentStatusBadges()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, label);
+        QFETCH(QColor, lightText);
+        QFETCH(bool, filled);
+        const model::AgentStatus value = model::AgentStatus::fromText(status);
+        QCOMPARE(agentStatusLabel(value), label);
+        const BadgeColors light = agentStatusBadge(value, false);
+        const BadgeColors dark = agentStatusBadge(value, true);
+        QCOMPARE(light.text, lightText);
+        QVERIFY(light.text != dark.text); // readable on both backgrounds
+        QCOMPARE(light.fill.alpha() > 0, filled);
+        QCOMPARE(dark.fill.alpha() > 0, filled);
+        QVERIFY(light.border.alpha() > 0);
+    }
+
     void smallTexts()
     {
-        QCOMPARE(agentStatusLabel(model::AgentStatus::Idle), "Idle");
-        QCOMPARE(agentStatusLabel(model::AgentStatus::Active), "Active");
         QVERIFY(isManagerRole("owner") && isManagerRole("admin"));
         QVERIFY(!isManagerRole("member") && !isManagerRole("viewer") && !isManagerRole(""));
         QCOMPARE(inviteRowTitle(QString("a@b.test"), QString("Al"), "CODE"), "a@b.test");

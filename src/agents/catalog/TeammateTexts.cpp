@@ -69,14 +69,26 @@ QString agentStatusLabel(const model::AgentStatus &status)
 
 BadgeColors agentStatusBadge(const model::AgentStatus &status, bool dark)
 {
-    const bool active = status == model::AgentStatus::Active;
-    QColor base = active ? QColor(0x3B82F6) : QColor(0x10B981);
-    const QColor text = active ? (dark ? QColor(0x93C5FD) : QColor(0x1D4ED8))
-                               : (dark ? QColor(0x6EE7B7) : QColor(0x047857));
-    QColor fill = base;
-    fill.setAlphaF(dark ? 0.2f : 0.12f);
-    base.setAlphaF(0.4f);
-    return { fill, text, base };
+    // A status this version does not know is shown like "paused": outlined, with its own word.
+    const auto filled = [dark](QColor base, QColor lightText, QColor darkText) {
+        QColor fill = base;
+        fill.setAlphaF(dark ? 0.2f : 0.12f);
+        base.setAlphaF(0.4f);
+        return BadgeColors { fill, dark ? darkText : lightText, base };
+    };
+    const BadgeColors outlined { Qt::transparent, dark ? QColor(0x94A3B8) : QColor(0x64748B),
+        dark ? QColor(0x4B6280) : QColor(0xCBD5E1) };
+    if (!status.isKnown())
+        return outlined;
+    switch (status.value()) {
+    case model::AgentStatus::Active:
+        return filled(QColor(0x3B82F6), QColor(0x1D4ED8), QColor(0x93C5FD));
+    case model::AgentStatus::Idle:
+        return filled(QColor(0x10B981), QColor(0x047857), QColor(0x6EE7B7));
+    case model::AgentStatus::Paused:
+        break;
+    }
+    return outlined;
 }
 
 bool isManagerRole(const QString &role)

@@ -35,11 +35,12 @@ QString taskCountText(const AssignedCounts &counts);
 // or less, "Expires tomorrow" at 1, else "Expires in {n} days". "" for a time that cannot be read.
 QString inviteExpiryText(const std::optional<QString> &expiresAt, qint64 nowMs);
 
-// The status word capitalised: "Idle", "Active".
+// The status word capitalised: "Idle", "Active", "Paused"; a status this version does not know
+// shows its own word.
 QString agentStatusLabel(const model::AgentStatus &status);
 
 // The colours of an agent's status badge: "idle" a success (green) badge, "active" an
-// informational (blue) one.
+// informational (blue) one, "paused" (and a status this version does not know) an outlined one.
 struct BadgeColors {
     QColor fill;
     QColor text;

@@ -37,103 +37,116 @@ GridLayout {
             Layout.preferredWidth: kind === "corner" || kind === "level" ? 28 : 120
             Layout.preferredHeight: kind === "header" || kind === "corner" ? 34 : 92
 
+            // Each part is a repeater of one or none, so a cell makes only the part of its kind.
             // Department header.
-            Rectangle {
-                visible: cell.kind === "header"
-                anchors.fill: parent
-                radius: Theme.radius
-                color: cell.headerTint
-                border.color: cell.headerBorder
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 6
-                    Rectangle { width: 8; height: 8; radius: 4; color: cell.dot; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        text: cell.text
-                        font.family: Theme.fontSans
-                        font.pixelSize: 12
-                        font.weight: Font.DemiBold
-                        color: cell.headerText
+            Repeater {
+                model: cell.kind === "header" ? 1 : 0
+                delegate: Rectangle {
+                    width: cell.width
+                    height: cell.height
+                    radius: Theme.radius
+                    color: cell.headerTint
+                    border.color: cell.headerBorder
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Rectangle { width: 8; height: 8; radius: 4; color: cell.dot; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: cell.text
+                            font.family: Theme.fontSans
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            color: cell.headerText
+                        }
                     }
                 }
             }
             // Seniority label, written vertically.
-            Text {
-                visible: cell.kind === "level"
-                anchors.centerIn: parent
-                rotation: -90
-                text: cell.text
-                font.family: Theme.fontSans
-                font.pixelSize: 11
-                font.weight: Font.Medium
-                color: Theme.mutedForeground
+            Repeater {
+                model: cell.kind === "level" ? 1 : 0
+                delegate: Text {
+                    x: (cell.width - width) / 2
+                    y: (cell.height - height) / 2
+                    rotation: -90
+                    text: cell.text
+                    font.family: Theme.fontSans
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    color: Theme.mutedForeground
+                }
             }
             // An agent.
-            Rectangle {
-                visible: cell.kind === "agent"
-                anchors.fill: parent
-                radius: Theme.radius
-                color: agentHover.hovered ? Qt.darker(cell.cellTint, 1.05) : cell.cellTint
-                border.color: agentHover.hovered ? cell.headerBorder : Theme.border
-                HoverHandler { id: agentHover; enabled: cell.kind === "agent" }
-                TapHandler { enabled: cell.kind === "agent"; onTapped: chart.agentChosen(cell.slug) }
-                Column {
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    spacing: 3
-                    Row {
-                        spacing: 6
-                        Rectangle {
-                            width: 22; height: 22; radius: 5
-                            color: cell.headerTint
-                            border.color: cell.headerBorder
-                            Text {
-                                anchors.centerIn: parent
-                                text: cell.initial
-                                font.family: Theme.fontSans
-                                font.pixelSize: 11
-                                font.weight: Font.Bold
-                                color: cell.headerText
+            Repeater {
+                model: cell.kind === "agent" ? 1 : 0
+                delegate: Rectangle {
+                    width: cell.width
+                    height: cell.height
+                    radius: Theme.radius
+                    color: agentHover.hovered ? Qt.darker(cell.cellTint, 1.05) : cell.cellTint
+                    border.color: agentHover.hovered ? cell.headerBorder : Theme.border
+                    HoverHandler { id: agentHover }
+                    TapHandler { onTapped: chart.agentChosen(cell.slug) }
+                    Column {
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        spacing: 3
+                        Row {
+                            spacing: 6
+                            Rectangle {
+                                width: 22; height: 22; radius: 5
+                                color: cell.headerTint
+                                border.color: cell.headerBorder
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: cell.initial
+                                    font.family: Theme.fontSans
+                                    font.pixelSize: 11
+                                    font.weight: Font.Bold
+                                    color: cell.headerText
+                                }
                             }
+                            Icon { name: "check"; size: 12; color: cell.dot; anchors.verticalCenter: parent.verticalCenter }
                         }
-                        Icon { name: "check"; size: 12; color: cell.dot; anchors.verticalCenter: parent.verticalCenter }
-                    }
-                    Text {
-                        width: parent.width
-                        text: cell.text
-                        elide: Text.ElideRight
-                        font.family: Theme.fontSans
-                        font.pixelSize: 12
-                        font.weight: Font.DemiBold
-                        color: Theme.foreground
-                    }
-                    Text {
-                        width: parent.width
-                        text: cell.roleWord
-                        elide: Text.ElideRight
-                        font.family: Theme.fontSans
-                        font.pixelSize: 11
-                        color: Theme.mutedForeground
-                    }
-                    Text {
-                        width: parent.width
-                        visible: cell.firstSkill.length > 0
-                        text: cell.firstSkill
-                        elide: Text.ElideRight
-                        font.family: Theme.fontSans
-                        font.pixelSize: 10
-                        color: cell.headerText
+                        Text {
+                            width: parent.width
+                            text: cell.text
+                            elide: Text.ElideRight
+                            font.family: Theme.fontSans
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            color: Theme.foreground
+                        }
+                        Text {
+                            width: parent.width
+                            text: cell.roleWord
+                            elide: Text.ElideRight
+                            font.family: Theme.fontSans
+                            font.pixelSize: 11
+                            color: Theme.mutedForeground
+                        }
+                        Text {
+                            width: parent.width
+                            visible: cell.firstSkill.length > 0
+                            text: cell.firstSkill
+                            elide: Text.ElideRight
+                            font.family: Theme.fontSans
+                            font.pixelSize: 10
+                            color: cell.headerText
+                        }
                     }
                 }
             }
             // An empty cell.
-            Rectangle {
-                visible: cell.kind === "empty"
-                anchors.fill: parent
-                radius: Theme.radius
-                color: "transparent"
-                border.color: Theme.border
-                opacity: 0.6
+            Repeater {
+                model: cell.kind === "empty" ? 1 : 0
+                delegate: Rectangle {
+                    width: cell.width
+                    height: cell.height
+                    radius: Theme.radius
+                    color: "transparent"
+                    border.color: Theme.border
+                    opacity: 0.6
+                }
             }
         }
     }

@@ -9,10 +9,19 @@
 
 namespace tw::agents {
 
+namespace {
+constexpr int invitesSection = 3;
+}
+
 TeammatesPageModel::TeammatesPageModel(QObject *parent)
     : QObject(parent)
     , m_invites([this] { return m_stores ? m_stores->clock().nowMs() : 0; })
 {
+    m_rows.addSection(QStringLiteral("directory"), {}, nullptr); // the heading and the org chart
+    m_rows.addSection(QStringLiteral("agentsHeading"), QStringLiteral("agent"), &m_agents);
+    m_rows.addSection(QStringLiteral("membersHeading"), QStringLiteral("member"), &m_members);
+    m_rows.addSection(QStringLiteral("invitesHeading"), QStringLiteral("invite"), &m_invites);
+    m_rows.setSectionShown(invitesSection, false); // until the user is known to be a manager
     connect(&m_inviteDialog, &InviteDialogModel::inviteCreated, this,
         [this](const cloud::InviteRecord &invite) { m_invites.prepend(invite); });
 }
@@ -75,6 +84,7 @@ void TeammatesPageModel::start()
     m_inviteDialog.setInputs(m_stores, m_services);
     loadCatalog();
     m_isManager = false; // decided again below; a change fetches the invites
+    m_rows.setSectionShown(invitesSection, false);
     followManager();
 }
 
@@ -109,6 +119,7 @@ void TeammatesPageModel::followManager()
     if (manager == m_isManager)
         return;
     m_isManager = manager;
+    m_rows.setSectionShown(invitesSection, manager);
     emit managerChanged();
     loadInvites();
 }

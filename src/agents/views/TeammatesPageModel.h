@@ -6,6 +6,7 @@
 #include "agents/views/OrgChartModel.h"
 #include "agents/views/TeammateAgentsModel.h"
 #include "agents/views/TeammateMembersModel.h"
+#include "agents/views/TeammatesPageRows.h"
 #include "model/stores/Stores.h"
 
 #include <QObject>
@@ -30,6 +31,7 @@ class TeammatesPageModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(tw::agents::TeammateAgentsModel *agents READ agents CONSTANT)
     Q_PROPERTY(tw::agents::TeammateMembersModel *members READ members CONSTANT)
     Q_PROPERTY(tw::agents::InviteListModel *invites READ invites CONSTANT)
+    Q_PROPERTY(tw::agents::TeammatesPageRows *rows READ rows CONSTANT)
     Q_PROPERTY(tw::agents::InviteDialogModel *inviteDialog READ inviteDialog CONSTANT)
     Q_PROPERTY(bool catalogLoading READ catalogLoading NOTIFY catalogLoadingChanged)
     Q_PROPERTY(bool isManager READ isManager NOTIFY managerChanged)
@@ -48,6 +50,9 @@ public:
     TeammateAgentsModel *agents() { return &m_agents; }
     TeammateMembersModel *members() { return &m_members; }
     InviteListModel *invites() { return &m_invites; }
+    // The page as one list: the directory with the org chart, then the agents, the people and (for
+    // managers) the invites, each after its heading.
+    TeammatesPageRows *rows() { return &m_rows; }
     InviteDialogModel *inviteDialog() { return &m_inviteDialog; }
     bool catalogLoading() const { return m_catalogLoading; }
     bool isManager() const { return m_isManager; }
@@ -80,6 +85,7 @@ private:
     TeammateAgentsModel m_agents;
     TeammateMembersModel m_members;
     InviteListModel m_invites;
+    TeammatesPageRows m_rows;
     InviteDialogModel m_inviteDialog;
     bool m_catalogLoading = false;
     bool m_isManager = false;

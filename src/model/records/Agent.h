@@ -58,12 +58,14 @@ struct CatalogAgent {
     bool operator==(const CatalogAgent &) const = default;
 };
 
+// Active while it holds a task; paused when it is held back from work.
 struct AgentStatusVocabulary {
-    enum Value : quint8 { Idle, Active }; // active while it holds a task
+    enum Value : quint8 { Idle, Active, Paused };
     static constexpr Value fallback = Idle;
-    static constexpr std::array<std::pair<Value, QLatin1String>, 2> texts { {
+    static constexpr std::array<std::pair<Value, QLatin1String>, 3> texts { {
         { Idle, QLatin1String("idle") },
         { Active, QLatin1String("active") },
+        { Paused, QLatin1String("paused") },
     } };
 };
 using AgentStatus = KeptValue<AgentStatusVocabulary>;

@@ -155,10 +155,16 @@ QColor TaskToneTable::priorityText(const QString &priority) const
 QColor TaskToneTable::agentDot(const QString &status) const
 {
     const model::AgentStatus agent = model::AgentStatus::fromText(status);
-    if (agent.isKnown() && !status.isEmpty())
-        return agent == model::AgentStatus::Idle ? idleGreen : m_tokens.primary;
-    if (status == QLatin1String("paused")) // not one of ours, but shown as waiting when met
-        return m_tokens.review;
+    if (!agent.isKnown() || status.isEmpty())
+        return m_tokens.mutedForeground;
+    switch (agent.value()) {
+    case model::AgentStatus::Idle:
+        return idleGreen;
+    case model::AgentStatus::Active:
+        return m_tokens.primary;
+    case model::AgentStatus::Paused:
+        return m_tokens.review; // amber: held back, waiting
+    }
     return m_tokens.mutedForeground;
 }
 

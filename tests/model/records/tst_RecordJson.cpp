@@ -148,6 +148,36 @@ private slots:
             json::toVaultDoc);
     }
 
+    // An agent's status survives the JSON round trip as written: the three words it knows, and a
+    // word it does not know kept for the next write though treated as idle meanwhile.
+    void agentStatusRoundTrip_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<int>("treatedAs");
+        QTest::newRow("idle") << "idle" << true << int(AgentStatus::Idle);
+        QTest::newRow("active") << "active" << true << int(AgentStatus::Active);
+        QTest::newRow("paused") << "paused" << true << int(AgentStatus::Paused);
+        QTest::newRow("a newer word") << "sleeping" << false << int(AgentStatus::Idle);
+        QTest::newRow("a word in another case") << "Paused" << false << int(AgentStatus::Idle);
+    }
+
+    void agentStatusRoundTrip()
+    {
+        QFETCH(QString, written);
+        QFETCH(bool, known);
+        QFETCH(int, treatedAs);
+        Agent agent { "copywriter", "Cora", "Copywriter", "", "C", AgentStatus::fromText(written), {},
+            std::nullopt };
+        const auto read = json::parse(json::toText(json::from(agent)));
+        QVERIFY(read);
+        const Agent back = json::toAgent(*read);
+        QCOMPARE(back.status.text(), written);
+        QCOMPARE(back.status.isKnown(), known);
+        QCOMPARE(int(back.status.value()), treatedAs);
+        QCOMPARE(back, agent);
+    }
+
     void keyOrder_data()
     {
         QTest::addColumn<QStringList>("actual");

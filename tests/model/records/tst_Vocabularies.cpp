@@ -149,6 +149,8 @@ private slots:
                                                         << "superuser" << false << "viewer";
         QTest::newRow("agent active") << "agent"
                                       << "active" << true << "active";
+        QTest::newRow("agent paused") << "agent"
+                                      << "paused" << true << "paused";
         QTest::newRow("agent unknown") << "agent"
                                        << "busy" << false << "idle";
     }

@@ -116,6 +116,10 @@ private slots:
                                      << "" << false << faded(quiet, 0.2f);
         QTest::newRow("agent idle") << "agentDot"
                                     << "idle" << false << QColor(0x10, 0xB9, 0x81);
+        QTest::newRow("agent active") << "agentDot"
+                                      << "active" << false << primary;
+        QTest::newRow("agent paused") << "agentDot"
+                                      << "paused" << false << QColor(0xE9, 0xA2, 0x3B);
         QTest::newRow("agent of unknown state") << "agentDot"
                                                 << "asleep" << false << quiet;
         QTest::newRow("dialog cancelled") << "dialogStatus"
