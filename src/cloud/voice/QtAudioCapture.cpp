@@ -80,6 +80,9 @@ bool QtAudioCapture::openMicrophone()
         close();
         return false;
     }
+    // Some backends open the device suspended until asked again.
+    if (m_source->state() == QAudio::SuspendedState)
+        m_source->resume();
     connect(m_stream, &QIODevice::readyRead, this, &QtAudioCapture::readAvailable);
     // A device that fails after opening (unplugged, access withdrawn) ends the recording.
     connect(m_source.get(), &QAudioSource::stateChanged, this, [this](QAudio::State state) {
