@@ -99,18 +99,34 @@ private:
         return clickItem(m_window.get(), button);
     }
 
-    // Records a moment of sound and stops: the recording goes to the transcriber.
-    void speak()
+    // Pictures of the dialog shown, in both themes, for review by eye.
+    void screenshot(const QString &name)
+    {
+        QDir().mkpath(QStringLiteral(TW_SCREENSHOT_DIR));
+        for (const QString &theme : { QStringLiteral("dark"), QStringLiteral("light") }) {
+            m_theme->setPreference(theme);
+            QVERIFY(
+                m_window->grabWindow().save(QStringLiteral(TW_SCREENSHOT_DIR "/%1-%2.png").arg(name, theme)));
+        }
+    }
+
+    // Records a moment of sound and stops: the recording goes to the transcriber. `shots` names
+    // the pictures taken while recording and while transcribing.
+    void speak(const QString &shots = {})
     {
         QVERIFY(clickVoice());
         QVERIFY(m_mic.open);
         QVERIFY(item("voiceBars"));
         m_mic.current->hear(steadySamples(6400, 512));
+        if (!shots.isEmpty())
+            screenshot(shots + "-recording");
         QVERIFY(clickVoice());
         QVERIFY(!m_mic.open);
         QTRY_COMPARE(m_transcriber.requests.size(), 1);
         QCOMPARE(m_transcriber.requests[0].mediaType, QStringLiteral("audio/ogg;codecs=opus"));
         QVERIFY(!item("voiceButton")->isEnabled()); // while the recording is transcribed
+        if (!shots.isEmpty())
+            screenshot(shots + "-processing");
     }
 
 private slots:
@@ -206,7 +222,7 @@ private slots:
         typeText(m_window.get(), "something");
         QCOMPARE(textOf("newTaskFlow"), "Personal");
 
-        speak();
+        speak("new-task-voice");
         m_transcriber.answer(QStringLiteral("  ") + novaRequest + QStringLiteral("\n"));
 
         QTRY_COMPARE(textOf("newTaskTitle"), "Draft the launch email");
@@ -239,6 +255,7 @@ private slots:
 
         QTRY_COMPARE(textOf("newTaskVoiceError"), "Transcription failed: No OpenAI key saved");
         QVERIFY(!item("newTaskHint"));
+        screenshot("new-task-voice-error");
         item("newTaskTitle")->forceActiveFocus();
         typeText(m_window.get(), "a");
         QTRY_VERIFY(item("newTaskHint"));
@@ -308,6 +325,7 @@ private slots:
         speak();
         m_transcriber.answer(cloud::CallError::transport("Connection refused"));
         QTRY_COMPARE(textOf("projectVoiceError"), "Transcription failed: Connection refused");
+        screenshot("project-voice-error");
         QCOMPARE(textOf("projectName"), "Kept");
         typeText(m_window.get(), "!");
         QTRY_VERIFY(!item("projectVoiceError"));
