@@ -2,7 +2,6 @@
 
 #include "model/records/Workspace.h"
 #include "model/stores/Stores.h"
-
 #include "work/language/TaskIntentReader.h"
 
 #include <QLocale>
