@@ -13,6 +13,7 @@ PACKAGES=(
   # Qt 6 and its QML modules
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-websockets-dev qt6-httpserver-dev qt6-svg-dev qt6-5compat-dev qtkeychain-qt6-dev
+  qt6-multimedia-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-window
   qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-shapes
   qml6-module-qtquick-dialogs qml6-module-qtqml qml6-module-qtqml-models
@@ -20,6 +21,8 @@ PACKAGES=(
   # libraries
   libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
   libboost-dev libcurl4-openssl-dev
+  # voice input: the recording is Ogg Opus
+  libopus-dev
   # tests and benchmarks
   libbenchmark-dev xvfb xauth wrk dbus-daemon
 )

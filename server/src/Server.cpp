@@ -11,6 +11,7 @@
 #include "api/KeysApi.h"
 #include "api/SyncApi.h"
 #include "api/TasksApi.h"
+#include "api/TranscribeApi.h"
 #include "api/WorkspaceAccess.h"
 #include "api/WorkspacesApi.h"
 #include "http/HttpFront.h"
@@ -119,6 +120,9 @@ bool Server::start(QString *error)
     m_generateInputs = std::make_unique<GenerateInputsApi>(
         m_storage->keys(), *m_vault, *m_providers, *m_auth, agents.retry);
     m_generateInputs->registerRoutes(m_router);
+    m_transcribe = std::make_unique<TranscribeApi>(
+        m_storage->keys(), *m_vault, m_config.openaiBaseUrl.toString().toStdString(), *m_auth);
+    m_transcribe->registerRoutes(m_router);
     if (m_config.devRoutes) {
         m_dev = std::make_unique<DevApi>(m_clock, *m_auth);
         m_dev->registerRoutes(m_router);

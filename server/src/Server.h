@@ -30,6 +30,7 @@ class SyncBlobFiles;
 class SyncFilesApi;
 class TaskRunner;
 class TasksApi;
+class TranscribeApi;
 class TokenSigner;
 class WorkspaceAccess;
 class WorkspacesApi;
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<SyncFilesApi> m_syncFilesApi;
     std::unique_ptr<TasksApi> m_tasks;
     std::unique_ptr<GenerateInputsApi> m_generateInputs;
+    std::unique_ptr<TranscribeApi> m_transcribe;
     std::unique_ptr<DevApi> m_dev;
     std::unique_ptr<RoomServer> m_rooms;
     std::unique_ptr<ReleaseFeed> m_releases;

@@ -2,6 +2,7 @@
 
 #include "app/StoreVaultReconciler.h"
 #include "app/VaultLayoutServices.h"
+#include "cloud/voice/QtAudioCapture.h"
 #include "host/HostPaths.h"
 #include "host/Preferences.h"
 #include "vault/VaultLayout.h"
@@ -66,6 +67,10 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
               return user ? docs::LocalUser { user->id, user->firstName, user->lastName, user->primaryEmail }
                           : docs::LocalUser();
           })
+    , m_voice([] { return std::make_unique<cloud::voice::QtAudioCapture>(); },
+          [this](const QByteArray &recording, const QString &mediaType) {
+              return m_backend.transcription().audio(recording, mediaType);
+          })
     , m_agents(m_stores, m_backend)
     , m_reconciler(reconciler ? std::move(reconciler) : std::make_unique<StoreVaultReconciler>(m_stores))
     , m_loader(m_stores, m_backend, m_vaultSession, m_files, m_syncState, *m_reconciler)
@@ -87,6 +92,7 @@ AppContext::AppContext(host::Preferences &preferences, const QString &backendBas
     m_layout.setPageServices(&m_settings);
     m_layout.setDocServices(&m_docServices);
     m_layout.setAgentServices(&m_agents.services());
+    m_layout.setVoiceServices(&m_voice);
     connect(&m_gate, &frame::StartupGate::gateChanged, this, &AppContext::followGate);
     connect(&m_identity, &cloud::IdentityClient::userChanged, this, &AppContext::followUser);
     followUser();

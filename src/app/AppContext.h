@@ -10,6 +10,7 @@
 #include "cloud/settings/SettingsServices.h"
 #include "cloud/settings/SyncPanelModel.h"
 #include "cloud/sync/SyncEngine.h"
+#include "cloud/voice/VoiceServices.h"
 #include "docs/page/DocServices.h"
 #include "frame/layout/LayoutActivity.h"
 #include "frame/layout/LayoutServices.h"
@@ -144,6 +145,7 @@ private:
     cloud::settings::KeysPanelModel m_keysPanel;
     cloud::settings::SettingsServices m_settings;
     docs::DocServices m_docServices; // the collaboration host, session token and user for shared rooms
+    cloud::voice::VoiceServices m_voice; // the microphone and the backend's transcription
     agents::AgentRuntime m_agents; // dispatch, delivery and the simulation, as the stores' agent hooks
     std::unique_ptr<frame::VaultReconciler> m_reconciler;
     frame::StartupLoader m_loader;

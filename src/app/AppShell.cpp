@@ -29,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_StartupPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_PalettePlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Cloud_VoicePlugin)
 
 namespace tw::app {
 

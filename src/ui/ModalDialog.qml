@@ -4,12 +4,14 @@ import QtQuick.Templates as T
 import Tarnwick.Ui
 
 // A centred modal dialog with a title, free content and a row of buttons at the bottom.
-// Put the body in `content` and the buttons in `buttons`.
+// Put the body in `content`, the buttons in `buttons` and small controls that belong beside the
+// title (a microphone button) in `titleActions`.
 T.Popup {
     id: dialog
     property string title
     default property alias content: body.data
     property alias buttons: buttonRow.data
+    property alias titleActions: titleActionRow.data
 
     modal: true
     dim: true
@@ -37,14 +39,22 @@ T.Popup {
 
     contentItem: ColumnLayout {
         spacing: 16
-        Text {
-            text: dialog.title
-            visible: text.length > 0
-            font.family: Theme.fontSans
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-            color: Theme.foreground
+        RowLayout {
+            visible: dialog.title.length > 0 || titleActionRow.children.length > 0
+            spacing: 8
             Layout.fillWidth: true
+            Text {
+                text: dialog.title
+                font.family: Theme.fontSans
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: Theme.foreground
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                id: titleActionRow
+                spacing: 6
+            }
         }
         ColumnLayout {
             id: body

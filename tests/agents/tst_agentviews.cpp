@@ -28,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_AgentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Cloud_VoicePlugin)
 
 using namespace tw;
 using test::await;

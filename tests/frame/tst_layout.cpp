@@ -45,6 +45,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_PalettePlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Cloud_VoicePlugin)
 
 using namespace tw;
 using tw::frame::PageKind;

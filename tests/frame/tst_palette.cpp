@@ -33,6 +33,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_LayoutPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_PalettePlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Cloud_VoicePlugin)
 
 using namespace tw;
 using tw::frame::PageKind;

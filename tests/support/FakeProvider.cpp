@@ -145,7 +145,8 @@ void FakeProvider::handle(
 {
     m_requests.append({ path, key, body });
     const bool anthropic = path == "/v1/messages";
-    if (!anthropic && path != "/v1/chat/completions") {
+    const bool transcription = path == "/v1/audio/transcriptions";
+    if (!anthropic && !transcription && path != "/v1/chat/completions") {
         answer(socket, 404, R"({"error":{"message":"no such route"}})", {});
         return;
     }
@@ -165,7 +166,8 @@ void FakeProvider::handle(
     QByteArray responseBody = step.body;
     if (step.kind == Step::Kind::ModelReply) {
         const QString text = QString::fromUtf8(step.body);
-        const QJsonObject answerJson = anthropic
+        const QJsonObject answerJson = transcription ? QJsonObject { { "text", text } }
+            : anthropic
             ? QJsonObject { { "id", "msg_fake" }, { "type", "message" }, { "role", "assistant" },
                   { "content", QJsonArray { QJsonObject { { "type", "text" }, { "text", text } } } },
                   { "stop_reason", "end_turn" } }

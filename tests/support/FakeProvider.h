@@ -14,7 +14,8 @@ class QTcpSocket;
 
 // A stand-in for the AI providers on loopback, speaking both the Anthropic Messages API
 // (/v1/messages, key in x-api-key) and the OpenAI Chat Completions API (/v1/chat/completions,
-// bearer key). Each request takes the next scripted step: the first one whose marker occurs in
+// bearer key), and OpenAI's speech to text (/v1/audio/transcriptions: a reply step's text
+// becomes the transcript). Each request takes the next scripted step: the first one whose marker occurs in
 // the request body, else the next unmarked one, else the default answer. Requests with a key
 // that is not accepted get 401 in the provider's own error shape. Runs on the thread that
 // creates it.

@@ -346,6 +346,7 @@ private:
         if (!m_request.setTarget(bytes(message.target())))
             return refuse(400, "The request's address must start with \"/\".");
         m_request.authorization = bytes(message[http::field::authorization]);
+        m_request.contentType = bytes(message[http::field::content_type]);
         m_request.range = bytes(message[http::field::range]);
         m_request.ifMatch = bytes(message[http::field::if_match]);
         m_request.ifNoneMatch = bytes(message[http::field::if_none_match]);

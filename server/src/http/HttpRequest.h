@@ -18,6 +18,7 @@ struct HttpRequest {
     QUrlQuery query;
     QByteArray body;
     QByteArray authorization; // value of the Authorization header
+    QByteArray contentType; // value of the Content-Type header (form bodies name their boundary there)
     QByteArray range; // value of the Range header (file downloads resume with it)
     // Preconditions of a conditional write (If-Match, If-None-Match), empty when not sent.
     QByteArray ifMatch;

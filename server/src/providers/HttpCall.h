@@ -13,7 +13,7 @@ class CancelFlag;
 struct HttpExchange {
     std::string url;
     std::vector<std::string> headers; // "Name: value"
-    std::string body; // JSON, sent with POST
+    std::string body; // JSON or a multipart form (headers say which), sent with POST
 };
 
 // What came back: a status and body, or the transport's own failure (no connection, reset,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/voice/VoiceServices.h"
 #include "frame/layout/DisplayName.h"
 #include "frame/layout/NavigationModel.h"
 #include "frame/layout/NotificationsPanelModel.h"
@@ -49,6 +50,9 @@ class LayoutViewModel : public QObject {
     // The agents' services, handed to pages that declare `agentServices` (the teammate pages, the
     // task page's agent panel); null where agents do not run.
     Q_PROPERTY(QObject *agentServices READ agentServices CONSTANT)
+    // Voice input for the new-task and project dialogs; null where there is none (the dialogs
+    // then show no microphone button).
+    Q_PROPERTY(tw::cloud::voice::VoiceServices *voiceServices READ voiceServices CONSTANT)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarChanged)
     Q_PROPERTY(
         bool workspaceGroupOpen READ workspaceGroupOpen WRITE setWorkspaceGroupOpen NOTIFY sidebarChanged)
@@ -87,6 +91,9 @@ public:
     QObject *agentServices() const { return m_agentServices; }
     // Set once by the application context before the layout is shown.
     void setAgentServices(QObject *services) { m_agentServices = services; }
+    cloud::voice::VoiceServices *voiceServices() const { return m_voiceServices; }
+    // Set once by the application context before the layout is shown.
+    void setVoiceServices(cloud::voice::VoiceServices *services) { m_voiceServices = services; }
 
     bool sidebarCollapsed() const { return m_sidebar.collapsed; }
     void setSidebarCollapsed(bool value);
@@ -118,6 +125,7 @@ private:
     QObject *m_pageServices = nullptr;
     QObject *m_docServices = nullptr;
     QObject *m_agentServices = nullptr;
+    cloud::voice::VoiceServices *m_voiceServices = nullptr;
     SignedInUser m_user;
     // The sidebar's own state, fresh each time the layout appears.
     struct SidebarState {

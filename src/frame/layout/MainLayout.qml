@@ -79,6 +79,8 @@ Item {
                         page.item["docServices"] = layout.model.docServices
                     if (page.item && "agentServices" in page.item)
                         page.item["agentServices"] = layout.model.agentServices
+                    if (page.item && "voiceServices" in page.item)
+                        page.item["voiceServices"] = layout.model.voiceServices
                     // The task page shows the agents' panel for agent tasks in its slot.
                     if (page.item && "agentPanelSource" in page.item)
                         page.item["agentPanelSource"] = "qrc:/Tarnwick/Agents/AgentPanel.qml"
@@ -163,6 +165,7 @@ Item {
     NewTaskDialog {
         id: newTaskDialog
         form: newTaskForm
+        voiceServices: layout.model.voiceServices
         readonly property bool wanted: layout.model.overlays.newTaskOpen
         onWantedChanged: {
             if (wanted) {

@@ -2,6 +2,7 @@
 
 #include "model/stores/Stores.h"
 #include "vault/ProjectFile.h"
+#include "work/language/ProjectDescriptionReader.h"
 #include "work/projects/AreaPresets.h"
 
 #include <QFileInfo>
@@ -235,6 +236,46 @@ QVariantMap ProjectActions::projectValues(const QString &projectId) const
         { QStringLiteral("dueDate"), project->dueDate.value_or(QString()) },
         { QStringLiteral("status"), project->status.text() },
     };
+}
+
+QVariantMap ProjectActions::readSpokenProject(const QString &transcript) const
+{
+    if (!m_stores)
+        return {};
+    const QString workspaceId = m_stores->workspaces().activeWorkspaceId();
+    QList<language::NamedRef> areas;
+    for (const model::Area &area : m_stores->projects().areas()) {
+        if (!workspaceId.isEmpty() && area.workspaceId == workspaceId)
+            areas.append({ area.id, area.name });
+    }
+    QList<language::NamedRef> people;
+    if (workspaceId.isEmpty()) {
+        for (const model::WorkspaceUser &user : m_stores->workspaces().users())
+            people.append({ user.id, user.name });
+    } else {
+        for (const stores::MemberWithUser &member :
+            m_stores->workspaces().getMembersForWorkspace(workspaceId))
+            people.append({ member.user.id, member.user.name });
+    }
+    const language::ProjectReading reading
+        = language::readProjectDescription(transcript, areas, people, m_stores->clock().todayDate());
+
+    QVariantMap found;
+    const auto text = [&found](const char *key, const QString &value) {
+        if (!value.trimmed().isEmpty())
+            found.insert(QLatin1String(key), value);
+    };
+    text("name", reading.name);
+    text("description", reading.description);
+    text("goal", reading.goal);
+    text("owner", reading.ownerName);
+    if (!reading.areaIds.isEmpty())
+        found.insert(QStringLiteral("areaIds"), reading.areaIds);
+    if (reading.startDate)
+        found.insert(QStringLiteral("startDate"), reading.startDate->toString(Qt::ISODate));
+    if (reading.dueDate)
+        found.insert(QStringLiteral("dueDate"), reading.dueDate->toString(Qt::ISODate));
+    return found;
 }
 
 ProjectDeletionCounts ProjectActions::deletionCounts(const QString &projectId) const

@@ -80,6 +80,12 @@ public:
     // for an unknown id.
     Q_INVOKABLE QVariantMap projectValues(const QString &projectId) const;
 
+    // A transcript from the voice button, read against the active workspace's areas and the
+    // people (its members; everyone known without an active workspace). Holds only the fields
+    // found, each to replace the dialog's: name, description, goal, owner (a person's full
+    // name), areaIds, startDate and dueDate (YYYY-MM-DD).
+    Q_INVOKABLE QVariantMap readSpokenProject(const QString &transcript) const;
+
     ProjectDeletionCounts deletionCounts(const QString &projectId) const;
     Q_INVOKABLE int runsToDelete(const QString &projectId) const { return deletionCounts(projectId).runs; }
     Q_INVOKABLE int tasksToDelete(const QString &projectId) const { return deletionCounts(projectId).tasks; }

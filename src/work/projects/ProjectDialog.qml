@@ -4,18 +4,23 @@ import QtQuick
 import QtQuick.Layouts
 import Tarnwick.Ui
 import Tarnwick.Stores
+import Tarnwick.Cloud.Voice
 import Tarnwick.Work.Projects
 
 // "New Project" / "Edit Project". Open it with openFor(projectId) ("" for a new project); a new
 // project starts in `defaultScope`. Saving goes through ProjectActions, which keeps the record,
-// the index and the project's folder in step and refuses a name whose folder is taken.
+// the index and the project's folder in step and refuses a name whose folder is taken. With voice
+// services, a microphone button beside the title fills the fields from a spoken description.
 ModalDialog {
     id: dialog
     required property Stores stores
+    property VoiceServices voiceServices: null
     property string defaultScope: "workspace"
     property string projectId: ""
     property var areaIds: []
     property string scope: "workspace"
+    // The owner has no field: it stays as it was unless a spoken description names one.
+    property string spokenOwner: ""
     signal saved(string projectId)
 
     objectName: "projectDialog"
@@ -28,6 +33,7 @@ ModalDialog {
 
     function openFor(id: string) {
         projectId = id
+        spokenOwner = ""
         const values = id === "" ? {} : dialog.actions.projectValues(id)
         nameField.text = values.name ?? ""
         descriptionField.text = values.description ?? ""
@@ -41,6 +47,36 @@ ModalDialog {
 
     // The popup takes the focus as it opens; the name field gets it once it is open.
     onOpened: nameField.forceActiveFocus()
+    // Closing drops a recording in progress and lets go of the microphone.
+    onClosed: voice.stopWithoutTranscribing()
+
+    readonly property VoiceRecorder voice: VoiceRecorder {
+        services: dialog.voiceServices
+        onTranscribed: text => dialog.applySpoken(dialog.actions.readSpokenProject(text))
+    }
+
+    // Each field the spoken description named replaces what the dialog holds.
+    function applySpoken(found) {
+        if (found.name !== undefined)
+            nameField.text = found.name
+        if (found.description !== undefined)
+            descriptionField.text = found.description
+        if (found.goal !== undefined)
+            goalField.text = found.goal
+        if (found.owner !== undefined)
+            spokenOwner = found.owner
+        if (found.areaIds !== undefined)
+            areaIds = found.areaIds
+        if (found.startDate !== undefined)
+            startPicker.date = found.startDate
+        if (found.dueDate !== undefined)
+            duePicker.date = found.dueDate
+    }
+
+    titleActions: VoiceButton {
+        visible: dialog.voiceServices !== null
+        recorder: dialog.voice
+    }
 
     function toggleArea(id: string) {
         const next = areaIds.slice()
@@ -59,6 +95,8 @@ ModalDialog {
             name: nameField.text, description: descriptionField.text, goal: goalField.text,
             scope: scope, areaIds: areaIds, startDate: startPicker.date, dueDate: duePicker.date
         }
+        if (spokenOwner !== "")
+            draft.owner = spokenOwner
         const id = projectId === "" ? dialog.actions.createProject(draft)
                                     : (dialog.actions.editProject(projectId, draft) ? projectId : "")
         if (id !== "") {
@@ -80,6 +118,16 @@ ModalDialog {
         Layout.fillWidth: true
         spacing: 6
 
+        Label {
+            objectName: "projectVoiceError"
+            visible: dialog.voice.error.length > 0
+            Layout.fillWidth: true
+            text: dialog.voice.error
+            color: Theme.destructive
+            font.pixelSize: 12
+            wrapMode: Text.WordWrap
+        }
+
         Label { text: "Project name *"; font.weight: Font.DemiBold }
         InputField {
             id: nameField
@@ -87,6 +135,7 @@ ModalDialog {
             Layout.fillWidth: true
             placeholderText: "e.g. Q3 Campaign"
             onAccepted: dialog.save()
+            onTextEdited: dialog.voice.clearError()
         }
         Label {
             objectName: "nameProblem"

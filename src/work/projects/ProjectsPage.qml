@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tarnwick.Ui
 import Tarnwick.Stores
+import Tarnwick.Cloud.Voice
 import Tarnwick.Work.Projects
 
 // "Projects" and "My projects": the scope's projects as a sortable list or as a timeline, with
@@ -12,6 +13,8 @@ Item {
     id: page
     required property Stores stores
     required property var params
+    // Voice input for the project dialog; the layout sets it.
+    property VoiceServices voiceServices: null
     property bool personal: false
     property string view: "list"
     signal navigateRequested(string kind, var params)
@@ -106,6 +109,7 @@ Item {
     ProjectDialog {
         id: dialog
         stores: page.stores
+        voiceServices: page.voiceServices
         defaultScope: page.personal ? "personal" : "workspace"
     }
 

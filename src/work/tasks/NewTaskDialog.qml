@@ -4,14 +4,27 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tarnwick.Ui
+import Tarnwick.Cloud.Voice
 import Tarnwick.Work.Tasks
 
 // The new-task dialog: a title field read as it is typed (p1–p4, date words, @ # ! pickers),
-// a description, the settings rows and the footer. `open(presets)` starts a fresh draft.
+// a description, the settings rows and the footer. `open(presets)` starts a fresh draft. With
+// voice services, a microphone button beside the title turns a spoken request into the draft.
 ModalDialog {
     id: dialog
     required property NewTaskDialogModel form
+    property VoiceServices voiceServices: null
     readonly property bool pickerOpen: form.pickerHeading.length > 0 && form.pickerEntries.count > 0
+
+    readonly property VoiceRecorder voice: VoiceRecorder {
+        services: dialog.voiceServices
+        onTranscribed: text => {
+            dialog.form.applySpokenRequest(text)
+            focusTimer.restart()
+        }
+    }
+    // Closing drops a recording in progress and lets go of the microphone.
+    onClosed: voice.stopWithoutTranscribing()
 
     objectName: "newTaskDialog"
     width: 560
@@ -37,31 +50,42 @@ ModalDialog {
             dialog.close()
     }
 
-    InputField {
-        id: titleField
-        objectName: "newTaskTitle"
+    RowLayout {
         Layout.fillWidth: true
-        placeholderText: "Task title"
-        font.pixelSize: 16
-        text: dialog.form.title
-        onTextEdited: dialog.form.setTitleText(text)
-        Keys.onPressed: event => {
-            const names = {}
-            names[Qt.Key_Down] = "down"
-            names[Qt.Key_Up] = "up"
-            names[Qt.Key_Return] = "enter"
-            names[Qt.Key_Enter] = "enter"
-            names[Qt.Key_Tab] = "tab"
-            names[Qt.Key_Escape] = "escape"
-            const name = names[event.key]
-            if (name === undefined)
-                return
-            const outcome = dialog.form.pressKey(name)
-            if (outcome === "submit")
-                dialog.submitDraft()
-            else if (outcome === "close")
-                dialog.close()
-            event.accepted = outcome !== "ignored"
+        spacing: 6
+        InputField {
+            id: titleField
+            objectName: "newTaskTitle"
+            Layout.fillWidth: true
+            placeholderText: "Task title"
+            font.pixelSize: 16
+            text: dialog.form.title
+            onTextEdited: {
+                dialog.voice.clearError()
+                dialog.form.setTitleText(text)
+            }
+            Keys.onPressed: event => {
+                const names = {}
+                names[Qt.Key_Down] = "down"
+                names[Qt.Key_Up] = "up"
+                names[Qt.Key_Return] = "enter"
+                names[Qt.Key_Enter] = "enter"
+                names[Qt.Key_Tab] = "tab"
+                names[Qt.Key_Escape] = "escape"
+                const name = names[event.key]
+                if (name === undefined)
+                    return
+                const outcome = dialog.form.pressKey(name)
+                if (outcome === "submit")
+                    dialog.submitDraft()
+                else if (outcome === "close")
+                    dialog.close()
+                event.accepted = outcome !== "ignored"
+            }
+        }
+        VoiceButton {
+            visible: dialog.voiceServices !== null
+            recorder: dialog.voice
         }
     }
 
@@ -231,10 +255,22 @@ ModalDialog {
         }
     }
 
+    // The footer's hint, or in its place what went wrong with voice input.
     Label {
+        objectName: "newTaskHint"
+        visible: dialog.voice.error.length === 0
         Layout.fillWidth: true
         text: "@name · !skill · #workflow · tomorrow / next tue / in 3 days · p1–p2–p3–p4"
         muted: true
+        font.pixelSize: 11
+        wrapMode: Text.WordWrap
+    }
+    Label {
+        objectName: "newTaskVoiceError"
+        visible: dialog.voice.error.length > 0
+        Layout.fillWidth: true
+        text: dialog.voice.error
+        color: Theme.destructive
         font.pixelSize: 11
         wrapMode: Text.WordWrap
     }

@@ -2,8 +2,10 @@
 
 #include "model/records/Workspace.h"
 #include "model/stores/Stores.h"
+#include "work/language/TaskIntentReader.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace tw::tasks {
 
@@ -149,6 +151,39 @@ void NewTaskDialogModel::clearDueDate()
 void NewTaskDialogModel::setDescription(const QString &description)
 {
     draft().description = description;
+}
+
+void NewTaskDialogModel::applySpokenRequest(const QString &transcript)
+{
+    QList<language::NamedRef> projects;
+    QList<language::RunRef> runs;
+    QList<language::AgentRef> agents;
+    QList<language::NamedRef> people;
+    const NewTaskDraft &d = draft();
+    if (m_stores) {
+        const QString workspaceId = m_stores->workspaces().activeWorkspaceId();
+        QSet<QString> projectIds;
+        for (const model::Project &project : m_stores->projects().projects()) {
+            if (!workspaceId.isEmpty() && project.workspaceId == workspaceId) {
+                projects.append({ project.id, project.name });
+                projectIds.insert(project.id);
+            }
+        }
+        for (const DraftRun &run : d.sources().runs) {
+            if (projectIds.contains(run.projectId))
+                runs.append({ run.id, run.projectId });
+        }
+    }
+    for (const DraftAgent &agent : d.sources().agents) {
+        language::AgentRef ref { agent.id, agent.name, agent.role, {} };
+        for (const DraftSkill &skill : agent.skills)
+            ref.skills.append({ skill.id, skill.name, skill.description });
+        agents.append(ref);
+    }
+    for (const DraftPerson &person : d.sources().people)
+        people.append({ person.id, person.name });
+    draft().applySpokenRequest(language::readTaskIntent(transcript, runs, projects, agents, people));
+    emit changed();
 }
 
 QString NewTaskDialogModel::submit()

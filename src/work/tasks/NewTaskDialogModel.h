@@ -75,6 +75,9 @@ public:
     // A row of the Skill list: "none" or a skill.
     Q_INVOKABLE void chooseSkill(const QString &kind, const QString &id);
     Q_INVOKABLE void setDescription(const QString &description);
+    // A transcript from the voice button, read against the active workspace's projects and their
+    // runs, the user's agents and the people; see NewTaskDraft::applySpokenRequest.
+    Q_INVOKABLE void applySpokenRequest(const QString &transcript);
     // Creates the task; its id, or "" when the draft cannot be submitted.
     Q_INVOKABLE QString submit();
 

@@ -245,6 +245,23 @@ void NewTaskDraft::chooseSkill(const std::optional<QString> &skillId)
     m_skillId = skillId;
 }
 
+void NewTaskDraft::applySpokenRequest(const language::TaskIntent &intent)
+{
+    closePicker();
+    m_title = intent.title;
+    if (intent.assigneeId && intent.assigneeType != language::IntentAssignee::None) {
+        m_assigneeType = intent.assigneeType == language::IntentAssignee::Agent ? model::AssigneeKind::Agent
+                                                                                : model::AssigneeKind::Human;
+        m_assigneeId = intent.assigneeId;
+        m_skillId = m_assigneeType == model::AssigneeKind::Agent ? intent.skillId : std::nullopt;
+        m_personal = false;
+    }
+    // A personal task has no run: the reader always proposes one when any exists, so it only
+    // counts once the request made this a flow task.
+    if (!m_personal && !intent.runId.isEmpty())
+        m_runId = intent.runId;
+}
+
 bool NewTaskDraft::canSubmit() const
 {
     return !m_title.trimmed().isEmpty() && (m_personal || !m_runId.isEmpty());

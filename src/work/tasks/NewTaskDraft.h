@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Task.h"
+#include "work/language/TaskIntentReader.h"
 
 #include <QDate>
 #include <QList>
@@ -117,6 +118,11 @@ public:
     void chooseAssignee(
         const std::optional<model::AssigneeKind> &type, const std::optional<QString> &id); // clears the skill
     void chooseSkill(const std::optional<QString> &skillId);
+
+    // A spoken request, already read: its title replaces the title; an assignee it names is set
+    // (with its skill, else none) and makes the draft a flow task; its run becomes the run of a
+    // flow task. What it did not find stays as it was.
+    void applySpokenRequest(const language::TaskIntent &intent);
 
     // A title that is not blank, and a run unless the task is personal.
     bool canSubmit() const;

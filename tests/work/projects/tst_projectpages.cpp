@@ -27,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Tarnwick_Work_FlowsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_ProjectsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Docs_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Cloud_VoicePlugin)
 
 using namespace tw;
 using namespace tw::test;

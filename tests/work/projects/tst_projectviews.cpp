@@ -19,6 +19,7 @@
 Q_IMPORT_QML_PLUGIN(Tarnwick_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_StoresPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_Work_ProjectsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_Cloud_VoicePlugin)
 
 using namespace tw;
 using namespace tw::test;

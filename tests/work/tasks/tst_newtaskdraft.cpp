@@ -286,6 +286,107 @@ private slots:
         QVERIFY(task);
         QCOMPARE(task->title.size(), words.size() - 1);
     }
+
+    // A transcript read by the task-intent reader lands in the draft: the title always, an
+    // assignee or run only when one was found; a heard assignee moves a personal draft to a flow.
+    void spokenRequest_data()
+    {
+        QTest::addColumn<QString>("start"); // as in typing()
+        QTest::addColumn<QString>("keys"); // typed before speaking
+        QTest::addColumn<QString>("heardRun");
+        QTest::addColumn<QString>("heardAssignee"); // "agent:id", "human:id" or ""
+        QTest::addColumn<QString>("heardSkill");
+        QTest::addColumn<QString>("run"); // "personal" for a personal draft
+        QTest::addColumn<QString>("assignee");
+        QTest::addColumn<QString>("skill");
+
+        QTest::newRow("agent with skill on a flow") << "r2"
+                                                    << ""
+                                                    << "r1"
+                                                    << "agent:nova"
+                                                    << "copywriting"
+                                                    << "r1"
+                                                    << "agent:nova"
+                                                    << "copywriting";
+        QTest::newRow("personal draft, nobody heard") << "personal"
+                                                      << ""
+                                                      << "r1"
+                                                      << ""
+                                                      << ""
+                                                      << "personal"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("personal draft, person heard") << "personal"
+                                                      << ""
+                                                      << "r2"
+                                                      << "human:u-sam"
+                                                      << ""
+                                                      << "r2"
+                                                      << "human:u-sam"
+                                                      << "";
+        QTest::newRow("nobody heard keeps the chosen assignee") << "r1"
+                                                                << "x @sam{enter}"
+                                                                << "r2"
+                                                                << ""
+                                                                << ""
+                                                                << "r2"
+                                                                << "human:u-sam"
+                                                                << "";
+        QTest::newRow("another agent without a skill drops the old skill") << "r1"
+                                                                           << "x !proof{enter}"
+                                                                           << "r1"
+                                                                           << "agent:atlas"
+                                                                           << ""
+                                                                           << "r1"
+                                                                           << "agent:atlas"
+                                                                           << "";
+        QTest::newRow("no runs at all") << ""
+                                        << ""
+                                        << ""
+                                        << "agent:nova"
+                                        << ""
+                                        << ""
+                                        << "agent:nova"
+                                        << "";
+    }
+
+    void spokenRequest()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, keys);
+        QFETCH(QString, heardRun);
+        QFETCH(QString, heardAssignee);
+        QFETCH(QString, heardSkill);
+        QFETCH(QString, run);
+        QFETCH(QString, assignee);
+        QFETCH(QString, skill);
+
+        NewTaskDraft draft(sources(), wednesday, presetsFor(start));
+        type(draft, keys + "draft @");
+        QCOMPARE(draft.pickerKind(), PickerKind::Assignee);
+
+        language::TaskIntent intent;
+        intent.title = QStringLiteral("Draft the launch email");
+        intent.runId = heardRun;
+        if (!heardAssignee.isEmpty()) {
+            intent.assigneeType = heardAssignee.startsWith("agent") ? language::IntentAssignee::Agent
+                                                                    : language::IntentAssignee::Human;
+            intent.assigneeId = heardAssignee.section(u':', 1);
+        }
+        if (!heardSkill.isEmpty())
+            intent.skillId = heardSkill;
+        draft.applySpokenRequest(intent);
+
+        QCOMPARE(draft.title(), QStringLiteral("Draft the launch email"));
+        QCOMPARE(draft.pickerKind(), PickerKind::None);
+        QCOMPARE(draft.personal() ? QStringLiteral("personal") : draft.runId(), run);
+        const QString gotAssignee = !draft.assigneeId()
+            ? QString()
+            : QStringLiteral("%1:%2").arg(
+                draft.assigneeType() == model::AssigneeKind::Agent ? "agent" : "human", *draft.assigneeId());
+        QCOMPARE(gotAssignee, assignee);
+        QCOMPARE(draft.skillId().value_or(QString()), skill);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_newtaskdraft)
