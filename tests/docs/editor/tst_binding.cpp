@@ -83,6 +83,7 @@ private slots:
     void remoteEditKeepsCaret_data();
     void remoteEditKeepsCaret();
     void randomTypingConverges();
+    void exportFollowsEveryEdit();
     void undoLeavesRemoteChanges();
     void seedingOnlyWhenEmpty();
     void unknownElementsAreKept();
@@ -217,6 +218,44 @@ void BindingTest::randomTypingConverges()
     QCOMPARE(a.shown(), a.shared());
     QCOMPARE(b.shown(), b.shared());
     QCOMPARE(a.binding.markdown(), b.binding.markdown());
+}
+
+void BindingTest::exportFollowsEveryEdit()
+{
+    // The export is patched where blocks changed rather than written anew; after every kind of
+    // edit (typing, splitting, merging, a block turned into a list item, which renumbers and
+    // re-spaces the blocks after it, and a peer's edits) it equals a fresh export of the blocks.
+    Replica r(1);
+    Replica peer(2);
+    link(r, peer);
+    r.binding.loadMarkdown(QStringLiteral("# Title\n\nsome text\n\n1. one\n2. two\n\n- item\n\nend\n"));
+    QCOMPARE(r.binding.markdown(), writeMarkdown(r.binding.blocks()));
+    QRandomGenerator random(7);
+    const QStringList types { BlockType::Paragraph, BlockType::Numbered, BlockType::Bullet,
+        BlockType::Heading };
+    for (int step = 0; step < 300; ++step) {
+        QTextDocument &surface = random.bounded(4) == 0 ? peer.surface : r.surface;
+        const int length = surface.characterCount() - 1;
+        const int position = random.bounded(length + 1);
+        QTextCursor c(&surface);
+        c.setPosition(position);
+        const int action = random.bounded(10);
+        if (action < 5) {
+            c.insertText(QStringLiteral("x"));
+        } else if (action < 6) {
+            c.insertBlock();
+        } else if (action < 8) {
+            Block shape;
+            shape.type = types.at(random.bounded(types.size()));
+            shape.level = shape.type == BlockType::Heading ? 2 : 0;
+            c.setBlockFormat(blockFormat(shape, EditorPalette {}));
+        } else if (position < length) {
+            c.setPosition(std::min(length, position + 1 + random.bounded(3)), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        QCOMPARE(r.binding.markdown(), writeMarkdown(r.binding.blocks()));
+    }
+    QCOMPARE(peer.binding.markdown(), r.binding.markdown());
 }
 
 void BindingTest::undoLeavesRemoteChanges()
