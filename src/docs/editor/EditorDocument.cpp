@@ -315,9 +315,10 @@ void EditorDocument::onSharedChange(const std::vector<ycrdt::Event *> &events)
         if (target && target->item)
             touched.insert(target);
     }
-    m_unknownValid = false; // elements this editor does not show may have changed too
-    m_headingsValid = false;
     if (structural) {
+        // Elements this editor does not show may have come or gone, and headings with blocks.
+        m_unknownValid = false;
+        m_headingsValid = false;
         std::vector<ycrdt::Branch *> now = knownElements();
         if (now.empty())
             now.push_back(nullptr);
@@ -348,11 +349,15 @@ void EditorDocument::onSharedChange(const std::vector<ycrdt::Event *> &events)
         if (!touched.erase(m_rows[i].element))
             continue;
         Block fresh = readBlockElement(m_rows[i].element);
+        if (fresh.type == BlockType::Heading || m_rows[i].block.type == BlockType::Heading)
+            m_headingsValid = false;
         const bool restyle = !sameShape(fresh, m_rows[i].block);
         m_rows[i].block = std::move(fresh);
         m_rows[i].dirty = true;
         renderRow(i, restyle);
     }
+    if (!touched.empty())
+        m_unknownValid = false; // what changed is an element this editor does not show
     m_markdownValid = false;
     if (!m_loading)
         emit changed();

@@ -87,6 +87,8 @@ private slots:
     void undoLeavesRemoteChanges();
     void seedingOnlyWhenEmpty();
     void unknownElementsAreKept();
+    void remoteChangesReachOutlineAndExport_data();
+    void remoteChangesReachOutlineAndExport();
     void yjsPeerRoundTrip();
 };
 
@@ -327,6 +329,55 @@ void BindingTest::unknownElementsAreKept()
     const QString markdown = binding.markdown();
     QVERIFY2(markdown.contains(QStringLiteral("kept aside")), qPrintable(markdown));
     QVERIFY2(markdown.contains(QStringLiteral("odd type!")), qPrintable(markdown));
+}
+
+void BindingTest::remoteChangesReachOutlineAndExport_data()
+{
+    // The outline and the text of elements this editor does not show are kept between changes
+    // and worked out again only when a change can touch them; each kind of peer change must.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("outline");
+    QTest::addColumn<QString>("exportHolds");
+    QTest::newRow("a heading's text") << "heading text" << QStringList { "Plan B" } << "# Plan B";
+    QTest::newRow("a paragraph made a heading")
+        << "paragraph to heading" << QStringList { "Plan", "body" } << "## body";
+    QTest::newRow("a paragraph's text") << "paragraph text" << QStringList { "Plan" } << "body text";
+    QTest::newRow("an unknown element's text") << "unknown text" << QStringList { "Plan" } << "more aside";
+}
+
+void BindingTest::remoteChangesReachOutlineAndExport()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, outline);
+    QFETCH(QString, exportHolds);
+    Replica r(1);
+    Replica peer(2);
+    link(r, peer);
+    r.binding.loadMarkdown(QStringLiteral("# Plan\n\nbody\n"));
+    ycrdt::XmlElement callout = ycrdt::XmlFragment(r.binding.fragment()).insertElement(2, "callout");
+    callout.insertText(0).insert(0, "aside");
+    // Worked out once before the change, as after every keystroke.
+    QVERIFY(r.binding.markdown().contains(QStringLiteral("aside")));
+    QCOMPARE(r.binding.headings().size(), 1);
+
+    if (change == QLatin1String("heading text")) {
+        typeAt(peer.surface, 4, QStringLiteral(" B"));
+    } else if (change == QLatin1String("paragraph to heading")) {
+        Block heading;
+        heading.type = BlockType::Heading;
+        heading.level = 2;
+        QTextCursor(peer.surface.findBlockByNumber(1)).setBlockFormat(blockFormat(heading, EditorPalette {}));
+    } else if (change == QLatin1String("paragraph text")) {
+        typeAt(peer.surface, peer.surface.findBlockByNumber(1).position() + 4, QStringLiteral(" text"));
+    } else {
+        ycrdt::XmlElement peerCallout(ycrdt::XmlFragment(peer.binding.fragment()).get(2));
+        ycrdt::XmlText(peerCallout.get(0)).insert(0, "more ");
+    }
+    QStringList titles;
+    for (const Heading &h : r.binding.headings())
+        titles.append(h.text);
+    QCOMPARE(titles, outline);
+    QVERIFY2(r.binding.markdown().contains(exportHolds), qPrintable(r.binding.markdown()));
 }
 
 void BindingTest::yjsPeerRoundTrip()
