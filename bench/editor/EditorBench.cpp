@@ -411,10 +411,9 @@ int main(int argc, char **argv)
         surface.setDocumentLayout(new NoLayout(&surface));
         EditorController c;
         c.attach(&surface);
-        QElapsedTimer load;
-        load.start();
-        c.load(big);
-        std::printf("import into the binding without a layout: %.1f ms\n", double(load.nsecsElapsed()) / 1e6);
+        Timings load;
+        load.measure([&] { c.load(big); });
+        load.print("import into the binding without a layout (parse, shared document, rows, surface)");
         c.setCursorPosition(surface.characterCount() / 2);
         Timings typing;
         for (int i = 0; i < keystrokes; ++i)
