@@ -50,7 +50,9 @@ Item {
     TextEdit {
         id: edit
         objectName: "editorText"
-        anchors.fill: parent
+        // Only the width is set: a TextEdit given a height lays out and rebuilds its whole document
+        // each time that height changes, which a height following the content does on every new line.
+        width: parent.width
         textFormat: TextEdit.RichText
         wrapMode: TextEdit.Wrap
         readOnly: !root.editable
@@ -70,6 +72,17 @@ Item {
         }
         TapHandler {
             onTapped: eventPoint => controller.activate(edit.positionAt(eventPoint.position.x, eventPoint.position.y))
+        }
+    }
+
+    // The area below the text (when the editor is taller than its content) puts the caret at the end.
+    TapHandler {
+        enabled: root.editable
+        onTapped: eventPoint => {
+            if (eventPoint.position.y <= edit.height)
+                return
+            edit.forceActiveFocus()
+            edit.cursorPosition = edit.length
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "docs/editor/MarkdownReader.h"
 #include "docs/editor/MarkdownWriter.h"
+#include "docs/editor/TextEditRefresh.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,8 +76,10 @@ void EditorController::setTextDocument(QQuickTextDocument *document)
     if (m_quickDocument == document)
         return;
     m_quickDocument = document;
-    if (document)
+    if (document) {
+        keepTextEditRefreshLocal(document);
         attach(document->textDocument());
+    }
     emit textDocumentChanged();
 }
 

@@ -126,6 +126,7 @@ void EditorDocument::rebuildRows()
 {
     ApplyingGuard guard(m_applying);
     m_rows.clear();
+    m_piecesValid = false;
     for (ycrdt::Branch *element : knownElements()) {
         Row row;
         row.element = element;
@@ -153,6 +154,15 @@ void EditorDocument::rebuildRows()
     }
     cursor.endEditBlock();
     m_markdownValid = false;
+}
+
+void EditorDocument::eraseRows(size_t from, size_t count)
+{
+    if (count == 0)
+        return;
+    m_rows.erase(m_rows.begin() + std::ptrdiff_t(from), m_rows.begin() + std::ptrdiff_t(from + count));
+    // Their text is still in the last export; the next one is assembled anew.
+    m_piecesValid = false;
 }
 
 int EditorDocument::surfacePositionOfRow(size_t row) const
@@ -305,9 +315,10 @@ void EditorDocument::onSharedChange(const std::vector<ycrdt::Event *> &events)
         if (target && target->item)
             touched.insert(target);
     }
-    m_unknownValid = false; // elements this editor does not show may have changed too
-    m_headingsValid = false;
     if (structural) {
+        // Elements this editor does not show may have come or gone, and headings with blocks.
+        m_unknownValid = false;
+        m_headingsValid = false;
         std::vector<ycrdt::Branch *> now = knownElements();
         if (now.empty())
             now.push_back(nullptr);
@@ -332,18 +343,21 @@ void EditorDocument::onSharedChange(const std::vector<ycrdt::Event *> &events)
         m_rows.insert(m_rows.begin() + std::ptrdiff_t(prefix), fresh.begin(), fresh.end());
         insertSurfaceBlocks(prefix, added);
         removeSurfaceBlocks(prefix + added, removed);
-        m_rows.erase(m_rows.begin() + std::ptrdiff_t(prefix + added),
-            m_rows.begin() + std::ptrdiff_t(prefix + added + removed));
+        eraseRows(prefix + added, removed);
     }
     for (size_t i = 0; i < m_rows.size() && !touched.empty(); ++i) {
         if (!touched.erase(m_rows[i].element))
             continue;
         Block fresh = readBlockElement(m_rows[i].element);
+        if (fresh.type == BlockType::Heading || m_rows[i].block.type == BlockType::Heading)
+            m_headingsValid = false;
         const bool restyle = !sameShape(fresh, m_rows[i].block);
         m_rows[i].block = std::move(fresh);
         m_rows[i].dirty = true;
         renderRow(i, restyle);
     }
+    if (!touched.empty())
+        m_unknownValid = false; // what changed is an element this editor does not show
     m_markdownValid = false;
     if (!m_loading)
         emit changed();
@@ -419,8 +433,7 @@ void EditorDocument::onSurfaceChange(int position, int removed, int added)
                     if (ycrdt::Branch *element = m_rows[from + k].element)
                         fragment.remove(childIndex(m_fragment, element));
                 }
-                m_rows.erase(
-                    m_rows.begin() + std::ptrdiff_t(from), m_rows.begin() + std::ptrdiff_t(from + count));
+                eraseRows(from, count);
             } else {
                 for (size_t k = pairs; k < newCount; ++k) {
                     const size_t at = first + k;
@@ -617,15 +630,21 @@ QString EditorDocument::markdown()
     if (m_markdownValid)
         return m_markdown;
     // Placing every block is a few integer steps; only blocks whose text or place changed are
-    // written again.
+    // written again, and only their stretch of the last export is replaced (copying a long
+    // document's export piece by piece would cost more than everything else a keystroke does).
+    const bool patch = m_piecesValid;
+    QString rebuilt;
+    if (!patch)
+        rebuilt.reserve(m_markdown.size() + 64);
     BlockPlacer placer;
-    QString out;
-    out.reserve(m_markdown.size() + 64);
     const Block *previous = nullptr;
+    qsizetype shift = 0; // how far the pieces after the last replaced one moved
+    qsizetype end = 0; // where the piece of the row before ends in the new export
     for (Row &row : m_rows) {
         if (!row.element)
             continue;
         const BlockPlacement placement = placer.place(row.block);
+        bool changed = row.pieceStart < 0;
         if (row.dirty) {
             row.body = row.block.isVerbatim() ? writeVerbatim(row.block) : writeInlines(row.block.runs);
             row.dirty = false;
@@ -635,22 +654,47 @@ QString EditorDocument::markdown()
             row.chunk = writePlaced(row.block, row.body, placement);
             row.placement = placement;
             row.chunkValid = true;
+            changed = true;
         }
-        if (previous)
-            out += isTight(*previous, row.block) ? QStringLiteral("\n") : QStringLiteral("\n\n");
-        out += row.chunk;
+        const int separator = previous ? (isTight(*previous, row.block) ? 1 : 2) : 0;
+        if (separator != row.separator) {
+            row.separator = separator;
+            changed = true;
+        }
         previous = &row.block;
+        if (!patch) {
+            row.pieceStart = rebuilt.size();
+            for (int k = 0; k < separator; ++k)
+                rebuilt += QLatin1Char('\n');
+            rebuilt += row.chunk;
+            row.pieceLength = rebuilt.size() - row.pieceStart;
+        } else if (changed) {
+            const QString piece = QString(separator, QLatin1Char('\n')) + row.chunk;
+            if (row.pieceStart < 0)
+                m_markdown.insert(end, piece);
+            else
+                m_markdown.replace(row.pieceStart + shift, row.pieceLength, piece);
+            shift += piece.size() - (row.pieceStart < 0 ? 0 : row.pieceLength);
+            row.pieceStart = end;
+            row.pieceLength = piece.size();
+        } else {
+            row.pieceStart += shift;
+        }
+        end = row.pieceStart + row.pieceLength;
     }
-    if (!out.isEmpty())
-        out += QLatin1Char('\n');
+    if (!patch)
+        m_markdown = rebuilt;
+    m_markdown.truncate(end);
+    m_piecesValid = true;
+    if (end > 0)
+        m_markdown += QLatin1Char('\n');
     // Blocks the schema does not know are written as their text, so none of it is lost.
     if (!m_unknownValid) {
         m_unknownText = unknownElementsText(m_fragment);
         m_unknownValid = true;
     }
     if (!m_unknownText.isEmpty())
-        out += (out.isEmpty() ? QString() : QStringLiteral("\n")) + m_unknownText + QLatin1Char('\n');
-    m_markdown = out;
+        m_markdown += (end > 0 ? QStringLiteral("\n") : QString()) + m_unknownText + QLatin1Char('\n');
     m_markdownValid = true;
     return m_markdown;
 }

@@ -111,6 +111,10 @@ private:
         QString chunk; // the block's whole markdown, for `placement`
         BlockPlacement placement {};
         bool chunkValid = false;
+        // Where the row's piece of the last export (the separator before it and its chunk) is.
+        qsizetype pieceStart = -1; // -1: not in the last export yet
+        qsizetype pieceLength = 0;
+        int separator = -1; // line breaks before the chunk
         int length() const;
     };
 
@@ -123,6 +127,7 @@ private:
 
     std::vector<ycrdt::Branch *> knownElements() const;
     void rebuildRows();
+    void eraseRows(size_t from, size_t count);
     void renderRow(size_t row, bool restyle);
     void insertSurfaceBlocks(size_t at, size_t count);
     void removeSurfaceBlocks(size_t from, size_t count);
@@ -146,6 +151,7 @@ private:
     bool m_loading = false;
     QString m_markdown;
     bool m_markdownValid = false;
+    bool m_piecesValid = false; // every row's piece is where it says in m_markdown
     mutable QList<Heading> m_headings;
     mutable bool m_headingsValid = false;
     QString m_unknownText; // the text of elements the schema does not know, for export

@@ -83,9 +83,12 @@ private slots:
     void remoteEditKeepsCaret_data();
     void remoteEditKeepsCaret();
     void randomTypingConverges();
+    void exportFollowsEveryEdit();
     void undoLeavesRemoteChanges();
     void seedingOnlyWhenEmpty();
     void unknownElementsAreKept();
+    void remoteChangesReachOutlineAndExport_data();
+    void remoteChangesReachOutlineAndExport();
     void yjsPeerRoundTrip();
 };
 
@@ -219,6 +222,44 @@ void BindingTest::randomTypingConverges()
     QCOMPARE(a.binding.markdown(), b.binding.markdown());
 }
 
+void BindingTest::exportFollowsEveryEdit()
+{
+    // The export is patched where blocks changed rather than written anew; after every kind of
+    // edit (typing, splitting, merging, a block turned into a list item, which renumbers and
+    // re-spaces the blocks after it, and a peer's edits) it equals a fresh export of the blocks.
+    Replica r(1);
+    Replica peer(2);
+    link(r, peer);
+    r.binding.loadMarkdown(QStringLiteral("# Title\n\nsome text\n\n1. one\n2. two\n\n- item\n\nend\n"));
+    QCOMPARE(r.binding.markdown(), writeMarkdown(r.binding.blocks()));
+    QRandomGenerator random(7);
+    const QStringList types { BlockType::Paragraph, BlockType::Numbered, BlockType::Bullet,
+        BlockType::Heading };
+    for (int step = 0; step < 300; ++step) {
+        QTextDocument &surface = random.bounded(4) == 0 ? peer.surface : r.surface;
+        const int length = surface.characterCount() - 1;
+        const int position = random.bounded(length + 1);
+        QTextCursor c(&surface);
+        c.setPosition(position);
+        const int action = random.bounded(10);
+        if (action < 5) {
+            c.insertText(QStringLiteral("x"));
+        } else if (action < 6) {
+            c.insertBlock();
+        } else if (action < 8) {
+            Block shape;
+            shape.type = types.at(random.bounded(types.size()));
+            shape.level = shape.type == BlockType::Heading ? 2 : 0;
+            c.setBlockFormat(blockFormat(shape, EditorPalette {}));
+        } else if (position < length) {
+            c.setPosition(std::min(length, position + 1 + random.bounded(3)), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        QCOMPARE(r.binding.markdown(), writeMarkdown(r.binding.blocks()));
+    }
+    QCOMPARE(peer.binding.markdown(), r.binding.markdown());
+}
+
 void BindingTest::undoLeavesRemoteChanges()
 {
     Replica a(1);
@@ -288,6 +329,55 @@ void BindingTest::unknownElementsAreKept()
     const QString markdown = binding.markdown();
     QVERIFY2(markdown.contains(QStringLiteral("kept aside")), qPrintable(markdown));
     QVERIFY2(markdown.contains(QStringLiteral("odd type!")), qPrintable(markdown));
+}
+
+void BindingTest::remoteChangesReachOutlineAndExport_data()
+{
+    // The outline and the text of elements this editor does not show are kept between changes
+    // and worked out again only when a change can touch them; each kind of peer change must.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("outline");
+    QTest::addColumn<QString>("exportHolds");
+    QTest::newRow("a heading's text") << "heading text" << QStringList { "Plan B" } << "# Plan B";
+    QTest::newRow("a paragraph made a heading")
+        << "paragraph to heading" << QStringList { "Plan", "body" } << "## body";
+    QTest::newRow("a paragraph's text") << "paragraph text" << QStringList { "Plan" } << "body text";
+    QTest::newRow("an unknown element's text") << "unknown text" << QStringList { "Plan" } << "more aside";
+}
+
+void BindingTest::remoteChangesReachOutlineAndExport()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, outline);
+    QFETCH(QString, exportHolds);
+    Replica r(1);
+    Replica peer(2);
+    link(r, peer);
+    r.binding.loadMarkdown(QStringLiteral("# Plan\n\nbody\n"));
+    ycrdt::XmlElement callout = ycrdt::XmlFragment(r.binding.fragment()).insertElement(2, "callout");
+    callout.insertText(0).insert(0, "aside");
+    // Worked out once before the change, as after every keystroke.
+    QVERIFY(r.binding.markdown().contains(QStringLiteral("aside")));
+    QCOMPARE(r.binding.headings().size(), 1);
+
+    if (change == QLatin1String("heading text")) {
+        typeAt(peer.surface, 4, QStringLiteral(" B"));
+    } else if (change == QLatin1String("paragraph to heading")) {
+        Block heading;
+        heading.type = BlockType::Heading;
+        heading.level = 2;
+        QTextCursor(peer.surface.findBlockByNumber(1)).setBlockFormat(blockFormat(heading, EditorPalette {}));
+    } else if (change == QLatin1String("paragraph text")) {
+        typeAt(peer.surface, peer.surface.findBlockByNumber(1).position() + 4, QStringLiteral(" text"));
+    } else {
+        ycrdt::XmlElement peerCallout(ycrdt::XmlFragment(peer.binding.fragment()).get(2));
+        ycrdt::XmlText(peerCallout.get(0)).insert(0, "more ");
+    }
+    QStringList titles;
+    for (const Heading &h : r.binding.headings())
+        titles.append(h.text);
+    QCOMPARE(titles, outline);
+    QVERIFY2(r.binding.markdown().contains(exportHolds), qPrintable(r.binding.markdown()));
 }
 
 void BindingTest::yjsPeerRoundTrip()

@@ -2,6 +2,7 @@
 // shortcuts, Tab nesting, the menus, undo and redo, copy and paste, and a remote change arriving
 // while the local user types.
 #include "docs/editor/EditorController.h"
+#include "docs/editor/TextEditRefresh.h"
 #include "host/Preferences.h"
 #include "host/SystemAppearance.h"
 #include "ui/Theme.h"
@@ -11,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +88,7 @@ private slots:
     void keys();
     void remoteChangeWhileTyping();
     void clickOnWikiLinkAndSelectByMouse();
+    void heightFollowsContentAndTapBelowGoesToEnd();
 
 private:
     struct View {
@@ -242,6 +245,34 @@ void QmlEditorTest::clickOnWikiLinkAndSelectByMouse()
     QTest::mouseMove(v.window.get(), to);
     QTest::mouseRelease(v.window.get(), Qt::LeftButton, {}, to);
     QTRY_VERIFY(!v.text->property("selectedText").toString().isEmpty());
+}
+
+void QmlEditorTest::heightFollowsContentAndTapBelowGoesToEnd()
+{
+    View v = open();
+    QVERIFY(v.controller);
+    QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+    // The TextEdit keeps only the changed text's nodes up to date (on the Qt we ship; a Qt where
+    // this no longer applies is correct but slow on long documents, and should be looked at).
+    auto *quickDocument = v.text->property("textDocument").value<QQuickTextDocument *>();
+    QVERIFY(quickDocument);
+    QVERIFY(!keepTextEditRefreshLocal(quickDocument)); // applied once already, by the controller
+    // Its size still follows what is typed, line by line.
+    qreal height = v.text->height();
+    for (int line = 0; line < 3; ++line) {
+        press(*v.window, QStringLiteral("line{enter}"));
+        QTRY_VERIFY(v.text->height() > height);
+        height = v.text->height();
+    }
+    QCOMPARE(v.text->implicitHeight(), height);
+    // The editor is taller than its text here; a tap below the text types at the end.
+    press(*v.window, QStringLiteral("{up}{home}"));
+    QVERIFY(height + 40 < v.editor->height());
+    QTest::mouseClick(
+        v.window.get(), Qt::LeftButton, {}, v.editor->mapToScene(QPointF(20, height + 30)).toPoint());
+    QTRY_COMPARE(v.text->property("cursorPosition").toInt(), v.text->property("length").toInt());
+    press(*v.window, QStringLiteral("end"));
+    QCOMPARE(v.editor->property("markdown").toString(), QStringLiteral("line\n\nline\n\nline\n\nend\n"));
 }
 
 QTEST_MAIN(QmlEditorTest)
