@@ -25,6 +25,7 @@ struct Found {
 
 struct Hashed {
     QString relative;
+    QString id;
     QString hash;
     qint64 size = 0;
     FileStamp stamp;
@@ -57,7 +58,7 @@ void collect(const QString &folder, const QString &prefix, QList<Found> &out)
 
 Hashed hashFile(const Found &found)
 {
-    Hashed result { found.relative, {}, 0, found.stamp, false };
+    Hashed result { found.relative, SyncCrypto::fileId(found.relative), {}, 0, found.stamp, false };
     QFile file(found.absolute);
     if (!file.open(QIODevice::ReadOnly))
         return result;
@@ -131,7 +132,8 @@ SyncManifest VaultScan::scan(
                 known = &*it;
         }
         if (known)
-            hashed.append(Hashed { file.relative, known->hash, file.stamp.size, file.stamp, true });
+            hashed.append(
+                Hashed { file.relative, known->id, known->hash, file.stamp.size, file.stamp, true });
         else
             unknown.append(file);
     }
@@ -144,7 +146,7 @@ SyncManifest VaultScan::scan(
     for (const Hashed &file : std::as_const(hashed)) {
         if (!file.readable)
             continue;
-        const QString id = SyncCrypto::fileId(file.relative);
+        const QString &id = file.id;
         const auto agreed = synced.files.constFind(id);
         const bool unchanged = agreed != synced.files.cend() && agreed->contentHash == file.hash;
         const QString stamp = unchanged
@@ -153,7 +155,7 @@ SyncManifest VaultScan::scan(
         manifest.files.insert(id, ManifestEntry { file.relative, file.hash, stamp, file.size });
         // A file that changed while it was read has a size other than its listing's: not kept.
         if (memory && file.size == file.stamp.size)
-            learnt.files.insert(file.relative, ScanMemory::Known { file.stamp, file.hash });
+            learnt.files.insert(file.relative, ScanMemory::Known { file.stamp, file.id, file.hash });
     }
     if (memory)
         *memory = std::move(learnt);

@@ -26,6 +26,7 @@ struct FileStamp {
 struct ScanMemory {
     struct Known {
         FileStamp stamp;
+        QString id; // the file id of its path
         QString hash;
     };
     QHash<QString, Known> files; // by path relative to the root

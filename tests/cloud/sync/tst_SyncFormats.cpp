@@ -165,7 +165,8 @@ private slots:
         stamp.size += sizeChange;
         stamp.modifiedMs += modifiedChange;
         stamp.changedMs += changedChange;
-        memory.files.insert(QStringLiteral("Docs/a.md"), ScanMemory::Known { stamp, planted });
+        memory.files.insert(QStringLiteral("Docs/a.md"),
+            ScanMemory::Known { stamp, SyncCrypto::fileId(QStringLiteral("Docs/a.md")), planted });
 
         const SyncManifest scanned = VaultScan::scan(vault.path(), {}, QStringLiteral("now"), &memory);
         const QString hash = scanned.files.value(SyncCrypto::fileId(QStringLiteral("Docs/a.md"))).contentHash;
