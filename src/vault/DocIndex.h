@@ -1,7 +1,11 @@
 #pragma once
 
 #include "model/records/VaultDoc.h"
+#include "vault/DocFileStamp.h"
 #include "vault/IndexRepository.h"
+#include "vault/WorkspaceDocScanner.h"
+
+#include <QHash>
 
 #include <QStringList>
 
@@ -29,6 +33,15 @@ public:
     // did not see and that are gone from the disk are removed. Resolves to how many rows changed.
     QFuture<host::Result<int>> refresh(
         const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs) const;
+    // The same for a scan that read only the files whose stamps changed: its `unchanged` paths
+    // count as seen, and each read document's row keeps the stamp the scan took (none when it
+    // was too fresh). A document whose content is as indexed only has its stamp brought up to
+    // date. Every other way into the index (upsert, upsertMany) clears a row's stamp, so a stamp
+    // always belongs to the text its row was read from.
+    QFuture<host::Result<int>> refresh(
+        const QString &workspaceId, const QString &docsFolder, const DocScan &scan) const;
+    // The stamps of the workspace's document rows that have one, by path.
+    QFuture<host::Result<QHash<QString, DocFileStamp>>> fileStamps(const QString &workspaceId) const;
     QFuture<host::Status> remove(const QString &filePath) const;
     // The workspace's documents, most recently updated first (without bodies).
     QFuture<host::Result<QList<model::VaultDoc>>> loadAll(const QString &workspaceId) const;
@@ -48,9 +61,11 @@ public:
     static host::Result<model::VaultDoc> fromRow(const host::SqlCursor &row);
 
 private:
-    static host::Status upsertOn(host::SqlConnection &c, const model::VaultDoc &doc);
+    static host::Status upsertOn(
+        host::SqlConnection &c, const model::VaultDoc &doc, const std::optional<DocFileStamp> &stamp = {});
     static host::Status removeOn(host::SqlConnection &c, const QString &filePath);
-    static host::Status upsertManyOn(host::SqlConnection &c, const QList<model::VaultDoc> &docs);
+    static host::Status upsertManyOn(host::SqlConnection &c, const QList<model::VaultDoc> &docs,
+        const QList<std::optional<DocFileStamp>> &stamps = {});
     QFuture<host::Result<QStringList>> searchPaths(
         const QString &text, const QString &workspaceId, std::optional<int> limit) const;
 };

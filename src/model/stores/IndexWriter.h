@@ -7,6 +7,11 @@
 #include "model/records/Project.h"
 #include "model/records/Task.h"
 #include "model/records/VaultDoc.h"
+#include "vault/DocFileStamp.h"
+#include "vault/WorkspaceDocScanner.h"
+
+#include <QFuture>
+#include <QHash>
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +58,11 @@ public:
     // of files gone from `docsFolder` (vault::DocIndex::refresh).
     void refreshDocs(
         const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs);
+    // The same for a scan that read only the changed files (vault::scanChangedWorkspaceDocs).
+    void refreshDocs(const QString &workspaceId, const QString &docsFolder, const vault::DocScan &scan);
+    // The stamps of the workspace's indexed documents, by path, for such a scan; empty when the
+    // index is not open or cannot be read (everything is then read).
+    QFuture<QHash<QString, vault::DocFileStamp>> docFileStamps(const QString &workspaceId) const;
     void deleteDoc(const QString &filePath);
 
 private:
