@@ -240,6 +240,7 @@ QFuture<Result<int>> DocIndex::refresh(
             seen.insert(doc.filePath);
             const auto known = indexed.constFind(doc.filePath);
             if (known != indexed.cend()) {
+                // A scan does not know which project a document belongs to; the index may.
                 if (!doc.projectId)
                     doc.projectId = known->projectId;
                 if (known->projectId == doc.projectId && known->title == doc.title
@@ -254,6 +255,7 @@ QFuture<Result<int>> DocIndex::refresh(
             changed.append(doc);
             changedStamps.append(stamp);
         }
+        // Rows of files in the scanned folder that are gone from the disk.
         QStringList gone;
         const QString prefix = docsFolder + QLatin1Char('/');
         for (auto it = indexed.cbegin(); it != indexed.cend(); ++it) {
@@ -283,12 +285,6 @@ QFuture<Result<int>> DocIndex::refresh(
             return Result<int>::failure(rest.error());
         return int(changed.size() + gone.size());
     });
-}
-
-QFuture<Result<int>> DocIndex::refresh(
-    const QString &workspaceId, const QString &docsFolder, const QList<VaultDoc> &docs) const
-{
-    return refresh(workspaceId, docsFolder, DocScan { docs, {}, {} });
 }
 
 QFuture<Status> DocIndex::remove(const QString &filePath) const

@@ -26,18 +26,16 @@ public:
     // The same for many documents in one transaction (the start-up scan). A document that fails
     // is left out and the rest are kept; the error then names how many failed and the first reason.
     QFuture<host::Status> upsertMany(const QList<model::VaultDoc> &docs) const;
-    // Brings the index in line with a scan of the workspace's documents: upserts, in one
-    // transaction, only the documents that are new or whose title, preview, tags, times or body
-    // differ from their rows, and resolves to how many that were. A document the scan gives no
-    // project keeps the one its row has. Rows of files directly in `docsFolder` that the scan
-    // did not see and that are gone from the disk are removed. Resolves to how many rows changed.
-    QFuture<host::Result<int>> refresh(
-        const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs) const;
-    // The same for a scan that read only the files whose stamps changed: its `unchanged` paths
-    // count as seen, and each read document's row keeps the stamp the scan took (none when it
-    // was too fresh). A document whose content is as indexed only has its stamp brought up to
-    // date. Every other way into the index (upsert, upsertMany) clears a row's stamp, so a stamp
-    // always belongs to the text its row was read from.
+    // Brings the index in line with a scan of the workspace's documents (scanChangedWorkspaceDocs):
+    // upserts, in one transaction, only the read documents that are new or whose title, preview,
+    // tags, times or body differ from their rows, each with the stamp the scan took (none when the
+    // file was too fresh). A read document whose content is as indexed only has its stamp brought
+    // up to date. A document the scan gives no project keeps the one its row has. Rows of files
+    // directly in `docsFolder` that the scan neither read nor found unchanged and that are gone
+    // from the disk are removed. Resolves to how many rows were written or removed.
+    //
+    // Every other way into the index (upsert, upsertMany) clears a row's stamp, so a stamp always
+    // belongs to the text its row was read from.
     QFuture<host::Result<int>> refresh(
         const QString &workspaceId, const QString &docsFolder, const DocScan &scan) const;
     // The stamps of the workspace's document rows that have one, by path.

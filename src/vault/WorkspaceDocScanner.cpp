@@ -54,9 +54,12 @@ DocScan scanChangedWorkspaceDocs(const QString &workspaceFolder, const QString &
     if (!listing)
         return {};
     QList<files::DirEntry> entries = std::move(listing).value();
+    // Listing order depends on the file system; a stable order keeps results comparable.
     std::sort(entries.begin(), entries.end(),
         [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
 
+    // Files to read in chunks, read and parsed on every core (the calling thread takes part): a
+    // large vault holds tens of thousands of documents and this is on the start-up path.
     DocScan scan;
     constexpr qsizetype kChunk = 256;
     QList<QList<files::DirEntry>> chunks;
@@ -110,40 +113,7 @@ DocScan scanChangedWorkspaceDocs(const QString &workspaceFolder, const QString &
 QList<model::VaultDoc> scanWorkspaceDocs(
     const QString &workspaceFolder, const QString &workspaceId, const QString &now)
 {
-    const QString folder = workspaceFolder + QLatin1String("/Docs");
-    auto listing = files::listFolder(folder);
-    if (!listing)
-        return {};
-    QList<files::DirEntry> entries = std::move(listing).value();
-    // Listing order depends on the file system; a stable order keeps results comparable.
-    std::sort(entries.begin(), entries.end(),
-        [](const files::DirEntry &a, const files::DirEntry &b) { return a.name < b.name; });
-
-    // Names in chunks, read and parsed on every core (the calling thread takes part): a large
-    // vault holds tens of thousands of documents and this is on the start-up path.
-    constexpr qsizetype kChunk = 256;
-    QList<QStringList> chunks;
-    for (const files::DirEntry &entry : std::as_const(entries)) {
-        if (!entry.name.endsWith(QLatin1String(".md")) || entry.isDirectory)
-            continue;
-        if (chunks.isEmpty() || chunks.last().size() == kChunk)
-            chunks.append(QStringList());
-        chunks.last().append(entry.name);
-    }
-    const QList<QList<model::VaultDoc>> parsed
-        = QtConcurrent::blockingMapped<QList<QList<model::VaultDoc>>>(chunks, [&](const QStringList &names) {
-              QList<model::VaultDoc> docs;
-              const QList<host::Result<QString>> texts = files::readTextFilesIn(folder, names);
-              for (qsizetype i = 0; i < names.size(); ++i)
-                  if (texts.at(i))
-                      docs.append(vaultDocFromText(
-                          folder + QLatin1Char('/') + names.at(i), workspaceId, texts.at(i).value(), now));
-              return docs;
-          });
-    QList<model::VaultDoc> docs;
-    for (const auto &chunk : parsed)
-        docs.append(chunk);
-    return docs;
+    return scanChangedWorkspaceDocs(workspaceFolder, workspaceId, now, {}).docs;
 }
 
 QFuture<QList<model::VaultDoc>> scanWorkspaceDocs(

@@ -121,14 +121,6 @@ void IndexWriter::upsertDocs(const QList<model::VaultDoc> &docs)
 }
 
 void IndexWriter::refreshDocs(
-    const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs)
-{
-    if (auto *db = openIndex())
-        m_pending.track<int>(vault::DocIndex(*db).refresh(workspaceId, docsFolder, docs),
-            QStringLiteral("index the documents of %1").arg(workspaceId));
-}
-
-void IndexWriter::refreshDocs(
     const QString &workspaceId, const QString &docsFolder, const vault::DocScan &scan)
 {
     if (auto *db = openIndex())

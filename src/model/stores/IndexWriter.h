@@ -54,11 +54,8 @@ public:
     void deleteTemplate(const QString &templateId);
     void upsertDoc(const model::VaultDoc &doc); // with its body set
     void upsertDocs(const QList<model::VaultDoc> &docs); // one transaction, bodies set
-    // Upserts the scanned documents of a workspace that differ from their rows, and drops rows
-    // of files gone from `docsFolder` (vault::DocIndex::refresh).
-    void refreshDocs(
-        const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs);
-    // The same for a scan that read only the changed files (vault::scanChangedWorkspaceDocs).
+    // Upserts the documents a scan of a workspace read that differ from their rows, and drops
+    // rows of files gone from `docsFolder` (vault::DocIndex::refresh).
     void refreshDocs(const QString &workspaceId, const QString &docsFolder, const vault::DocScan &scan);
     // The stamps of the workspace's indexed documents, by path, for such a scan; empty when the
     // index is not open or cannot be read (everything is then read).
