@@ -179,13 +179,27 @@ int main(int argc, char **argv)
                 qlonglong(plan.downloads.size()));
     };
 
+    // Locking and unlocking again drops what the engine remembers between runs (the manifests
+    // and the scan's hashes), as a restart of the application does.
+    const auto forget = [&] {
+        engine.lock();
+        std::optional<bool> unlocked;
+        engine.unlock(QStringLiteral("bench passphrase"), [&](bool ok) { unlocked = ok; });
+        QTest::qWaitFor([&] { return unlocked.has_value(); }, 60000);
+        if (!unlocked || !*unlocked)
+            std::fprintf(stderr, "  unlock failed\n");
+    };
+
     fullSync("first sync to an empty server (both scopes)");
     scanAndCompare("nothing changed: scan and compare, warm");
-    fullSync("nothing changed: whole sync, warm");
+    forget();
+    fullSync("nothing changed: whole sync, warm, first after start");
+    fullSync("nothing changed: whole sync, warm, after an earlier run");
     evict(vault.path());
     scanAndCompare("nothing changed: scan and compare, cold (evicted)");
     evict(vault.path());
-    fullSync("nothing changed: whole sync, cold (evicted)");
+    forget();
+    fullSync("nothing changed: whole sync, cold, first after start");
     {
         const int changed = notes / 2;
         QFile file(root + QStringLiteral("/Docs/%1/note-%2.md").arg(changed / 500).arg(changed));
@@ -193,5 +207,35 @@ int main(int argc, char **argv)
         file.write("\nOne more line.\n");
     }
     fullSync("one changed note, end to end");
+
+    // The manifest's JSON both ways, 10,000 entries (2.5 MB), median of 5.
+    {
+        SyncRunRequest request;
+        request.scope = QStringLiteral("workspace");
+        request.workspaceId = workspace;
+        request.vaultPath = vault.path();
+        QFile recordFile(SyncRun::syncedManifestPath(request));
+        recordFile.open(QIODevice::ReadOnly);
+        const QByteArray json = recordFile.readAll();
+        const SyncManifest manifest = SyncManifest::fromJson(json).value_or(SyncManifest {});
+        QList<double> parse, write;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const auto parsed = SyncManifest::fromJson(json);
+            parse.append(double(timer.nsecsElapsed()) / 1e6);
+            timer.restart();
+            const QByteArray written = manifest.toJson();
+            write.append(double(timer.nsecsElapsed()) / 1e6);
+            if (!parsed || written.size() != json.size())
+                std::fprintf(stderr, "  manifest did not round-trip\n");
+        }
+        std::sort(parse.begin(), parse.end());
+        std::sort(write.begin(), write.end());
+        std::printf(
+            "manifest: %lld entries, %.1f MB\n", qlonglong(manifest.files.size()), double(json.size()) / 1e6);
+        report("manifest JSON parsed", parse.at(2));
+        report("manifest JSON written", write.at(2));
+    }
     return 0;
 }

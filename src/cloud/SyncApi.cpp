@@ -84,17 +84,24 @@ QFuture<Reply<void>> SyncApi::writeManifest(
 }
 
 QFuture<Reply<SyncApi::VersionedManifest>> SyncApi::readManifestVersioned(
-    const SyncScope &scope, const QString &token)
+    const SyncScope &scope, const QString &token, const QByteArray &knownVersion)
 {
-    return interpret<VersionedManifest>(
-        m_client.requestBytes("GET", manifestPath(scope), token),
-        [](const HttpAnswer &answer) {
+    BackendClient::Headers precondition;
+    if (!knownVersion.isEmpty())
+        precondition.append({ "If-None-Match", knownVersion });
+    return m_client.requestBytes("GET", manifestPath(scope), token, std::nullopt, precondition)
+        .then([knownVersion](const Reply<HttpAnswer> &reply) -> Reply<VersionedManifest> {
+            if (!reply)
+                return reply.error();
+            const HttpAnswer &answer = reply.value();
+            if (answer.status == 304 && !knownVersion.isEmpty())
+                return VersionedManifest { std::nullopt, answer.etag.isEmpty() ? knownVersion : answer.etag,
+                    true };
+            if (!answer.isSuccess())
+                return statusError(QStringLiteral("Failed to fetch manifest: %1").arg(answer.status), answer);
             if (answer.status == 204)
                 return VersionedManifest {};
-            return VersionedManifest { answer.body, answer.etag };
-        },
-        [](const HttpAnswer &answer) {
-            return statusError(QStringLiteral("Failed to fetch manifest: %1").arg(answer.status), answer);
+            return VersionedManifest { answer.body, answer.etag, false };
         });
 }
 

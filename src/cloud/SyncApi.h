@@ -34,10 +34,14 @@ public:
     QFuture<Reply<void>> writeManifest(const SyncScope &scope, const QString &token, const QByteArray &blob);
     // The manifest with its version (the server's ETag), for a conditional write after it.
     struct VersionedManifest {
-        std::optional<QByteArray> blob; // none (204) when no manifest exists yet
+        std::optional<QByteArray> blob; // none (204) when no manifest exists yet, or when unchanged
         QByteArray version; // empty when none exists
+        bool unchanged = false; // still `knownVersion` (304): the caller's copy is current
     };
-    QFuture<Reply<VersionedManifest>> readManifestVersioned(const SyncScope &scope, const QString &token);
+    // With `knownVersion` (a version read or written before), a manifest still at that version
+    // is not sent again: the answer is `unchanged` with no blob.
+    QFuture<Reply<VersionedManifest>> readManifestVersioned(
+        const SyncScope &scope, const QString &token, const QByteArray &knownVersion = {});
     // Writes the manifest only when the server's copy is still `readVersion` (empty: still none)
     // and yields the new version. A write that lost the race fails with status 412
     // (`kManifestMoved`); read again, merge and retry.

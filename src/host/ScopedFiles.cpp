@@ -279,6 +279,9 @@ Result<QList<DirEntry>> listFolder(const QString &path)
         entry.isSymlink = S_ISLNK(info.st_mode);
         entry.isDirectory = S_ISDIR(info.st_mode);
         entry.isFile = S_ISREG(info.st_mode);
+        entry.size = qint64(info.st_size);
+        entry.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        entry.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
         entries.append(entry);
     }
     return entries;

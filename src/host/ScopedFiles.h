@@ -18,6 +18,10 @@ struct DirEntry {
     bool isDirectory = false;
     bool isFile = false;
     bool isSymlink = false;
+    // The entry's own size and times (a link's, not its target's), in nanoseconds since the epoch.
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
 };
 
 // True when `path` (absolute, "/" separators) lies inside the file scope after resolving ".."

@@ -55,17 +55,31 @@ using model::VaultDoc;
 // `docs` primary key; matching on the unindexed file_path would scan every search row.
 // Opening the index re-links databases where this does not hold (linkDocsFtsRowids).
 
-Status DocIndex::upsertOn(SqlConnection &c, const VaultDoc &doc)
+namespace {
+
+QVariantList stampValues(const std::optional<DocFileStamp> &stamp)
+{
+    if (!stamp)
+        return { QVariant(), QVariant(), QVariant() };
+    return { stamp->size, stamp->modifiedNs, stamp->changedNs };
+}
+
+} // namespace
+
+Status DocIndex::upsertOn(SqlConnection &c, const VaultDoc &doc, const std::optional<DocFileStamp> &stamp)
 {
     auto saved = c.execute(
         QStringLiteral(
             "INSERT INTO docs (file_path, workspace_id, project_id, title, preview, tags, updated_at, "
-            "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+            "created_at, file_size, file_modified_ns, file_changed_ns) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
             "ON CONFLICT(file_path) DO UPDATE SET workspace_id = excluded.workspace_id, "
             "project_id = excluded.project_id, title = excluded.title, preview = excluded.preview, "
-            "tags = excluded.tags, updated_at = excluded.updated_at"),
-        { doc.filePath, doc.workspaceId, orNull(doc.projectId), doc.title, doc.preview, jsonList(doc.tags),
-            doc.updatedAt, doc.createdAt });
+            "tags = excluded.tags, updated_at = excluded.updated_at, file_size = excluded.file_size, "
+            "file_modified_ns = excluded.file_modified_ns, file_changed_ns = excluded.file_changed_ns"),
+        QVariantList { doc.filePath, doc.workspaceId, orNull(doc.projectId), doc.title, doc.preview,
+            jsonList(doc.tags), doc.updatedAt, doc.createdAt }
+            + stampValues(stamp));
     if (!saved)
         return Status::failure(saved.error());
     auto cleared = c.execute(
@@ -91,8 +105,11 @@ QFuture<Status> DocIndex::upsert(const VaultDoc &doc) const
     return database.value()->transaction([doc](SqlConnection &c) { return upsertOn(c, doc); });
 }
 
-Status DocIndex::upsertManyOn(SqlConnection &c, const QList<VaultDoc> &docs)
+Status DocIndex::upsertManyOn(
+    SqlConnection &c, const QList<VaultDoc> &docs, const QList<std::optional<DocFileStamp>> &stamps)
 {
+    const auto stampOf
+        = [&stamps](qsizetype i) { return i < stamps.size() ? stamps.at(i) : std::optional<DocFileStamp>(); };
     const BulkPassCache cache(c);
     qsizetype failures = 0;
     QString firstError;
@@ -106,7 +123,7 @@ Status DocIndex::upsertManyOn(SqlConnection &c, const QList<VaultDoc> &docs)
             // of tiny segments to merge, which costs more than the indexing itself.
             const Status batch = c.transaction([&]() -> Status {
                 for (qsizetype i = start; i < end; ++i) {
-                    if (auto done = upsertOn(c, docs.at(i)); !done)
+                    if (auto done = upsertOn(c, docs.at(i), stampOf(i)); !done)
                         return done;
                 }
                 return {};
@@ -118,7 +135,7 @@ Status DocIndex::upsertManyOn(SqlConnection &c, const QList<VaultDoc> &docs)
             // the others are kept.
             for (qsizetype i = start; i < end; ++i) {
                 const VaultDoc &doc = docs.at(i);
-                if (auto done = c.transaction([&] { return upsertOn(c, doc); }); !done) {
+                if (auto done = c.transaction([&] { return upsertOn(c, doc, stampOf(i)); }); !done) {
                     if (failures++ == 0)
                         firstError = QStringLiteral("%1: %2").arg(doc.filePath, done.error());
                 }
@@ -144,29 +161,48 @@ QFuture<Status> DocIndex::upsertMany(const QList<VaultDoc> &docs) const
     return database.value()->run<void>([docs](SqlConnection &c) { return upsertManyOn(c, docs); });
 }
 
+QFuture<Result<QHash<QString, DocFileStamp>>> DocIndex::fileStamps(const QString &workspaceId) const
+{
+    using Stamps = QHash<QString, DocFileStamp>;
+    auto database = db();
+    if (!database)
+        return failed<Stamps>(database.error());
+    return database.value()->run<Stamps>([workspaceId](SqlConnection &c) -> Result<Stamps> {
+        Stamps stamps;
+        const Status loaded = c.query(
+            QStringLiteral("SELECT file_path, file_size, file_modified_ns, file_changed_ns FROM docs "
+                           "WHERE workspace_id = $1 AND file_size IS NOT NULL"),
+            { workspaceId }, [&stamps](const host::SqlCursor &row) -> Status {
+                stamps.insert(row.text(0), DocFileStamp { row.integer(1), row.integer(2), row.integer(3) });
+                return {};
+            });
+        if (!loaded)
+            return Result<Stamps>::failure(loaded.error());
+        return stamps;
+    });
+}
+
 QFuture<Result<int>> DocIndex::refresh(
-    const QString &workspaceId, const QString &docsFolder, const QList<VaultDoc> &docs) const
+    const QString &workspaceId, const QString &docsFolder, const DocScan &scan) const
 {
     auto database = db();
     if (!database)
         return failed<int>(database.error());
-    return database.value()->run<int>([workspaceId, docsFolder, docs](SqlConnection &c) -> Result<int> {
-        // What the index holds now, with a digest of each body: the bodies themselves would be
-        // tens of megabytes for a large vault.
+    return database.value()->run<int>([workspaceId, docsFolder, scan](SqlConnection &c) -> Result<int> {
+        // The rows as they are, without their bodies: a body is read only for a document that
+        // was read again and otherwise matches its row.
         struct Indexed {
             std::optional<QString> projectId;
             QString title;
             QString preview;
             QString tags;
             QString updatedAt;
-            size_t bodyDigest = 0;
-            qsizetype bodySize = 0;
+            std::optional<DocFileStamp> stamp;
         };
         QHash<QString, Indexed> indexed;
         const Status loaded = c.query(
-            QStringLiteral(
-                "SELECT d.file_path, d.project_id, d.title, d.preview, d.tags, d.updated_at, f.body "
-                "FROM docs d LEFT JOIN docs_fts f ON f.rowid = d.rowid WHERE d.workspace_id = $1"),
+            QStringLiteral("SELECT file_path, project_id, title, preview, tags, updated_at, file_size, "
+                           "file_modified_ns, file_changed_ns FROM docs WHERE workspace_id = $1"),
             { workspaceId }, [&indexed](const host::SqlCursor &row) -> Status {
                 Indexed entry;
                 if (!row.isNull(1))
@@ -175,31 +211,49 @@ QFuture<Result<int>> DocIndex::refresh(
                 entry.preview = row.text(3);
                 entry.tags = row.text(4);
                 entry.updatedAt = row.text(5);
-                const QByteArrayView body = row.utf8(6);
-                entry.bodyDigest = qHash(body);
-                entry.bodySize = body.size();
+                if (!row.isNull(6))
+                    entry.stamp = DocFileStamp { row.integer(6), row.integer(7), row.integer(8) };
                 indexed.insert(row.text(0), entry);
                 return {};
             });
         if (!loaded)
             return Result<int>::failure(loaded.error());
+        const auto sameBody = [&c](const QString &path, const QString &body) {
+            bool same = false;
+            c.query(QStringLiteral("SELECT f.body FROM docs d JOIN docs_fts f ON f.rowid = d.rowid "
+                                   "WHERE d.file_path = $1"),
+                { path }, [&](const host::SqlCursor &row) -> Status {
+                    same = row.text(0) == body;
+                    return {};
+                });
+            return same;
+        };
+
         QList<VaultDoc> changed;
-        QSet<QString> scanned;
-        for (VaultDoc doc : docs) {
-            scanned.insert(doc.filePath);
+        QList<std::optional<DocFileStamp>> changedStamps;
+        QList<std::pair<QString, std::optional<DocFileStamp>>> restamped;
+        QSet<QString> seen(scan.unchanged.cbegin(), scan.unchanged.cend());
+        for (qsizetype i = 0; i < scan.docs.size(); ++i) {
+            VaultDoc doc = scan.docs.at(i);
+            const std::optional<DocFileStamp> stamp
+                = i < scan.stamps.size() ? scan.stamps.at(i) : std::nullopt;
+            seen.insert(doc.filePath);
             const auto known = indexed.constFind(doc.filePath);
             if (known != indexed.cend()) {
                 // A scan does not know which project a document belongs to; the index may.
                 if (!doc.projectId)
                     doc.projectId = known->projectId;
-                const QByteArray body = doc.body.value_or(QString()).toUtf8();
                 if (known->projectId == doc.projectId && known->title == doc.title
                     && known->preview == doc.preview && known->tags == jsonList(doc.tags)
-                    && known->updatedAt == doc.updatedAt && known->bodySize == body.size()
-                    && known->bodyDigest == qHash(QByteArrayView(body)))
+                    && known->updatedAt == doc.updatedAt
+                    && sameBody(doc.filePath, doc.body.value_or(QString()))) {
+                    if (known->stamp != stamp)
+                        restamped.append({ doc.filePath, stamp });
                     continue;
+                }
             }
             changed.append(doc);
+            changedStamps.append(stamp);
         }
         // Rows of files in the scanned folder that are gone from the disk.
         QStringList gone;
@@ -207,21 +261,28 @@ QFuture<Result<int>> DocIndex::refresh(
         for (auto it = indexed.cbegin(); it != indexed.cend(); ++it) {
             const QString &path = it.key();
             if (path.startsWith(prefix) && !path.mid(prefix.size()).contains(QLatin1Char('/'))
-                && !scanned.contains(path) && !QFileInfo::exists(path))
+                && !seen.contains(path) && !QFileInfo::exists(path))
                 gone.append(path);
         }
-        if (changed.isEmpty() && gone.isEmpty())
+        if (changed.isEmpty() && gone.isEmpty() && restamped.isEmpty())
             return 0;
-        if (Status saved = upsertManyOn(c, changed); !saved)
+        if (Status saved = upsertManyOn(c, changed, changedStamps); !saved)
             return Result<int>::failure(saved.error());
-        const Status removed = c.transaction([&]() -> Status {
+        const Status rest = c.transaction([&]() -> Status {
+            for (const auto &[path, stamp] : std::as_const(restamped)) {
+                auto done = c.execute(QStringLiteral("UPDATE docs SET file_size = $2, file_modified_ns = $3, "
+                                                     "file_changed_ns = $4 WHERE file_path = $1"),
+                    QVariantList { path } + stampValues(stamp));
+                if (!done)
+                    return Status::failure(done.error());
+            }
             for (const QString &path : std::as_const(gone))
                 if (Status done = removeOn(c, path); !done)
                     return done;
             return {};
         });
-        if (!removed)
-            return Result<int>::failure(removed.error());
+        if (!rest)
+            return Result<int>::failure(rest.error());
         return int(changed.size() + gone.size());
     });
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "model/records/VaultDoc.h"
+#include "vault/DocFileStamp.h"
 #include "vault/IndexRepository.h"
+#include "vault/WorkspaceDocScanner.h"
+
+#include <QHash>
 
 #include <QStringList>
 
@@ -22,13 +26,20 @@ public:
     // The same for many documents in one transaction (the start-up scan). A document that fails
     // is left out and the rest are kept; the error then names how many failed and the first reason.
     QFuture<host::Status> upsertMany(const QList<model::VaultDoc> &docs) const;
-    // Brings the index in line with a scan of the workspace's documents: upserts, in one
-    // transaction, only the documents that are new or whose title, preview, tags, times or body
-    // differ from their rows, and resolves to how many that were. A document the scan gives no
-    // project keeps the one its row has. Rows of files directly in `docsFolder` that the scan
-    // did not see and that are gone from the disk are removed. Resolves to how many rows changed.
+    // Brings the index in line with a scan of the workspace's documents (scanChangedWorkspaceDocs):
+    // upserts, in one transaction, only the read documents that are new or whose title, preview,
+    // tags, times or body differ from their rows, each with the stamp the scan took (none when the
+    // file was too fresh). A read document whose content is as indexed only has its stamp brought
+    // up to date. A document the scan gives no project keeps the one its row has. Rows of files
+    // directly in `docsFolder` that the scan neither read nor found unchanged and that are gone
+    // from the disk are removed. Resolves to how many rows were written or removed.
+    //
+    // Every other way into the index (upsert, upsertMany) clears a row's stamp, so a stamp always
+    // belongs to the text its row was read from.
     QFuture<host::Result<int>> refresh(
-        const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs) const;
+        const QString &workspaceId, const QString &docsFolder, const DocScan &scan) const;
+    // The stamps of the workspace's document rows that have one, by path.
+    QFuture<host::Result<QHash<QString, DocFileStamp>>> fileStamps(const QString &workspaceId) const;
     QFuture<host::Status> remove(const QString &filePath) const;
     // The workspace's documents, most recently updated first (without bodies).
     QFuture<host::Result<QList<model::VaultDoc>>> loadAll(const QString &workspaceId) const;
@@ -48,9 +59,11 @@ public:
     static host::Result<model::VaultDoc> fromRow(const host::SqlCursor &row);
 
 private:
-    static host::Status upsertOn(host::SqlConnection &c, const model::VaultDoc &doc);
+    static host::Status upsertOn(
+        host::SqlConnection &c, const model::VaultDoc &doc, const std::optional<DocFileStamp> &stamp = {});
     static host::Status removeOn(host::SqlConnection &c, const QString &filePath);
-    static host::Status upsertManyOn(host::SqlConnection &c, const QList<model::VaultDoc> &docs);
+    static host::Status upsertManyOn(host::SqlConnection &c, const QList<model::VaultDoc> &docs,
+        const QList<std::optional<DocFileStamp>> &stamps = {});
     QFuture<host::Result<QStringList>> searchPaths(
         const QString &text, const QString &workspaceId, std::optional<int> limit) const;
 };

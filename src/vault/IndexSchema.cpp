@@ -127,6 +127,10 @@ const QList<SchemaStep> &indexSchemaSteps()
         { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE tasks ADD COLUMN area_id TEXT") },
         { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE tasks ADD COLUMN inputs TEXT") },
         { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE tasks ADD COLUMN context_files TEXT") },
+        // The stamp of the file a document row was read from (DocFileStamp), NULL when unknown.
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE docs ADD COLUMN file_size INTEGER") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE docs ADD COLUMN file_modified_ns INTEGER") },
+        { SchemaStep::AddColumn, QStringLiteral("ALTER TABLE docs ADD COLUMN file_changed_ns INTEGER") },
     };
     return steps;
 }

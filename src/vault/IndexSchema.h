@@ -20,7 +20,7 @@ struct SchemaStep {
     QString sql;
 };
 
-// The 22 steps in the order they run.
+// The 25 steps in the order they run.
 const QList<SchemaStep> &indexSchemaSteps();
 
 // Runs every step on `db`, then migrateDocsFts. Returns the first create step's error, or the

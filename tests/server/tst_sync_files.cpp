@@ -138,7 +138,7 @@ private slots:
 
     // A first read finds nothing (204); each write moves the version the read answers as its
     // ETag; a write against an older version is refused and changes nothing; a write without a
-    // precondition is still taken.
+    // precondition is still taken, and so is the bare version number earlier servers answered.
     void conditionalManifestWrites()
     {
         const auto ws = m_api->createWorkspace(m_owner, "Versions");
@@ -156,20 +156,61 @@ private slots:
         };
         const ApiReply first = put("one", "If-None-Match", "*");
         QCOMPARE(first.status, 204);
-        QCOMPARE(first.etag, QByteArray("\"1\""));
+        QVERIFY2(first.etag.startsWith("\"1-"), first.etag.constData());
         QCOMPARE(put("late first", "If-None-Match", "*").status, 412);
-        QCOMPARE(put("two", "If-Match", "\"1\"").etag, QByteArray("\"2\""));
-        const ApiReply stale = put("stale", "If-Match", "\"1\"");
+        const ApiReply second = put("two", "If-Match", first.etag);
+        QVERIFY2(second.etag.startsWith("\"2-"), second.etag.constData());
+        const ApiReply stale = put("stale", "If-Match", first.etag);
         QCOMPARE(stale.status, 412);
         QVERIFY(!stale.error().empty());
+        // The right number written at another time: a database restored from a backup that has
+        // counted up to the same number again since.
+        QCOMPARE(put("restored", "If-Match", "\"2-1\"").status, 412);
         QCOMPARE(put("garbled", "If-Match", "\"one\"").status, 400);
+        QCOMPARE(put("garbled", "If-Match", "\"2-x\"").status, 400);
         QCOMPARE(m_api->send("GET", path, QByteArray(), token).body, QByteArray("two"));
-        QCOMPARE(put("three", {}, {}).etag, QByteArray("\"3\""));
+        QVERIFY(put("three", "If-Match", "\"2\"").etag.startsWith("\"3-"));
+        const ApiReply fourth = put("four", {}, {});
+        QVERIFY(fourth.etag.startsWith("\"4-"));
 
         const ApiReply read = m_api->send("GET", path, QByteArray(), token);
         QCOMPARE(read.status, 200);
-        QCOMPARE(read.body, QByteArray("three"));
-        QCOMPARE(read.etag, QByteArray("\"3\""));
+        QCOMPARE(read.body, QByteArray("four"));
+        QCOMPARE(read.etag, fourth.etag);
+    }
+
+    // A reader that names the current version in If-None-Match gets 304 without the manifest;
+    // any other version, or none, gets the manifest.
+    void conditionalManifestReads_data()
+    {
+        QTest::addColumn<QByteArray>("ifNoneMatch"); // "{current}" and "{previous}" stand for ETags
+        QTest::addColumn<int>("status");
+        QTest::newRow("current") << QByteArray("{current}") << 304;
+        QTest::newRow("current, weak") << QByteArray("W/{current}") << 304;
+        QTest::newRow("among others") << QByteArray("\"9-9\", {current}") << 304;
+        QTest::newRow("any") << QByteArray("*") << 304;
+        QTest::newRow("previous") << QByteArray("{previous}") << 200;
+        QTest::newRow("bare number") << QByteArray("\"2\"") << 200;
+        QTest::newRow("none") << QByteArray() << 200;
+    }
+    void conditionalManifestReads()
+    {
+        QFETCH(QByteArray, ifNoneMatch);
+        QFETCH(int, status);
+        const auto ws = m_api->createWorkspace(m_owner, "Reads");
+        const QString path = manifestPath(workspaceScope(ws));
+        const QByteArray token = m_owner.accessToken;
+        const ApiReply previous = m_api->send("PUT", path, QByteArray("one"), token);
+        const ApiReply current = m_api->send("PUT", path, QByteArray("two"), token);
+        ifNoneMatch.replace("{current}", current.etag).replace("{previous}", previous.etag);
+
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        if (!ifNoneMatch.isEmpty())
+            headers.append({ "If-None-Match", ifNoneMatch });
+        const ApiReply read = m_api->send("GET", path, QByteArray(), token, headers);
+        QCOMPARE(read.status, status);
+        QCOMPARE(read.body, status == 304 ? QByteArray() : QByteArray("two"));
+        QCOMPARE(read.etag, current.etag);
     }
 
     // The status reports what the workspace's copies take: a replaced blob counts once, a deleted

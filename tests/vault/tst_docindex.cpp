@@ -98,6 +98,59 @@ private slots:
         QVERIFY(await(docs.search("alpha", "ws1")).value().isEmpty());
     }
 
+    // A row's file stamp belongs to the text it was read from: a refresh sets it with the text, a
+    // refresh that finds the text unchanged only moves the stamp (the search row is left as it
+    // is), a changed text is written with its new stamp, and any other write of the row clears
+    // it. Rows of unchanged files count as seen: the refresh removes none of them.
+    void fileStampsFollowTheTextTheyWereReadWith()
+    {
+        vault::DocIndex docs(*m_db);
+        const QString folder = "/v/ws/Docs";
+        const VaultDoc plan = doc(folder + "/plan.md", "Plan", "first draft");
+        const VaultDoc other = doc(folder + "/other.md", "Other", "kept");
+        const vault::DocFileStamp first { 11, 1000, 2000 };
+        const vault::DocFileStamp second { 11, 3000, 4000 };
+        const auto stamps = [&] {
+            const auto read = await(docs.fileStamps("ws1"));
+            return read ? read.value() : QHash<QString, vault::DocFileStamp>();
+        };
+        const auto rowid = [&](const QString &path) {
+            auto rows
+                = await(m_db->select("SELECT f.rowid AS r FROM docs_fts f WHERE f.file_path = $1", { path }));
+            return rows.value().value(0).value("r").toLongLong();
+        };
+
+        QCOMPARE(await(docs.refresh(
+                           "ws1", folder, vault::DocScan { { plan, other }, { first, std::nullopt }, {} }))
+                     .value(),
+            2);
+        QCOMPARE(stamps(), (QHash<QString, vault::DocFileStamp> { { plan.filePath, first } }));
+        const qint64 searchRow = rowid(plan.filePath);
+
+        // Same text at another stamp (the file was touched): only the stamp moves.
+        QCOMPARE(
+            await(docs.refresh("ws1", folder, vault::DocScan { { plan }, { second }, { other.filePath } }))
+                .value(),
+            0);
+        QCOMPARE(stamps().value(plan.filePath), second);
+        QCOMPARE(rowid(plan.filePath), searchRow);
+        QCOMPARE(count("docs"), 2);
+
+        // New text: written with its stamp.
+        VaultDoc edited = plan;
+        edited.body = "second draft";
+        QCOMPARE(
+            await(docs.refresh("ws1", folder, vault::DocScan { { edited }, { first }, { other.filePath } }))
+                .value(),
+            1);
+        QCOMPARE(stamps().value(plan.filePath), first);
+        QCOMPARE(await(docs.search("second", "ws1")).value(), QStringList { plan.filePath });
+
+        // Written another way (the live watcher, the editor): the stamp is gone.
+        QVERIFY(await(docs.upsert(edited)).ok());
+        QVERIFY(stamps().isEmpty());
+    }
+
     void removeDropsBothRows()
     {
         vault::DocIndex docs(*m_db);

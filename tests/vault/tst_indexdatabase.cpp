@@ -251,7 +251,7 @@ private slots:
     void schemaStepsAreTheFixedSequence()
     {
         const auto &steps = vault::indexSchemaSteps();
-        QCOMPARE(steps.size(), 22);
+        QCOMPARE(steps.size(), 25);
         const QList<int> creates = { 0, 1, 3, 4, 8, 14, 17 };
         for (int i = 0; i < steps.size(); ++i)
             QCOMPARE(steps.at(i).kind == vault::SchemaStep::Create, creates.contains(i));
@@ -271,7 +271,8 @@ private slots:
                                       "member_ids", "is_default", "created_at", "updated_at" };
         QTest::newRow("docs") << "docs"
                               << QStringList { "file_path", "workspace_id", "title", "preview", "tags",
-                                     "updated_at", "created_at", "project_id" };
+                                     "updated_at", "created_at", "project_id", "file_size",
+                                     "file_modified_ns", "file_changed_ns" };
         QTest::newRow("docs_fts") << "docs_fts"
                                   << QStringList { "file_path", "workspace_id", "title", "body", "tags" };
         QTest::newRow("templates") << "templates"

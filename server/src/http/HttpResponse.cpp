@@ -24,6 +24,14 @@ HttpResponse HttpResponse::noContent()
     return response;
 }
 
+HttpResponse HttpResponse::notModified()
+{
+    HttpResponse response;
+    response.status = 304;
+    response.contentType.clear();
+    return response;
+}
+
 HttpResponse HttpResponse::bytes(QByteArray body)
 {
     HttpResponse response;
@@ -38,7 +46,9 @@ QByteArray HttpResponse::head(bool keepAlive, bool http10) const
     head.reserve(160);
     if (!contentType.isEmpty())
         head += "Content-Type: " + contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    // A 304 has no body by definition; a length there would describe the withheld one.
+    if (status != 304)
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Cache-Control: no-store\r\n";
     for (const QByteArray &line : extraHeaders)
         head += line + "\r\n";
@@ -67,6 +77,9 @@ QByteArray HttpResponse::statusLine(int status)
         break;
     case 206:
         reason = "Partial Content";
+        break;
+    case 304:
+        reason = "Not Modified";
         break;
     case 400:
         reason = "Bad Request";

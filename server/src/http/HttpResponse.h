@@ -24,6 +24,8 @@ struct HttpResponse {
     static HttpResponse json(const Json &value, int status = 200);
     static HttpResponse error(int status, const std::string &message);
     static HttpResponse noContent();
+    // 304: the client's copy (named by its If-None-Match) is current.
+    static HttpResponse notModified();
     static HttpResponse bytes(QByteArray body);
 
     // The status line and headers of this answer, up to and including the blank line. The

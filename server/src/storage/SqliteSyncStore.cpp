@@ -81,19 +81,21 @@ void SqliteSyncStore::forgetBlob(const std::string &scope, const std::string &na
     adjustUsage(scope, -removed);
 }
 
-std::int64_t SqliteSyncStore::manifestVersion(const std::string &scope)
+SyncStore::ManifestVersion SqliteSyncStore::manifestVersion(const std::string &scope)
 {
-    auto &st = m_db.prepare("SELECT version FROM sync_blobs WHERE scope = ? AND name = ?");
+    auto &st = m_db.prepare("SELECT version, updated_at FROM sync_blobs WHERE scope = ? AND name = ?");
     st.bind(1, scope).bind(2, kManifest);
-    return one<std::int64_t>(st, [](const Statement &s) { return s.integer(0); }).value_or(0);
+    return one<ManifestVersion>(st, [](const Statement &s) {
+        return ManifestVersion { s.integer(0), s.integer(1) };
+    }).value_or(ManifestVersion {});
 }
 
-std::optional<std::int64_t> SqliteSyncStore::recordManifest(
+std::optional<SyncStore::ManifestVersion> SqliteSyncStore::recordManifest(
     const std::string &scope, std::int64_t size, std::optional<std::int64_t> expected, std::int64_t now)
 {
     const std::int64_t replaced = blobSize(scope, kManifest).value_or(0);
-    const auto version = m_db.transaction([&]() -> std::optional<std::int64_t> {
-        const std::int64_t current = manifestVersion(scope);
+    const auto version = m_db.transaction([&]() -> std::optional<ManifestVersion> {
+        const std::int64_t current = manifestVersion(scope).number;
         if (expected && *expected != current)
             return std::nullopt;
         m_db.prepare("INSERT INTO sync_blobs (scope, name, size, updated_at, version) VALUES (?, ?, ?, ?, 1) "
@@ -104,7 +106,7 @@ std::optional<std::int64_t> SqliteSyncStore::recordManifest(
             .bind(3, size)
             .bind(4, now)
             .run();
-        return current + 1;
+        return ManifestVersion { current + 1, now };
     });
     if (version)
         adjustUsage(scope, size - replaced);

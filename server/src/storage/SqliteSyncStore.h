@@ -23,8 +23,8 @@ public:
     void recordBlob(
         const std::string &scope, const std::string &name, std::int64_t size, std::int64_t now) override;
     void forgetBlob(const std::string &scope, const std::string &name) override;
-    std::int64_t manifestVersion(const std::string &scope) override;
-    std::optional<std::int64_t> recordManifest(const std::string &scope, std::int64_t size,
+    ManifestVersion manifestVersion(const std::string &scope) override;
+    std::optional<ManifestVersion> recordManifest(const std::string &scope, std::int64_t size,
         std::optional<std::int64_t> expected, std::int64_t now) override;
 
 private:

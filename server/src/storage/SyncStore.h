@@ -28,11 +28,17 @@ public:
         = 0;
     virtual void forgetBlob(const std::string &scope, const std::string &name) = 0;
 
-    // The scope's manifest version: 0 while it has none, then 1, 2... one per write.
-    virtual std::int64_t manifestVersion(const std::string &scope) = 0;
+    // The scope's manifest version: number 0 while it has none, then 1, 2... one per write,
+    // with the time of that write (a database restored from a backup counts the same numbers
+    // again, but not at the same times).
+    struct ManifestVersion {
+        std::int64_t number = 0;
+        std::int64_t writtenAt = 0;
+    };
+    virtual ManifestVersion manifestVersion(const std::string &scope) = 0;
     // Records a manifest write and returns its new version. With `expected`, only when the
-    // current version is still that one (nothing otherwise: someone wrote in between).
-    virtual std::optional<std::int64_t> recordManifest(
+    // current version number is still that one (nothing otherwise: someone wrote in between).
+    virtual std::optional<ManifestVersion> recordManifest(
         const std::string &scope, std::int64_t size, std::optional<std::int64_t> expected, std::int64_t now)
         = 0;
 };

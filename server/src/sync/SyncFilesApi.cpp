@@ -23,37 +23,71 @@ bool isFileId(const QString &text)
     return true;
 }
 
-QByteArray etagOf(std::int64_t version)
+// A manifest version as its ETag: the write's number and time, quoted ("7-1765880000000").
+QByteArray etagOf(const SyncStore::ManifestVersion &version)
 {
-    return '"' + QByteArray::number(version) + '"';
+    return '"' + QByteArray::number(version.number) + '-' + QByteArray::number(version.writtenAt) + '"';
 }
 
-// What a manifest write requires of the current version: nothing (no precondition), a number,
-// or a refusal for a precondition this server does not read.
+// An entity tag without its weak mark and quotes.
+QByteArray bareTag(QByteArray tag)
+{
+    tag = tag.trimmed();
+    if (tag.startsWith("W/"))
+        tag = tag.mid(2);
+    if (tag.size() >= 2 && tag.startsWith('"') && tag.endsWith('"'))
+        tag = tag.mid(1, tag.size() - 2);
+    return tag;
+}
+
+// What a manifest write requires of the current version: nothing (no precondition), a number
+// (with the write's time when the tag carries one; clients of the first servers send the number
+// alone), or a refusal for a precondition this server does not read.
 struct Precondition {
     std::optional<std::int64_t> expected;
+    std::optional<std::int64_t> writtenAt;
     bool malformed = false;
+
+    bool heldBy(const SyncStore::ManifestVersion &current) const
+    {
+        return !expected || (*expected == current.number && (!writtenAt || *writtenAt == current.writtenAt));
+    }
 };
 
 Precondition preconditionOf(const HttpRequest &request)
 {
     if (request.ifNoneMatch.trimmed() == "*")
-        return Precondition { 0, false };
-    QByteArray tag = request.ifMatch.trimmed();
+        return Precondition { 0, std::nullopt, false };
+    const QByteArray tag = bareTag(request.ifMatch);
     if (tag.isEmpty())
         return {};
-    if (tag.startsWith("W/"))
-        tag = tag.mid(2);
-    if (tag.size() >= 2 && tag.startsWith('"') && tag.endsWith('"'))
-        tag = tag.mid(1, tag.size() - 2);
-    bool ok = false;
-    const std::int64_t version = tag.toLongLong(&ok);
-    if (!ok || version < 0)
-        return Precondition { std::nullopt, true };
-    return Precondition { version, false };
+    const qsizetype dash = tag.indexOf('-');
+    bool numberOk = false;
+    bool timeOk = true;
+    const std::int64_t number = tag.left(dash < 0 ? tag.size() : dash).toLongLong(&numberOk);
+    std::optional<std::int64_t> writtenAt;
+    if (dash >= 0)
+        writtenAt = tag.mid(dash + 1).toLongLong(&timeOk);
+    if (!numberOk || !timeOk || number < 0)
+        return Precondition { std::nullopt, std::nullopt, true };
+    return Precondition { number, writtenAt, false };
 }
 
-HttpResponse withEtag(HttpResponse response, std::int64_t version)
+// Whether an If-None-Match header names the current manifest: a reader that holds that version
+// is answered 304 with no body.
+bool alreadyHeld(const QByteArray &ifNoneMatch, const QByteArray &etag)
+{
+    if (ifNoneMatch.trimmed().isEmpty())
+        return false;
+    const QByteArray current = bareTag(etag);
+    for (const QByteArray &tag : ifNoneMatch.split(',')) {
+        if (tag.trimmed() == "*" || bareTag(tag) == current)
+            return true;
+    }
+    return false;
+}
+
+HttpResponse withEtag(HttpResponse response, const SyncStore::ManifestVersion &version)
 {
     response.etag = etagOf(version);
     return response;
@@ -108,9 +142,13 @@ HttpResponse SyncFilesApi::readManifest(const HttpRequest &request, const Caller
     const auto where = target(request, caller);
     if (!where)
         return where.failure();
-    const std::int64_t version = m_storage.manifestVersion(where->scope);
-    if (version == 0)
+    const SyncStore::ManifestVersion version = m_storage.manifestVersion(where->scope);
+    if (version.number == 0)
         return HttpResponse::noContent();
+    // A device that read this version before keeps its decrypted copy; sending the manifest
+    // again (2.5 MB for 10,000 notes) would only make it download, decrypt and parse it again.
+    if (alreadyHeld(request.ifNoneMatch, etagOf(version)))
+        return withEtag(HttpResponse::notModified(), version);
     auto bytes = m_files.read(where->scope, kManifest);
     if (!bytes)
         return HttpResponse::error(500, "The stored manifest could not be read.");
@@ -128,7 +166,7 @@ HttpResponse SyncFilesApi::writeManifest(const HttpRequest &request, const Calle
     if (precondition.malformed)
         return HttpResponse::error(
             400, "If-Match must be a manifest version as the server sent it (its ETag).");
-    if (precondition.expected && *precondition.expected != m_storage.manifestVersion(where->scope))
+    if (!precondition.heldBy(m_storage.manifestVersion(where->scope)))
         return HttpResponse::error(412, "The manifest changed since it was read. Read it again and merge.");
     if (auto refused = store(*where, kManifest, request.body))
         return *refused;

@@ -17,7 +17,8 @@ class SyncStore;
 // The manifest is versioned: a read answers its version as the ETag; a write with
 // "If-Match: <version>" (or "If-None-Match: *" for the first one) is refused with 412 when
 // another write came in between, so a device never drops what another uploaded meanwhile. A
-// write without a precondition is still accepted, as older clients send it.
+// write without a precondition is still accepted, as older clients send it. A read with
+// "If-None-Match: <version>" of the current version is answered 304 without the manifest.
 class SyncFilesApi {
 public:
     // A scope holds at most this much; a workspace's use is reported in its sync status.

@@ -57,6 +57,8 @@ SyncEngine::~SyncEngine() = default;
 void SyncEngine::setKey(SyncKeyPtr key)
 {
     const bool was = bool(m_key);
+    if (key != m_key)
+        m_memory.clear(); // the remembered manifests belong to the key they were read with
     m_key = std::move(key);
     m_state.setKeyHeld(bool(m_key));
     if (was != bool(m_key) || m_key)
@@ -194,6 +196,10 @@ void SyncEngine::runScope(const QString &scope, const QString &token, std::funct
     request.accountId = m_env.accountId ? m_env.accountId() : QString();
     request.conflictLabel = conflictLabel();
     request.nowIso = m_clock.nowIso();
+    ScopeMemoryPtr &memory = m_memory[SyncRun::syncedManifestPath(request)];
+    if (!memory)
+        memory = std::make_shared<ScopeMemory>();
+    request.memory = memory;
     SyncRun::ProgressSink sink;
     if (scope == workspaceScopeName) {
         const QString workspaceId = request.workspaceId;

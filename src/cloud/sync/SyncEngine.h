@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ScopeMemory.h"
 #include "SyncCrypto.h"
 #include "cloud/SyncProgress.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -83,6 +85,9 @@ private:
     const model::Clock &m_clock;
     SyncEnvironment m_env;
     SyncKeyPtr m_key;
+    // What the runs of each scope remember for the next one, by the scope's record path (which
+    // names the vault, the scope and its owner). Dropped with the key.
+    QHash<QString, ScopeMemoryPtr> m_memory;
     bool m_running = false;
     QPointer<SyncRun> m_run;
 };

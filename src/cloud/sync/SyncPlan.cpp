@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace tw::cloud::sync {
 
@@ -34,12 +35,19 @@ SyncPlan SyncPlan::compare(const SyncManifest &local, const SyncManifest &remote
     const QString &conflictLabel)
 {
     SyncPlan plan;
-    QSet<QString> takenPaths;
-    for (const ManifestEntry &entry : local.files)
-        takenPaths.insert(entry.path);
-    for (const ManifestEntry &entry : remote.files)
-        takenPaths.insert(entry.path);
-    const auto taken = [&](const QString &path) { return takenPaths.contains(path); };
+    // The paths in use, for naming conflict copies: gathered at the first conflict only, as a run
+    // over 10,000 notes rarely has one.
+    std::optional<QSet<QString>> takenPaths;
+    const auto taken = [&](const QString &path) {
+        if (!takenPaths) {
+            takenPaths.emplace();
+            for (const ManifestEntry &entry : local.files)
+                takenPaths->insert(entry.path);
+            for (const ManifestEntry &entry : remote.files)
+                takenPaths->insert(entry.path);
+        }
+        return takenPaths->contains(path);
+    };
 
     for (auto it = local.files.cbegin(); it != local.files.cend(); ++it) {
         const QString &id = it.key();
@@ -60,7 +68,7 @@ SyncPlan SyncPlan::compare(const SyncManifest &local, const SyncManifest &remote
         } else {
             const bool localWins = msOf(mine.updatedAt) >= msOf(theirs->updatedAt);
             const QString copy = conflictPath(mine.path, conflictLabel, taken);
-            takenPaths.insert(copy);
+            takenPaths->insert(copy);
             plan.conflicts.append(SyncConflict { id, localWins, copy });
             (localWins ? plan.uploads : plan.downloads).append(id);
         }

@@ -68,6 +68,14 @@ host::Status writeNote(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+// What the scan on the worker thread hands back.
+struct SyncRun::Scanned {
+    SyncManifest local;
+    SyncManifest synced; // the device's record of its last agreement with the server
+    FileStamp syncedStamp; // the record file's, when it was read
+    ScanMemory scan;
+};
+
 SyncRun::SyncRun(BackendClient &backend, host::FileService &files, SyncRunRequest request,
     ProgressSink progress, QObject *parent)
     : QObject(parent)
@@ -77,6 +85,7 @@ SyncRun::SyncRun(BackendClient &backend, host::FileService &files, SyncRunReques
     , m_progress(std::move(progress))
     , m_scope(m_request.scope == workspaceScope ? SyncScope::workspace(m_request.workspaceId)
                                                 : SyncScope::personal())
+    , m_memory(m_request.memory ? m_request.memory : std::make_shared<ScopeMemory>())
 {
 }
 
@@ -140,31 +149,43 @@ void SyncRun::start()
     }
     m_root = VaultScan::rootPath(m_request.vaultPath, m_request.rootFolder);
     report(SyncProgress::of(QStringLiteral("scanning")));
-    const QString basePath = syncedManifestPath(m_request);
+    const QString recordPath = syncedManifestPath(m_request);
     const QString root = m_root;
     const QString now = m_request.nowIso;
-    QtConcurrent::run([basePath, root, now] {
-        SyncManifest base;
-        if (const auto bytes = readBytes(basePath)) {
+    // The record is read again only when its file changed since this device last read or wrote
+    // it, and the scan reads only the notes that changed since the last scan.
+    const std::optional<SyncManifest> knownRecord = m_memory->synced;
+    const FileStamp knownStamp = m_memory->syncedStamp;
+    QtConcurrent::run([recordPath, root, now, knownRecord, knownStamp,
+                          scanMemory = m_memory->scan]() mutable {
+        Scanned result;
+        result.syncedStamp = FileStamp::of(QFileInfo(recordPath));
+        if (knownRecord && result.syncedStamp == knownStamp) {
+            result.synced = *knownRecord;
+        } else if (const auto bytes = readBytes(recordPath)) {
             if (auto read = SyncManifest::fromJson(*bytes))
-                base = std::move(*read);
+                result.synced = std::move(*read);
         }
-        SyncManifest local = VaultScan::scan(root, base, now);
-        return std::make_pair(std::move(local), std::move(base));
-    }).then(this, [this](std::pair<SyncManifest, SyncManifest> result) {
-        scanned(std::move(result.first), std::move(result.second));
-    });
+        result.local = VaultScan::scan(root, result.synced, now, &scanMemory);
+        result.scan = std::move(scanMemory);
+        return result;
+    }).then(this, [this](Scanned result) { scanned(std::move(result)); });
 }
 
-void SyncRun::scanned(SyncManifest local, SyncManifest base)
+void SyncRun::scanned(Scanned result)
 {
-    m_local = std::move(local);
-    m_base = std::move(base);
+    m_local = std::move(result.local);
+    m_base = result.synced;
+    m_memory->synced = std::move(result.synced);
+    m_memory->syncedStamp = result.syncedStamp;
+    m_memory->scan = std::move(result.scan);
     for (auto it = m_local.files.cbegin(); it != m_local.files.cend(); ++it)
         m_localHashes.insert(it.key(), it->contentHash);
-    withToken([this] {
+    // A manifest this device already holds, authenticated with this key, is not sent again.
+    const QByteArray known = m_memory->holdsRemoteFor(m_request.key) ? m_memory->remoteVersion : QByteArray();
+    withToken([this, known] {
         m_backend.sync()
-            .readManifestVersioned(m_scope, m_request.token)
+            .readManifestVersioned(m_scope, m_request.token, known)
             .then(this, [this](const Reply<SyncApi::VersionedManifest> &reply) { manifestRead(reply); });
     });
 }
@@ -175,18 +196,31 @@ void SyncRun::manifestRead(const Reply<SyncApi::VersionedManifest> &reply)
         fail(reply.error().message());
         return;
     }
-    if (!reply.value().blob) {
+    const SyncApi::VersionedManifest &answer = reply.value();
+    if (answer.unchanged) {
+        if (!m_memory->holdsRemoteFor(m_request.key)) {
+            fail(QStringLiteral("Failed to fetch manifest: 304"));
+            return;
+        }
+        m_remoteVersion = answer.version;
+        m_remote = m_memory->remote;
+        compared();
+        return;
+    }
+    if (!answer.blob) {
+        m_memory->forgetRemote();
         m_remote = SyncManifest { m_request.nowIso, {} };
         compared();
         return;
     }
-    m_remoteVersion = reply.value().version;
-    QtConcurrent::run(decodeManifest, m_request.key, *reply.value().blob).then(this, [this](Decoded decoded) {
+    m_remoteVersion = answer.version;
+    QtConcurrent::run(decodeManifest, m_request.key, *answer.blob).then(this, [this](Decoded decoded) {
         if (auto *problem = std::get_if<QString>(&decoded)) {
             fail(*problem);
             return;
         }
         m_remote = std::get<SyncManifest>(std::move(decoded));
+        m_memory->rememberRemote(m_request.key, m_remoteVersion, m_remote);
         compared();
     });
 }
@@ -467,8 +501,8 @@ void SyncRun::pushManifest()
         return;
     }
     ++m_manifestAttempts;
-    QtConcurrent::run([key = m_request.key, json = m_pushed.toJson()] {
-        return SyncCrypto::encrypt(*key, json);
+    QtConcurrent::run([key = m_request.key, manifest = m_pushed] {
+        return SyncCrypto::encrypt(*key, manifest.toJson());
     }).then(this, [this](QByteArray blob) {
         withToken([this, blob] {
             m_backend.sync()
@@ -481,6 +515,11 @@ void SyncRun::pushManifest()
 void SyncRun::pushed(const Reply<QByteArray> &reply)
 {
     if (reply) {
+        // The server now holds exactly what was pushed, under the version it answered.
+        if (reply.value().isEmpty())
+            m_memory->forgetRemote();
+        else
+            m_memory->rememberRemote(m_request.key, reply.value(), m_pushed);
         saveSyncedManifest();
         return;
     }
@@ -503,6 +542,7 @@ void SyncRun::rereadManifest()
             }
             m_remoteVersion = again.value().version;
             if (!again.value().blob) {
+                m_memory->forgetRemote();
                 m_latest = SyncManifest { m_request.nowIso, {} };
                 pushManifest();
                 return;
@@ -514,6 +554,7 @@ void SyncRun::rereadManifest()
                         return;
                     }
                     m_latest = std::get<SyncManifest>(std::move(decoded));
+                    m_memory->rememberRemote(m_request.key, m_remoteVersion, *m_latest);
                     pushManifest();
                 });
         });
@@ -530,22 +571,43 @@ void SyncRun::saveSyncedManifest()
         else if (m_base.files.contains(it.key()))
             synced.files.insert(it.key(), m_base.files.value(it.key()));
     }
+    // Unchanged (a run that moved nothing, or only what the record already lists): the record
+    // on disk stands, and rewriting 2.5 MB for 10,000 notes would cost more than the run.
+    if (synced.files == m_base.files) {
+        succeed();
+        return;
+    }
+    struct Saved {
+        host::Status status;
+        FileStamp stamp;
+    };
     const QString path = syncedManifestPath(m_request);
-    const QString json = QString::fromUtf8(synced.toJson());
-    m_files.run([path, json] { return writeNote(path, json.toUtf8()); })
-        .then(this, [this](host::Status saved) {
-            if (!saved.ok()) {
-                fail(saved.error());
+    m_files
+        .run([path, synced] {
+            const host::Status status = writeNote(path, synced.toJson());
+            return Saved { status, status.ok() ? FileStamp::of(QFileInfo(path)) : FileStamp {} };
+        })
+        .then(this, [this, synced](Saved saved) {
+            if (!saved.status.ok()) {
+                m_memory->synced.reset();
+                fail(saved.status.error());
                 return;
             }
-            m_finished = true;
-            SyncProgress done = SyncProgress::of(QStringLiteral("done"));
-            done.uploadedCount = int(m_uploaded.size());
-            done.downloadedCount = m_downloaded;
-            done.conflicts = int(m_copies.size());
-            report(done);
-            emit finished(true, QString());
+            m_memory->synced = synced;
+            m_memory->syncedStamp = saved.stamp;
+            succeed();
         });
+}
+
+void SyncRun::succeed()
+{
+    m_finished = true;
+    SyncProgress done = SyncProgress::of(QStringLiteral("done"));
+    done.uploadedCount = int(m_uploaded.size());
+    done.downloadedCount = m_downloaded;
+    done.conflicts = int(m_copies.size());
+    report(done);
+    emit finished(true, QString());
 }
 
 } // namespace tw::cloud::sync

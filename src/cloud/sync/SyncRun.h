@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopeMemory.h"
 #include "SyncCrypto.h"
 #include "SyncManifest.h"
 #include "SyncPlan.h"
@@ -38,6 +39,9 @@ struct SyncRunRequest {
     QString accountId; // whose personal scope this is; names the device's record of the last sync
     QString conflictLabel; // names conflict copies: this device and the date
     QString nowIso; // the time the run starts, for the manifests it builds
+    // What earlier runs of this scope left, updated by this one; optional (none: everything is
+    // read, fetched and hashed afresh).
+    ScopeMemoryPtr memory;
 };
 
 // One sync run of one scope, strictly sequential: scan, read the remote manifest, compare,
@@ -80,7 +84,8 @@ private:
         QByteArray plain;
     };
 
-    void scanned(SyncManifest local, SyncManifest base);
+    struct Scanned;
+    void scanned(Scanned result);
     void manifestRead(const Reply<SyncApi::VersionedManifest> &reply);
     void compared();
     // Fetches, decrypts and hash-checks the remote copies `ids` one at a time, then `then`.
@@ -98,6 +103,7 @@ private:
     void pushManifest();
     void pushed(const Reply<QByteArray> &reply);
     void saveSyncedManifest();
+    void succeed();
     void fail(const QString &message);
     void report(const SyncProgress &progress);
 
@@ -126,6 +132,7 @@ private:
     int m_downloaded = 0;
     int m_manifestAttempts = 0;
     SyncManifest m_pushed;
+    ScopeMemoryPtr m_memory; // never null: the request's, or one of this run's own
     bool m_finished = false;
     // Uploads: the next to start, how many are on their way, how many landed.
     static constexpr int kUploadWindow = 4;

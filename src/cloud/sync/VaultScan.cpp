@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
+
 namespace tw::cloud::sync {
 
 namespace {
@@ -18,14 +20,15 @@ const QString noteSuffix = QStringLiteral(".md");
 struct Found {
     QString absolute;
     QString relative;
-    qint64 modifiedMs = 0;
+    FileStamp stamp;
 };
 
 struct Hashed {
     QString relative;
+    QString id;
     QString hash;
     qint64 size = 0;
-    qint64 modifiedMs = 0;
+    FileStamp stamp;
     bool readable = false;
 };
 
@@ -48,15 +51,14 @@ void collect(const QString &folder, const QString &prefix, QList<Found> &out)
         if (entry.isDir()) {
             collect(entry.absoluteFilePath(), relative, out);
         } else if (entry.isFile() && name.endsWith(noteSuffix)) {
-            out.append(
-                Found { entry.absoluteFilePath(), relative, entry.lastModified().toMSecsSinceEpoch() });
+            out.append(Found { entry.absoluteFilePath(), relative, FileStamp::of(entry) });
         }
     }
 }
 
 Hashed hashFile(const Found &found)
 {
-    Hashed result { found.relative, {}, 0, found.modifiedMs, false };
+    Hashed result { found.relative, SyncCrypto::fileId(found.relative), {}, 0, found.stamp, false };
     QFile file(found.absolute);
     if (!file.open(QIODevice::ReadOnly))
         return result;
@@ -70,6 +72,12 @@ Hashed hashFile(const Found &found)
 }
 
 } // namespace
+
+FileStamp FileStamp::of(const QFileInfo &info)
+{
+    return FileStamp { info.size(), info.lastModified().toMSecsSinceEpoch(),
+        info.metadataChangeTime().toMSecsSinceEpoch() };
+}
 
 QString VaultScan::rootPath(const QString &vaultPath, const QString &rootFolder)
 {
@@ -103,25 +111,54 @@ bool VaultScan::isSyncablePath(const QString &relativePath)
     return true;
 }
 
-SyncManifest VaultScan::scan(const QString &root, const SyncManifest &synced, const QString &nowIso)
+SyncManifest VaultScan::scan(
+    const QString &root, const SyncManifest &synced, const QString &nowIso, ScanMemory *memory)
 {
+    const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
     QList<Found> found;
     collect(root, QString(), found);
-    const QList<Hashed> hashed = QtConcurrent::blockingMapped(found, hashFile);
+
+    // Files the memory vouches for keep their hash; the others are read and hashed in parallel.
+    QList<Hashed> hashed;
+    QList<Found> unknown;
+    hashed.reserve(found.size());
+    for (const Found &file : std::as_const(found)) {
+        const ScanMemory::Known *known = nullptr;
+        if (memory) {
+            const auto it = memory->files.constFind(file.relative);
+            const bool settled = std::max(file.stamp.modifiedMs, file.stamp.changedMs)
+                < memory->scannedAtMs - ScanMemory::kSettleMs;
+            if (it != memory->files.cend() && it->stamp == file.stamp && settled)
+                known = &*it;
+        }
+        if (known)
+            hashed.append(
+                Hashed { file.relative, known->id, known->hash, file.stamp.size, file.stamp, true });
+        else
+            unknown.append(file);
+    }
+    hashed.append(QtConcurrent::blockingMapped(unknown, hashFile));
 
     SyncManifest manifest;
     manifest.updatedAt = nowIso;
-    for (const Hashed &file : hashed) {
+    ScanMemory learnt;
+    learnt.scannedAtMs = startedMs;
+    for (const Hashed &file : std::as_const(hashed)) {
         if (!file.readable)
             continue;
-        const QString id = SyncCrypto::fileId(file.relative);
-        const auto known = synced.files.constFind(id);
-        const bool unchanged = known != synced.files.cend() && known->contentHash == file.hash;
+        const QString &id = file.id;
+        const auto agreed = synced.files.constFind(id);
+        const bool unchanged = agreed != synced.files.cend() && agreed->contentHash == file.hash;
         const QString stamp = unchanged
-            ? known->updatedAt
-            : QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC).toString(Qt::ISODateWithMs);
+            ? agreed->updatedAt
+            : QDateTime::fromMSecsSinceEpoch(file.stamp.modifiedMs, Qt::UTC).toString(Qt::ISODateWithMs);
         manifest.files.insert(id, ManifestEntry { file.relative, file.hash, stamp, file.size });
+        // A file that changed while it was read has a size other than its listing's: not kept.
+        if (memory && file.size == file.stamp.size)
+            learnt.files.insert(file.relative, ScanMemory::Known { file.stamp, file.id, file.hash });
     }
+    if (memory)
+        *memory = std::move(learnt);
     return manifest;
 }
 

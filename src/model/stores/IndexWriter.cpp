@@ -121,11 +121,22 @@ void IndexWriter::upsertDocs(const QList<model::VaultDoc> &docs)
 }
 
 void IndexWriter::refreshDocs(
-    const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs)
+    const QString &workspaceId, const QString &docsFolder, const vault::DocScan &scan)
 {
     if (auto *db = openIndex())
-        m_pending.track<int>(vault::DocIndex(*db).refresh(workspaceId, docsFolder, docs),
+        m_pending.track<int>(vault::DocIndex(*db).refresh(workspaceId, docsFolder, scan),
             QStringLiteral("index the documents of %1").arg(workspaceId));
+}
+
+QFuture<QHash<QString, vault::DocFileStamp>> IndexWriter::docFileStamps(const QString &workspaceId) const
+{
+    using Stamps = QHash<QString, vault::DocFileStamp>;
+    auto *db = openIndex();
+    if (!db)
+        return QtFuture::makeReadyFuture(Stamps());
+    return vault::DocIndex(*db).fileStamps(workspaceId).then([](const host::Result<Stamps> &stamps) {
+        return stamps ? stamps.value() : Stamps();
+    });
 }
 
 void IndexWriter::deleteDoc(const QString &filePath)

@@ -7,6 +7,11 @@
 #include "model/records/Project.h"
 #include "model/records/Task.h"
 #include "model/records/VaultDoc.h"
+#include "vault/DocFileStamp.h"
+#include "vault/WorkspaceDocScanner.h"
+
+#include <QFuture>
+#include <QHash>
 
 #include <QString>
 #include <QStringList>
@@ -49,10 +54,12 @@ public:
     void deleteTemplate(const QString &templateId);
     void upsertDoc(const model::VaultDoc &doc); // with its body set
     void upsertDocs(const QList<model::VaultDoc> &docs); // one transaction, bodies set
-    // Upserts the scanned documents of a workspace that differ from their rows, and drops rows
-    // of files gone from `docsFolder` (vault::DocIndex::refresh).
-    void refreshDocs(
-        const QString &workspaceId, const QString &docsFolder, const QList<model::VaultDoc> &docs);
+    // Upserts the documents a scan of a workspace read that differ from their rows, and drops
+    // rows of files gone from `docsFolder` (vault::DocIndex::refresh).
+    void refreshDocs(const QString &workspaceId, const QString &docsFolder, const vault::DocScan &scan);
+    // The stamps of the workspace's indexed documents, by path, for such a scan; empty when the
+    // index is not open or cannot be read (everything is then read).
+    QFuture<QHash<QString, vault::DocFileStamp>> docFileStamps(const QString &workspaceId) const;
     void deleteDoc(const QString &filePath);
 
 private:

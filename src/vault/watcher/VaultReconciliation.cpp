@@ -28,7 +28,7 @@ const QString kPersonal = QStringLiteral("personal");
 struct ScopeFindings {
     host::Status folders;
     ProjectChanges projects; // deletions without the projects found moved
-    QList<model::VaultDoc> docs;
+    DocScan docs; // the documents changed since the index last read them
     TemplateChanges templates;
 };
 
@@ -61,12 +61,16 @@ void settleMoves(const QString &scopeFolder, const QList<model::Project> &known,
 }
 
 // Documents reached through a link that leads out of the vault are not indexed.
-QList<model::VaultDoc> insideVault(QList<model::VaultDoc> docs, const QString &root)
+DocScan insideVault(DocScan scan, const QString &root)
 {
-    docs.removeIf([&root](const model::VaultDoc &doc) {
-        return QFileInfo(doc.filePath).isSymLink() && !host::files::inScopeUnder(doc.filePath, root);
-    });
-    return docs;
+    for (qsizetype i = scan.docs.size() - 1; i >= 0; --i) {
+        const QString &path = scan.docs.at(i).filePath;
+        if (QFileInfo(path).isSymLink() && !host::files::inScopeUnder(path, root)) {
+            scan.docs.removeAt(i);
+            scan.stamps.removeAt(i);
+        }
+    }
+    return scan;
 }
 
 bool sameFileFields(const model::Project &a, const model::Project &b)
@@ -114,6 +118,25 @@ public:
         const QString root = m_root;
         const QString workspaceName = workspace.name;
 
+        // The index's stamps of the documents first, so the scan reads only the changed ones.
+        auto self = shared_from_this();
+        const auto scan = [self, personal, scopeId, scopeFolder, knownProjects, knownTemplates, now, root,
+                              workspaceName](const QHash<QString, DocFileStamp> &indexedStamps) {
+            self->scan(personal, scopeId, scopeFolder, knownProjects, knownTemplates, now, root,
+                workspaceName, indexedStamps);
+        };
+        if (personal)
+            scan({});
+        else
+            m_stores.index().docFileStamps(scopeId).then(m_context, scan);
+    }
+
+private:
+    void scan(bool personal, const QString &scopeId, const QString &scopeFolder,
+        const QList<model::Project> &knownProjects, const QList<model::FlowTemplate> &knownTemplates,
+        const QString &now, const QString &root, const QString &workspaceName,
+        const QHash<QString, DocFileStamp> &indexedStamps)
+    {
         auto job = [=]() -> ScopeFindings {
             ScopeFindings found;
             if (!personal) {
@@ -124,7 +147,8 @@ public:
             found.projects = readProjectChanges(scopeFolder, knownProjects);
             settleMoves(scopeFolder, knownProjects, found.projects);
             if (!personal) {
-                found.docs = insideVault(scanWorkspaceDocs(scopeFolder, scopeId, now), root);
+                found.docs
+                    = insideVault(scanChangedWorkspaceDocs(scopeFolder, scopeId, now, indexedStamps), root);
                 found.templates = readTemplateChanges(scopeFolder, scopeId, knownTemplates, now);
             }
             return found;
@@ -145,7 +169,6 @@ public:
             });
     }
 
-private:
     void apply(bool personal, const QString &scopeId, const QString &scopeFolder,
         const QList<model::Project> &knownProjects, const QList<model::FlowTemplate> &knownTemplates,
         const QString &now, const ScopeFindings &found)

@@ -369,6 +369,36 @@ private slots:
         QCOMPARE(desktop.snapshot(), before);
     }
 
+    // A device remembers the manifest it last read or wrote, with the key it read it with:
+    // unlocking again with a wrong passphrase still ends the next run in "error" with nothing
+    // local changed, and the right one syncs what was written meanwhile.
+    void wrongPassphraseAfterRelockIsCaught()
+    {
+        const std::string ws = teamWorkspace("Relock");
+        Device laptop(QStringLiteral("laptop-relock"), m_server.baseUrl(), m_olga, ws);
+        Device mads(QStringLiteral("mads-relock"), m_server.baseUrl(), m_mads, ws);
+        QVERIFY(laptop.enable());
+        QVERIFY(mads.unlock());
+        laptop.write(QStringLiteral("Acme/a.md"), "alpha", 600);
+        QVERIFY(laptop.sync());
+        QVERIFY(laptop.sync()); // on the remembered manifest
+
+        laptop.write(QStringLiteral("Acme/b.md"), "bravo");
+        const auto before = laptop.snapshot();
+        laptop.engine.lock();
+        QVERIFY(laptop.unlock(QStringLiteral("not the passphrase")));
+        QVERIFY(!laptop.sync());
+        QCOMPARE(laptop.state.status().phase, QStringLiteral("error"));
+        QCOMPARE(laptop.snapshot(), before);
+
+        laptop.engine.lock();
+        QVERIFY(laptop.unlock());
+        QVERIFY(laptop.sync());
+        QCOMPARE(laptop.state.status().uploadedCount, 1);
+        QVERIFY(mads.sync());
+        QCOMPARE(mads.read(QStringLiteral("Acme/b.md")), QByteArray("bravo"));
+    }
+
 private:
     // A workspace of Olga's with Mads as a member.
     std::string teamWorkspace(const std::string &name)

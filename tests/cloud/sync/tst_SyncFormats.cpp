@@ -5,6 +5,8 @@
 #include "cloud/sync/SyncPlan.h"
 #include "cloud/sync/VaultScan.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +43,12 @@ QStringList pathsOf(const QList<QString> &ids, const SyncManifest &a, const Sync
     for (const QString &id : ids)
         paths.append(a.files.contains(id) ? a.files.value(id).path : b.files.value(id).path);
     return paths;
+}
+
+// JSON written with single quotes, for test texts that would otherwise be all escapes.
+QByteArray json(QByteArray text)
+{
+    return text.replace('\'', '"');
 }
 
 SyncKeyPtr testKey(char fill = 'k')
@@ -123,6 +131,52 @@ private slots:
                 .toString(Qt::ISODateWithMs));
     }
 
+    // A later scan with the memory of an earlier one takes the remembered hash of a file whose
+    // size and times are as remembered and were settled then; any difference, or a file written
+    // just before the earlier scan (a second write within the same clock tick would leave the
+    // same stamp), is read again. A planted hash shows which happened.
+    void scanMemoryReusesOnlySettledUnchangedFiles_data()
+    {
+        QTest::addColumn<qint64>("sizeChange");
+        QTest::addColumn<qint64>("modifiedChange");
+        QTest::addColumn<qint64>("changedChange");
+        QTest::addColumn<qint64>("scannedAfterWrite"); // ms from the file's last write to the earlier scan
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("unchanged, settled") << 0LL << 0LL << 0LL << 60000LL << true;
+        QTest::newRow("other size") << 1LL << 0LL << 0LL << 60000LL << false;
+        QTest::newRow("other modification time") << 0LL << -1LL << 0LL << 60000LL << false;
+        QTest::newRow("other change time (mtime put back)") << 0LL << 0LL << -1LL << 60000LL << false;
+        QTest::newRow("written just before the scan") << 0LL << 0LL << 0LL << 500LL << false;
+    }
+    void scanMemoryReusesOnlySettledUnchangedFiles()
+    {
+        QFETCH(qint64, sizeChange);
+        QFETCH(qint64, modifiedChange);
+        QFETCH(qint64, changedChange);
+        QFETCH(qint64, scannedAfterWrite);
+        QFETCH(bool, reused);
+        QTemporaryDir vault;
+        const QString path = vault.path() + QStringLiteral("/Docs/a.md");
+        writeFile(path, "current text");
+        FileStamp stamp = FileStamp::of(QFileInfo(path));
+        const QString planted(64, u'f');
+        ScanMemory memory;
+        memory.scannedAtMs = std::max(stamp.modifiedMs, stamp.changedMs) + scannedAfterWrite;
+        stamp.size += sizeChange;
+        stamp.modifiedMs += modifiedChange;
+        stamp.changedMs += changedChange;
+        memory.files.insert(QStringLiteral("Docs/a.md"),
+            ScanMemory::Known { stamp, SyncCrypto::fileId(QStringLiteral("Docs/a.md")), planted });
+
+        const SyncManifest scanned = VaultScan::scan(vault.path(), {}, QStringLiteral("now"), &memory);
+        const QString hash = scanned.files.value(SyncCrypto::fileId(QStringLiteral("Docs/a.md"))).contentHash;
+        QCOMPARE(hash, reused ? planted : SyncCrypto::sha256Hex("current text"));
+        // What this scan learnt replaces the memory: the file, with its stamp as it is now.
+        QCOMPARE(memory.files.size(), 1);
+        QCOMPARE(memory.files.value(QStringLiteral("Docs/a.md")).stamp, FileStamp::of(QFileInfo(path)));
+        QCOMPARE(memory.files.value(QStringLiteral("Docs/a.md")).hash, hash);
+    }
+
     void syncablePaths_data()
     {
         QTest::addColumn<QString>("path");
@@ -151,16 +205,31 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         const QByteArray id = SyncCrypto::fileId(QStringLiteral("a.md")).toLatin1();
         const QByteArray hash(64, 'b');
+        const QByteArray other = SyncCrypto::fileId(QStringLiteral("b.md")).toLatin1();
         QTest::newRow("not json") << QByteArray("{");
-        QTest::newRow("other version") << QByteArray(R"({"version":2,"updatedAt":"t","files":{}})");
-        QTest::newRow("no files") << QByteArray(R"({"version":1,"updatedAt":"t"})");
-        QTest::newRow("key not an id")
-            << QByteArray(R"({"version":1,"files":{"a.md":{"path":"a.md","contentHash":")" + hash
-                   + R"(","updatedAt":"t","size":1}}})");
-        QTest::newRow("entry without size") << QByteArray(R"({"version":1,"files":{")" + id
-            + R"(":{"path":"a.md","contentHash":")" + hash + R"(","updatedAt":"t"}}})");
-        QTest::newRow("hash not hex") << QByteArray(R"({"version":1,"files":{")" + id
-            + R"(":{"path":"a.md","contentHash":"zz","updatedAt":"t","size":1}}})");
+        QTest::newRow("trailing text") << json("{'version':1,'files':{}} x");
+        QTest::newRow("an array") << json("[{'version':1,'files':{}}]");
+        QTest::newRow("other version") << json("{'version':2,'updatedAt':'t','files':{}}");
+        QTest::newRow("version as text") << json("{'version':'1','files':{}}");
+        QTest::newRow("no version") << json("{'updatedAt':'t','files':{}}");
+        QTest::newRow("no files") << json("{'version':1,'updatedAt':'t'}");
+        QTest::newRow("files a list") << json("{'version':1,'files':[]}");
+        QTest::newRow("entry a list") << json("{'version':1,'files':{'" + id + "':[]}}");
+        QTest::newRow("key not an id") << json("{'version':1,'files':{'a.md':{'path':'a.md','contentHash':'"
+            + hash + "','updatedAt':'t','size':1}}}");
+        QTest::newRow("entry without size") << json("{'version':1,'files':{'" + id
+            + "':{'path':'a.md','contentHash':'" + hash + "','updatedAt':'t'}}}");
+        QTest::newRow("size as text") << json("{'version':1,'files':{'" + id
+            + "':{'path':'a.md','contentHash':'" + hash + "','updatedAt':'t','size':'1'}}}");
+        QTest::newRow("size a fraction") << json("{'version':1,'files':{'" + id
+            + "':{'path':'a.md','contentHash':'" + hash + "','updatedAt':'t','size':1.5}}}");
+        QTest::newRow("path not text") << json("{'version':1,'files':{'" + id
+            + "':{'path':null,'contentHash':'" + hash + "','updatedAt':'t','size':1}}}");
+        QTest::newRow("hash not hex") << json("{'version':1,'files':{'" + id
+            + "':{'path':'a.md','contentHash':'zz','updatedAt':'t','size':1}}}");
+        QTest::newRow("one entry of two without path") << json("{'version':1,'files':{'" + id
+            + "':{'path':'a.md','contentHash':'" + hash + "','updatedAt':'t','size':1},'" + other
+            + "':{'contentHash':'" + hash + "','updatedAt':'t','size':1}}}");
     }
     void manifestRoundTripsAndRejectsOthers()
     {
@@ -171,10 +240,21 @@ private slots:
         const auto again = SyncManifest::fromJson(manifest.toJson());
         QVERIFY(again);
         QCOMPARE(again->files, manifest.files);
-        // Fields other writers add are read past.
+        // Fields other writers add are read past, whatever their shape, and the fields may come
+        // in any order.
         QByteArray extra = manifest.toJson();
-        extra.replace("\"size\":1", "\"size\":1,\"device\":\"laptop\"");
+        extra.replace(::json("'size':1"), ::json("'size':1,'device':'laptop','seen':[{'by':[1,{}]},null]"));
+        extra.replace(::json("{'version':1,"), ::json("{'writer':{'name':'x','v':[2]},'version':1,"));
         QCOMPARE(SyncManifest::fromJson(extra)->files, manifest.files);
+        const QByteArray reordered
+            = ::json("{'files':{'" + SyncCrypto::fileId(QStringLiteral("a.md")).toLatin1()
+                + "':{'size':7,'updatedAt':'t','contentHash':'" + QByteArray(64, 'c')
+                + "','path':'a.md'}},'updatedAt':'u','version':1.0}");
+        const auto read = SyncManifest::fromJson(reordered);
+        QVERIFY(read);
+        QCOMPARE(read->updatedAt, QStringLiteral("u"));
+        QCOMPARE(read->files.value(SyncCrypto::fileId(QStringLiteral("a.md"))),
+            (ManifestEntry { "a.md", QString(64, u'c'), "t", 7 }));
     }
 
     // PBKDF2-HMAC-SHA-256, 210,000 iterations, over the trimmed passphrase: the same key as a

@@ -5,9 +5,13 @@
 #include "VaultFixture.h"
 
 #include "vault/TaskFile.h"
+#include "vault/WorkspaceDocScanner.h"
 #include "vault/watcher/VaultReconciliation.h"
 
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace tw;
 using namespace tw::test;
@@ -215,6 +219,63 @@ private slots:
         QVERIFY(reconcile(f));
         QCOMPARE(f.index("SELECT title FROM docs"), QStringList { "Notes" });
         QCOMPARE(f.index("SELECT count(*) FROM docs_fts"), QStringList { "1" });
+    }
+
+    // A document whose file keeps the size and times its row was read at is not read again: the
+    // row stands (its title planted here to show it). Any write of the file gives it another
+    // stamp and it is read again, also one that keeps the size, one that puts the modification
+    // time back, and a replace by rename. A file read moments after it was written keeps no stamp.
+    void documentsReadAgainOnlyWhenTheirFileChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("untouched") << ""
+                                   << "Planted";
+        QTest::newRow("same size, other text") << "edit"
+                                               << "Plan";
+        QTest::newRow("modification time put back") << "edit, mtime back"
+                                                    << "Plan";
+        QTest::newRow("replaced by rename, mtime kept") << "rename over"
+                                                        << "Plan";
+    }
+    void documentsReadAgainOnlyWhenTheirFileChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, title);
+        VaultFixture f;
+        QVERIFY(reconcile(f));
+        QCOMPARE(f.index("SELECT title, file_size FROM docs"), QStringList { "Plan|NULL" });
+
+        // The row as if read at the file's present stamp, with a title the file does not have.
+        struct stat before { };
+        QCOMPARE(::stat(QFile::encodeName(f.docPath()).constData(), &before), 0);
+        const auto nsOf = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+        const vault::DocFileStamp stamp { qint64(before.st_size), nsOf(before.st_mtim),
+            nsOf(before.st_ctim) };
+        model::VaultDoc planted
+            = vault::vaultDocFromText(f.docPath(), f.workspace.id, readFile(f.docPath()), "now");
+        planted.title = QStringLiteral("Planted");
+        f.stores->index().refreshDocs(
+            f.workspace.id, f.ws() + "/Docs", vault::DocScan { { planted }, { stamp }, {} });
+        QVERIFY(f.settle());
+        QCOMPARE(f.index("SELECT title FROM docs"), QStringList { "Planted" });
+
+        const QString text = readFile(f.docPath());
+        const QByteArray path = QFile::encodeName(f.docPath());
+        const timespec times[2] = { before.st_atim, before.st_mtim };
+        if (change == "edit") {
+            QVERIFY(writeFile(f.docPath(), QString(text).replace("First", "Fifth")));
+        } else if (change == "edit, mtime back") {
+            QVERIFY(writeFile(f.docPath(), QString(text).replace("First", "Fifth")));
+            QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        } else if (change == "rename over") {
+            const QString temp = f.ws() + "/Docs/.plan.md.tmp";
+            QVERIFY(writeFile(temp, text));
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(temp).constData(), times, 0), 0);
+            QVERIFY(::rename(QFile::encodeName(temp).constData(), path.constData()) == 0);
+        }
+        QVERIFY(reconcile(f));
+        QCOMPARE(f.index("SELECT title FROM docs"), QStringList { title });
     }
 
     // Run and task files are rewritten from the stores: edits made while closed do not win there.
