@@ -257,6 +257,36 @@ private slots:
             (ManifestEntry { "a.md", QString(64, u'c'), "t", 7 }));
     }
 
+    // The hand-written manifest text is what the JSON library writes for the same entries, for
+    // paths that need escaping too, and reads back to the same entries.
+    void manifestTextMatchesTheLibrary()
+    {
+        SyncManifest manifest;
+        manifest.updatedAt = QStringLiteral("2026-01-01T00:00:00.000Z");
+        const QStringList paths { QStringLiteral("Docs/plain.md"),
+            QStringLiteral("Docs/\"quoted\" \\ back.md"), QStringLiteral("Docs/tab\there\x01.md"),
+            QStringLiteral("Docs/caf\u00e9 \u65e5\u672c \U0001F680.md") };
+        for (const QString &path : paths)
+            manifest.files.insert(
+                SyncCrypto::fileId(path), ManifestEntry { path, QString(64, u'a'), manifest.updatedAt, 42 });
+        nlohmann::ordered_json expected;
+        expected["version"] = 1;
+        expected["updatedAt"] = manifest.updatedAt.toStdString();
+        expected["files"] = nlohmann::ordered_json::object();
+        for (auto it = manifest.files.cbegin(); it != manifest.files.cend(); ++it) {
+            nlohmann::ordered_json entry;
+            entry["path"] = it->path.toStdString();
+            entry["contentHash"] = it->contentHash.toStdString();
+            entry["updatedAt"] = it->updatedAt.toStdString();
+            entry["size"] = it->size;
+            expected["files"][it.key().toStdString()] = entry;
+        }
+        QCOMPARE(manifest.toJson(), QByteArray::fromStdString(expected.dump()));
+        const auto again = SyncManifest::fromJson(manifest.toJson());
+        QVERIFY(again);
+        QCOMPARE(again->files, manifest.files);
+    }
+
     // PBKDF2-HMAC-SHA-256, 210,000 iterations, over the trimmed passphrase: the same key as a
     // reference derivation (checked by decrypting with it), and a salt that is not hex refused.
     void keyDerivation()
