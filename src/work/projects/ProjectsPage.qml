@@ -83,6 +83,12 @@ Item {
             text: "No projects yet."
         }
 
+        // Holds the bar and the message at the top while neither view shows.
+        Item {
+            visible: page.table.count === 0
+            Layout.fillHeight: true
+        }
+
         ProjectList {
             id: list
             visible: page.view === "list" && page.table.count > 0

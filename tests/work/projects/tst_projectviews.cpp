@@ -225,6 +225,19 @@ private slots:
 
     // Name required, a date from the calendar, the scope and area chips; the new project lands in
     // the list, the store and its folder.
+    // With no projects the view bar and the message stay at the top of the page.
+    void emptyPageKeepsItsBarOnTop()
+    {
+        stores().projects().setProjects({});
+        show("ProjectsPage");
+        QTRY_VERIFY(item("noProjects") && item("noProjects")->isVisible());
+        settle();
+        const QPointF bar = item("view-list")->mapToScene(QPointF(0, 0));
+        const QPointF message = item("noProjects")->mapToScene(QPointF(0, 0));
+        QVERIFY2(bar.y() < 40, qPrintable(QString::number(bar.y())));
+        QVERIFY2(message.y() < 100, qPrintable(QString::number(message.y())));
+    }
+
     void dialogCreatesAProject()
     {
         show("ProjectsPage");
