@@ -133,6 +133,7 @@ private slots:
     void modelWorkspaceSwitch();
     void backFromStores();
     void titleCommit();
+    void recordTitlesFollowRenames();
     void resetGivesAFreshLayout();
     void activityFollowsVisibility();
     void projectTitleRenamesItsFolder_data();
@@ -964,6 +965,51 @@ void LayoutTest::backFromStores()
     layout.navigation()->navigate(PageKind::Task, { { QStringLiteral("taskId"), mine.id } });
     layout.navigation()->goBack();
     QCOMPARE(layout.navigation()->kind(), PageKind::PersonalTasks);
+}
+
+// The header's record titles follow renames of the template, run and area they show.
+void LayoutTest::recordTitlesFollowRenames()
+{
+    host::Preferences preferences;
+    stores::Stores stores(preferences, m_clock, m_session);
+    model::FlowTemplate flow;
+    flow.id = QStringLiteral("tpl-1");
+    stores.templates().setTemplates({ flow });
+    model::FlowRun run;
+    run.id = QStringLiteral("run-1");
+    run.name = QStringLiteral("Sprint");
+    stores.runs().setRuns({ run });
+    model::Area area;
+    area.id = QStringLiteral("area-1");
+    area.name = QStringLiteral("Design");
+    stores.projects().setAreas({ area });
+    frame::LayoutViewModel layout(stores, nullptr, nullptr);
+    frame::NavigationModel *navigation = layout.navigation();
+
+    navigation->navigate(PageKind::FlowTemplate, { { QStringLiteral("templateId"), flow.id } });
+    QCOMPARE(navigation->headerTitle(), QStringLiteral("New Flow"));
+    QSignalSpy titles(navigation, &frame::NavigationModel::titleChanged);
+    stores::TemplateChanges renameFlow;
+    renameFlow.name = QStringLiteral("Launch checklist");
+    stores.templates().updateTemplate(flow.id, renameFlow);
+    QVERIFY(!titles.isEmpty());
+    QCOMPARE(navigation->headerTitle(), QStringLiteral("Launch checklist"));
+
+    navigation->navigate(PageKind::FlowRun, { { QStringLiteral("runId"), run.id } });
+    titles.clear();
+    stores::RunChanges renameRun;
+    renameRun.name = QStringLiteral("Sprint 2");
+    stores.runs().updateRun(run.id, renameRun);
+    QVERIFY(!titles.isEmpty());
+    QCOMPARE(navigation->headerTitle(), QStringLiteral("Sprint 2"));
+
+    navigation->navigate(PageKind::Area, { { QStringLiteral("areaId"), area.id } });
+    titles.clear();
+    stores::AreaChanges renameArea;
+    renameArea.name = QStringLiteral("Brand");
+    stores.projects().updateArea(area.id, renameArea);
+    QVERIFY(!titles.isEmpty());
+    QCOMPARE(navigation->headerTitle(), QStringLiteral("Brand"));
 }
 
 void LayoutTest::titleCommit()

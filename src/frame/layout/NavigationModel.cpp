@@ -13,6 +13,12 @@ NavigationModel::NavigationModel(stores::Stores &stores, QObject *parent)
     // Record names shown in the title follow their records.
     connect(&stores.tasks(), &stores::TaskStore::taskChanged, this, &NavigationModel::titleChanged);
     connect(&stores.projects(), &stores::ProjectStore::projectChanged, this, &NavigationModel::titleChanged);
+    connect(&stores.projects(), &stores::ProjectStore::areaChanged, this, &NavigationModel::titleChanged);
+    connect(
+        &stores.templates(), &stores::TemplateStore::templateChanged, this, &NavigationModel::titleChanged);
+    connect(&stores.runs(), &stores::RunStore::runChanged, this, &NavigationModel::titleChanged);
+    connect(&stores.agents(), &stores::AgentStore::agentChanged, this, &NavigationModel::titleChanged);
+    connect(&stores.agents(), &stores::AgentStore::agentsReset, this, &NavigationModel::titleChanged);
     connect(
         &stores.vault(), &stores::VaultStore::currentNoteTitleChanged, this, &NavigationModel::titleChanged);
     connect(
