@@ -46,7 +46,7 @@ ButtonBase {
                     width: 2
                     height: modelData
                     radius: 1
-                    color: "white"
+                    color: Theme.primaryForeground
                 }
             }
         }

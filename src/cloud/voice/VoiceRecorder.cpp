@@ -56,14 +56,6 @@ QString VoiceRecorder::hint() const
     return QStringLiteral("Voice input");
 }
 
-QVariantList VoiceRecorder::barHeights() const
-{
-    QVariantList heights;
-    for (const double height : voiceBarHeights(m_level))
-        heights.append(height);
-    return heights;
-}
-
 void VoiceRecorder::handleVoiceClick()
 {
     switch (m_phase) {

@@ -2,6 +2,7 @@
 
 #include "cloud/voice/AudioCapture.h"
 #include "cloud/voice/LevelMeter.h"
+#include "cloud/voice/VoiceBars.h"
 #include "cloud/voice/VoiceServices.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ class VoiceRecorder : public QObject {
         tw::cloud::voice::VoiceServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged) // "idle", "recording", "processing"
     Q_PROPERTY(double audioLevel READ audioLevel NOTIFY levelChanged) // 0 when not recording
-    Q_PROPERTY(QVariantList barHeights READ barHeights NOTIFY levelChanged) // five, in pixels
+    Q_PROPERTY(QList<double> barHeights READ barHeights NOTIFY levelChanged) // five, in pixels
     Q_PROPERTY(QString error READ error NOTIFY errorChanged) // "" for none
     Q_PROPERTY(QString hint READ hint NOTIFY phaseChanged)
 
@@ -45,7 +46,7 @@ public:
     Phase phaseValue() const { return m_phase; }
     QString phase() const;
     double audioLevel() const { return m_level; }
-    QVariantList barHeights() const;
+    QList<double> barHeights() const { return voiceBarHeights(m_level); }
     QString error() const { return m_error; }
     QString hint() const;
 

@@ -250,14 +250,14 @@ private slots:
         QCOMPARE(recorder.hint(), QStringLiteral("Voice input"));
 
         recorder.handleVoiceClick();
-        QCOMPARE(recorder.barHeights(), QVariantList({ 3.0, 3.0, 3.0, 3.0, 3.0 }));
+        QCOMPARE(recorder.barHeights(), QList<double>({ 3.0, 3.0, 3.0, 3.0, 3.0 }));
         // 6400 / 256 = 25 steps above silence in the 8-bit form: 25 / 128 ≈ 0.195.
         mic.current->hear(steadySamples(6400, 512));
         QCOMPARE(recorder.audioLevel(), 25.0 / 128.0);
-        const QVariantList bars = recorder.barHeights();
+        const QList<double> bars = recorder.barHeights();
         QCOMPARE(bars.size(), 5);
-        QCOMPARE(bars[2].toDouble(), 12.0);
-        QVERIFY(qAbs(bars[0].toDouble() - (3 + 25.0 / 128.0 * 35)) < 1e-9);
+        QCOMPARE(bars[2], 12.0);
+        QVERIFY(qAbs(bars[0] - (3 + 25.0 / 128.0 * 35)) < 1e-9);
         mic.current->hear(steadySamples(0, 512));
         QCOMPARE(recorder.audioLevel(), 0.0);
     }
