@@ -118,6 +118,14 @@ private:
         QVERIFY(m_mic.open);
         QVERIFY(item("voiceBars"));
         m_mic.current->hear(steadySamples(6400, 512));
+        // Five bars drawn from the recorder's heights; the middle one capped at 12 pixels.
+        QList<qreal> heights;
+        for (QQuickItem *child : item("voiceBars")->childItems()) {
+            if (child->width() > 0) // the repeater itself has no size
+                heights << child->height();
+        }
+        QCOMPARE(heights.size(), 5);
+        QCOMPARE(heights.at(2), 12.0);
         if (!shots.isEmpty())
             screenshot(shots + "-recording");
         QVERIFY(clickVoice());
